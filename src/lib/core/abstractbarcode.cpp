@@ -1,0 +1,206 @@
+#include "abstractbarcode.h"
+#include "abstractbarcode_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace Linvar {
+
+namespace {
+
+// Largest image toImage will allocate: 2^28 pixels, 1 GiB at 32 bits per pixel.
+constexpr double MaxOutputPixels = double(1 << 28);
+
+// Whole factor of the preferred size of a two-dimensional symbol.
+int preferredTwoDFactor(const AbstractBarcode *barcode, qreal devicePixelRatio)
+{
+    Q_UNUSED(barcode) // PDF417 takes a smaller factor, once that generator exists
+    return devicePixelRatio < 2 ? 4 : 2;
+}
+
+// Enlarges src by whole factors, copying pixels rather than painting them: every module becomes
+// an sx × sy block of exactly its own colour, translucent colours included.
+QImage enlarge(const QImage &src, int sx, int sy)
+{
+    QImage out(src.width() * sx, src.height() * sy, src.format());
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < src.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+        auto *first = reinterpret_cast<QRgb *>(out.scanLine(y * sy));
+        for (int x = 0; x < src.width(); ++x)
+            std::fill_n(first + x * sx, sx, in[x]);
+        for (int r = 1; r < sy; ++r)
+            std::memcpy(out.scanLine(y * sy + r), first, size_t(out.width()) * sizeof(QRgb));
+    }
+    return out;
+}
+
+} // namespace
+
+AbstractBarcodePrivate::AbstractBarcodePrivate(AbstractBarcode *owner,
+                                               AbstractBarcode::Dimensions dimension)
+    : m_dimension(dimension)
+    , q(owner)
+{
+}
+
+void AbstractBarcodePrivate::recompute()
+{
+    if (!m_cache.isNull())
+        return;
+    int length = 0;
+    if (m_data.userType() == QMetaType::QString)
+        length = m_data.toString().size();
+    else if (m_data.userType() == QMetaType::QByteArray)
+        length = m_data.toByteArray().size();
+    if (length == 0)
+        return;
+    m_cache = q->paintImage(QSizeF());
+}
+
+AbstractBarcode::AbstractBarcode()
+    : AbstractBarcode(DimensionsUnset)
+{
+}
+
+AbstractBarcode::AbstractBarcode(Dimensions dimension)
+    : d(new AbstractBarcodePrivate(this, dimension))
+{
+}
+
+AbstractBarcode::~AbstractBarcode()
+{
+    delete d;
+}
+
+QString AbstractBarcode::data() const
+{
+    return d->m_data.userType() == QMetaType::QString ? d->m_data.toString() : QString();
+}
+
+QByteArray AbstractBarcode::byteArrayData() const
+{
+    return d->m_data.userType() == QMetaType::QByteArray ? d->m_data.toByteArray() : QByteArray();
+}
+
+void AbstractBarcode::setData(const QString &data)
+{
+    d->m_data = data;
+    d->m_cache = QImage();
+}
+
+void AbstractBarcode::setData(const QByteArray &data)
+{
+    d->m_data = data;
+    d->m_cache = QImage();
+}
+
+const QColor &AbstractBarcode::foregroundColor() const
+{
+    return d->m_foreground;
+}
+
+const QColor &AbstractBarcode::backgroundColor() const
+{
+    return d->m_background;
+}
+
+void AbstractBarcode::setForegroundColor(const QColor &color)
+{
+    if (color != d->m_foreground) {
+        d->m_foreground = color;
+        d->m_cache = QImage();
+    }
+}
+
+void AbstractBarcode::setBackgroundColor(const QColor &color)
+{
+    if (color != d->m_background) {
+        d->m_background = color;
+        d->m_cache = QImage();
+    }
+}
+
+AbstractBarcode::Dimensions AbstractBarcode::dimensions() const
+{
+    return d->m_dimension;
+}
+
+QImage AbstractBarcode::toImage(const QSizeF &size)
+{
+    d->recompute();
+    const QImage &cache = d->m_cache;
+    if (cache.isNull())
+        return QImage();
+    const int w = cache.width();
+    const int h = cache.height();
+    // Written so that NaN sizes are refused too.
+    if (!(size.width() >= w && size.height() >= h))
+        return QImage();
+
+    double sx = std::floor(size.width() / w);
+    double sy = std::floor(size.height() / h);
+    if (d->m_dimension == DimensionsTwoD)
+        sx = sy = std::min(sx, sy);
+    const double outWidth = sx * w;
+    const double outHeight = sy * h;
+    constexpr double maxSide = std::numeric_limits<int>::max();
+    if (outWidth > maxSide || outHeight > maxSide || outWidth * outHeight > MaxOutputPixels)
+        return QImage();
+
+    // Subclasses outside this library may paint in any format; enlarge() works on 32-bit pixels.
+    const QImage src = cache.depth() == 32 ? cache : cache.convertToFormat(QImage::Format_ARGB32);
+    return enlarge(src, int(sx), int(sy));
+}
+
+QSizeF AbstractBarcode::trueMinimumSize() const
+{
+    d->recompute();
+    return d->m_cache.size();
+}
+
+QSizeF AbstractBarcode::minimumSize() const
+{
+    d->recompute();
+    const QImage &cache = d->m_cache;
+    if (cache.isNull())
+        return QSizeF(-1, -1);
+    switch (d->m_dimension) {
+    case DimensionsOneD:
+        return QSizeF(cache.width(), std::max(cache.height(), 10));
+    case DimensionsTwoD:
+        return QSizeF(4 * cache.width(), 4 * cache.height());
+    case DimensionsUnset:
+        break;
+    }
+    return QSizeF(-1, -1);
+}
+
+QSizeF AbstractBarcode::preferredSize(qreal devicePixelRatio) const
+{
+    d->recompute();
+    // A null cache counts as 0 × 0 here, unlike in minimumSize().
+    const int w = d->m_cache.width();
+    const int h = d->m_cache.height();
+    switch (d->m_dimension) {
+    case DimensionsOneD:
+        return QSizeF(devicePixelRatio < 2 ? 2 * w : w, std::max(h, 50));
+    case DimensionsTwoD: {
+        const int f = preferredTwoDFactor(this, devicePixelRatio);
+        return QSizeF(f * w, f * h);
+    }
+    case DimensionsUnset:
+        break;
+    }
+    return QSizeF(-1, -1);
+}
+
+void AbstractBarcode::setMinimumSize(const QSizeF &size)
+{
+    Q_UNUSED(size)
+}
+
+} // namespace Linvar

@@ -1,0 +1,65 @@
+#ifndef LINVAR_ABSTRACTBARCODE_H
+#define LINVAR_ABSTRACTBARCODE_H
+
+#include "linvar_export.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+namespace Linvar {
+
+class AbstractBarcodePrivate;
+
+// Base of every generator: holds the content, the colours and a cached image with one pixel
+// per module, and scales that image by whole factors.
+class LINVAR_EXPORT AbstractBarcode
+{
+public:
+    // How the symbol scales and which size hints apply.
+    enum Dimensions : quint8 {
+        DimensionsUnset = 0, // no size hints
+        DimensionsOneD = 1,  // linear: both axes scale independently
+        DimensionsTwoD = 2,  // matrix: both axes scale by the same factor
+    };
+
+    AbstractBarcode();
+    explicit AbstractBarcode(Dimensions dimension);
+    virtual ~AbstractBarcode();
+
+    QString data() const;
+    QByteArray byteArrayData() const;
+    void setData(const QString &data);
+    void setData(const QByteArray &data);
+
+    const QColor &foregroundColor() const;
+    const QColor &backgroundColor() const;
+    void setForegroundColor(const QColor &color);
+    void setBackgroundColor(const QColor &color);
+
+    Dimensions dimensions() const;
+
+    // The largest whole-factor enlargement of the symbol that fits into size, or a null image.
+    QImage toImage(const QSizeF &size);
+    QSizeF trueMinimumSize() const;
+    QSizeF minimumSize() const;
+    QSizeF preferredSize(qreal devicePixelRatio) const;
+    // Accepted for source compatibility; no size depends on it.
+    void setMinimumSize(const QSizeF &size);
+
+protected:
+    // Encodes the content into an image with one pixel per module (quiet zone included), or
+    // returns a null image when the content cannot be encoded. size is always (-1, -1).
+    virtual QImage paintImage(const QSizeF &size) = 0;
+
+private:
+    Q_DISABLE_COPY(AbstractBarcode)
+    friend class AbstractBarcodePrivate;
+    AbstractBarcodePrivate *const d;
+};
+
+} // namespace Linvar
+
+#endif

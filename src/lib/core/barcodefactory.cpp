@@ -1,0 +1,16 @@
+#include "barcodefactory.h"
+#include "code39barcode.h"
+
+namespace Linvar {
+
+AbstractBarcode *createBarcode(BarcodeType type)
+{
+    switch (type) {
+    case TypeCode39:
+        return new Code39Barcode;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace Linvar

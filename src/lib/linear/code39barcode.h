@@ -1,0 +1,22 @@
+#ifndef LINVAR_CODE39BARCODE_H
+#define LINVAR_CODE39BARCODE_H
+
+#include "abstractbarcode.h"
+
+namespace Linvar {
+
+// Code 39 without check character: digits, upper-case letters, space and - . $ / + %.
+// Lower case is upper-cased; every other character is dropped.
+class LINVAR_EXPORT Code39Barcode : public AbstractBarcode
+{
+public:
+    Code39Barcode();
+    ~Code39Barcode() override;
+
+protected:
+    QImage paintImage(const QSizeF &size) override;
+};
+
+} // namespace Linvar
+
+#endif

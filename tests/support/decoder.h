@@ -1,0 +1,37 @@
+#ifndef LINVAR_TESTS_DECODER_H
+#define LINVAR_TESTS_DECODER_H
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <BarcodeFormat.h>
+
+#include "abstractbarcode.h"
+
+namespace TestSupport {
+
+struct Decoded {
+    bool valid = false;
+    ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
+    QByteArray bytes; // the symbol's content as bytes
+    QString text;     // the same as text, as the reader interprets it
+    QString error;    // why nothing was decoded, for failure messages
+};
+
+// Decodes image (any format) with the zxing-cpp reader, restricted to formats when not None.
+// A white margin of margin pixels is added first, since some symbols carry no quiet zone.
+Decoded decode(const QImage &image, ZXing::BarcodeFormats formats = ZXing::BarcodeFormat::None,
+               int margin = 10);
+
+// The generator's symbol enlarged by factor (factor × factor pixels a module; linear symbols
+// 50 rows high) through toImage().
+QImage enlarged(Linvar::AbstractBarcode &barcode, int factor = 3);
+
+// Bytes as a short printable string for failure messages.
+QByteArray describe(const QByteArray &bytes);
+
+} // namespace TestSupport
+
+#endif

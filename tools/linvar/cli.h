@@ -1,0 +1,29 @@
+#ifndef LINVAR_TOOL_CLI_H
+#define LINVAR_TOOL_CLI_H
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+// Exit codes of the tool.
+enum ExitCode { ExitOk = 0, ExitNotFound = 1, ExitUsage = 2 };
+
+namespace Cli {
+
+// Writes "linvar: message" as one line on stderr and returns ExitUsage.
+int fail(const QString &message);
+
+void print(const QString &line);
+
+// Strict hexadecimal: pairs of hex digits, white space between bytes allowed. ok is false for
+// anything else, so that a typo never turns into different content.
+QByteArray parseHex(const QString &text, bool *ok);
+
+// "WxH" with positive whole numbers; an invalid QSize otherwise.
+QSize parseSize(const QString &text);
+
+QString sizeText(const QSizeF &size);
+
+} // namespace Cli
+
+#endif
