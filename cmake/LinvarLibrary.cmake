@@ -36,7 +36,7 @@ function(linvar_add_library target alias header_dir pc_requires)
 
     set(PC_NAME lib${target})
     set(PC_REQUIRES ${pc_requires})
-    set(PC_INCLUDE_DIR ${header_dir})
+    file(RELATIVE_PATH PC_RELATIVE_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/linvar.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()

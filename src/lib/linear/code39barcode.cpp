@@ -1,7 +1,6 @@
 #include "code39barcode.h"
 #include "barcodeutil.h"
-
-#include <QVector>
+#include "linearrow_p.h"
 
 namespace Linvar {
 
@@ -28,7 +27,6 @@ constexpr Code39Character Code39Table[] = {
 };
 
 constexpr const char *StartStopPattern = "010010100";
-constexpr int QuietZone = 10; // pixels on each side
 
 const char *patternFor(QChar c)
 {
@@ -55,20 +53,17 @@ QList<bool> elementSequence(const QString &text)
     return elements;
 }
 
-QImage paintRow(const QList<bool> &elements, QRgb bar, QRgb space)
+// Elements to modules: a narrow element is one module, a wide one two; even elements are bars.
+QList<bool> moduleSequence(const QList<bool> &elements)
 {
-    QVector<QRgb> row(QuietZone, space);
+    QList<bool> modules;
     for (int k = 0; k < elements.size(); ++k) {
-        const QRgb colour = k % 2 == 0 ? bar : space;
-        row.append(colour);
+        const bool bar = k % 2 == 0;
+        modules.append(bar);
         if (elements.at(k))
-            row.append(colour);
+            modules.append(bar);
     }
-    row.append(QVector<QRgb>(QuietZone, space));
-
-    QImage image(row.size(), 1, QImage::Format_ARGB32);
-    std::copy(row.cbegin(), row.cend(), reinterpret_cast<QRgb *>(image.scanLine(0)));
-    return image;
+    return modules;
 }
 
 } // namespace
@@ -84,7 +79,8 @@ QImage Code39Barcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
     const QString text = data().isEmpty() ? QString::fromLatin1(byteArrayData()) : data();
-    return paintRow(elementSequence(text), foregroundColor().rgba(), backgroundColor().rgba());
+    return LinearRow::paint(moduleSequence(elementSequence(text)), foregroundColor().rgba(),
+                            backgroundColor().rgba());
 }
 
 } // namespace Linvar

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs (only those missing), then configures and
+# builds into BUILD_DIR (default: build). Extra arguments go to CMake's configure step.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${BUILD_DIR:-$root/build}
+
+install_packages() {
+    local wanted missing=()
+    wanted=$(grep -v '^\s*#' "$root/scripts/packages.txt" | grep -v '^\s*$')
+    for package in $wanted; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    # Package lists may be stale or absent on a new machine: update only when installing fails.
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" \
+        || { "${sudo[@]}" apt-get update -q && "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; }
+}
+
+install_packages
+generator=()
+[ -f "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
+cmake -S "$root" -B "$build_dir" "${generator[@]}" "$@"
+cmake --build "$build_dir" --parallel "$(nproc)"

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Sets everything up and runs the whole test suite: a normal build, a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the scanner's tests under
+# ThreadSanitizer. Exits non-zero when any build or test fails.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+run_suite() { # name, ctest arguments...; configure arguments come from CONFIGURE
+    local name=$1
+    shift
+    echo "=== $name build"
+    # shellcheck disable=SC2086
+    BUILD_DIR="$root/build-ci/$name" "$root/scripts/setup.sh" ${CONFIGURE:-}
+    echo "=== $name tests"
+    ctest --test-dir "$root/build-ci/$name" --output-on-failure --parallel "$jobs" "$@"
+}
+
+failed=()
+CONFIGURE="" run_suite normal || failed+=(normal)
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    CONFIGURE="-DLINVAR_SANITIZE=address,undefined" run_suite sanitize -LE install || failed+=(sanitize)
+if [ -d "$root/tests/scanner" ]; then
+    TSAN_OPTIONS=halt_on_error=1 \
+        CONFIGURE="-DLINVAR_SANITIZE=thread" run_suite thread -L scanner || failed+=(thread)
+fi
+
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "FAILED: ${failed[*]}"
+    exit 1
+fi
+echo "All suites passed."

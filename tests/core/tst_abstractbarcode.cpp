@@ -1,0 +1,255 @@
+#include "abstractbarcode.h"
+
+#include <QTest>
+
+using Linvar::AbstractBarcode;
+
+namespace {
+
+// A generator whose symbol is a fixed-size image in the foreground colour, with a checkerboard
+// of background pixels; it counts its paintImage() calls and can be told to fail.
+class FakeBarcode : public AbstractBarcode
+{
+public:
+    explicit FakeBarcode(Dimensions dimension, QSize symbol = QSize(21, 21))
+        : AbstractBarcode(dimension)
+        , m_symbol(symbol)
+    {
+    }
+
+    int paintCount = 0;
+    bool fail = false;
+    QSizeF lastSizeArgument;
+
+protected:
+    QImage paintImage(const QSizeF &size) override
+    {
+        ++paintCount;
+        lastSizeArgument = size;
+        if (fail)
+            return QImage();
+        QImage image(m_symbol, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor &c = (x + y) % 2 ? backgroundColor() : foregroundColor();
+                image.setPixel(x, y, c.rgba());
+            }
+        }
+        return image;
+    }
+
+private:
+    QSize m_symbol;
+};
+
+// Every pixel of out is the module of cache that covers it, exactly.
+bool isBlockEnlargement(const QImage &cache, const QImage &out, int sx, int sy)
+{
+    if (out.size() != QSize(cache.width() * sx, cache.height() * sy) || out.format() != cache.format())
+        return false;
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
+            if (out.pixel(x, y) != cache.pixel(x / sx, y / sy))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestAbstractBarcode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noContent_paintsNothing()
+    {
+        FakeBarcode barcode(AbstractBarcode::DimensionsOneD, QSize(58, 1));
+        QVERIFY(barcode.toImage(QSizeF(500, 500)).isNull());
+        QCOMPARE(barcode.minimumSize(), QSizeF(-1, -1));
+        QCOMPARE(barcode.trueMinimumSize(), QSizeF(0, 0));
+        QCOMPARE(barcode.preferredSize(1.0), QSizeF(0, 50));
+        QCOMPARE(barcode.paintCount, 0);
+
+        barcode.setData(QString());
+        QVERIFY(barcode.toImage(QSizeF(500, 500)).isNull());
+        barcode.setData(QByteArray());
+        QVERIFY(barcode.toImage(QSizeF(500, 500)).isNull());
+        QCOMPARE(barcode.paintCount, 0);
+    }
+
+    void contentForms_areExclusive()
+    {
+        FakeBarcode barcode(AbstractBarcode::DimensionsTwoD);
+        barcode.setData(QStringLiteral("text"));
+        QCOMPARE(barcode.data(), QStringLiteral("text"));
+        QVERIFY(barcode.byteArrayData().isEmpty());
+        barcode.setData(QByteArray("bytes"));
+        QCOMPARE(barcode.byteArrayData(), QByteArray("bytes"));
+        QVERIFY(barcode.data().isEmpty());
+    }
+
+    void cache_paintsOnceWithInvalidSize()
+    {
+        FakeBarcode barcode(AbstractBarcode::DimensionsTwoD);
+        barcode.setData(QStringLiteral("x"));
+        barcode.toImage(QSizeF(100, 100));
+        barcode.minimumSize();
+        barcode.preferredSize(1.0);
+        barcode.trueMinimumSize();
+        QCOMPARE(barcode.paintCount, 1);
+        QCOMPARE(barcode.lastSizeArgument, QSizeF(-1, -1));
+
+        // Setting content always repaints, even the same content.
+        barcode.setData(QStringLiteral("x"));
+        barcode.trueMinimumSize();
+        QCOMPARE(barcode.paintCount, 2);
+    }
+
+    void colours_dropCacheOnlyWhenChanged()
+    {
+        FakeBarcode barcode(AbstractBarcode::DimensionsTwoD);
+        QCOMPARE(barcode.foregroundColor(), QColor(Qt::black));
+        QCOMPARE(barcode.backgroundColor(), QColor(Qt::white));
+        barcode.setData(QStringLiteral("x"));
+        barcode.trueMinimumSize();
+
+        barcode.setForegroundColor(Qt::black);
+        barcode.setBackgroundColor(Qt::white);
+        barcode.trueMinimumSize();
+        QCOMPARE(barcode.paintCount, 1);
+
+        barcode.setForegroundColor(Qt::blue);
+        barcode.trueMinimumSize();
+        QCOMPARE(barcode.paintCount, 2);
+        barcode.setBackgroundColor(Qt::yellow);
+        const QImage image = barcode.toImage(QSizeF(21, 21));
+        QCOMPARE(barcode.paintCount, 3);
+        QCOMPARE(image.pixel(0, 0), QColor(Qt::blue).rgba());
+        QCOMPARE(image.pixel(1, 0), QColor(Qt::yellow).rgba());
+    }
+
+    void failedPaint_isRetried()
+    {
+        FakeBarcode barcode(AbstractBarcode::DimensionsTwoD);
+        barcode.fail = true;
+        barcode.setData(QStringLiteral("x"));
+        QVERIFY(barcode.toImage(QSizeF(100, 100)).isNull());
+        QCOMPARE(barcode.minimumSize(), QSizeF(-1, -1));
+        QCOMPARE(barcode.trueMinimumSize(), QSizeF(0, 0));
+        QCOMPARE(barcode.preferredSize(1.0), QSizeF(0, 0));
+        QCOMPARE(barcode.paintCount, 4);
+
+        barcode.fail = false;
+        QCOMPARE(barcode.trueMinimumSize(), QSizeF(21, 21));
+        QCOMPARE(barcode.paintCount, 5);
+    }
+
+    void toImage_data()
+    {
+        QTest::addColumn<int>("dimension");
+        QTest::addColumn<QSize>("symbol");
+        QTest::addColumn<QSizeF>("request");
+        QTest::addColumn<QSize>("expected"); // invalid: a null image
+
+        const int oneD = AbstractBarcode::DimensionsOneD;
+        const int twoD = AbstractBarcode::DimensionsTwoD;
+        const int unset = AbstractBarcode::DimensionsUnset;
+        const QSize row(58, 1);
+        const QSize square(21, 21);
+        QTest::newRow("linear, exact factors") << oneD << row << QSizeF(116, 50) << QSize(116, 50);
+        QTest::newRow("linear, truncated factors") << oneD << row << QSizeF(200, 30.9) << QSize(174, 30);
+        QTest::newRow("linear, height truncated") << oneD << row << QSizeF(58, 49.99) << QSize(58, 49);
+        QTest::newRow("linear, exactly the cache") << oneD << row << QSizeF(58, 1) << QSize(58, 1);
+        QTest::newRow("linear, too narrow") << oneD << row << QSizeF(57.9, 100) << QSize();
+        QTest::newRow("linear, too low") << oneD << row << QSizeF(58, 0.5) << QSize();
+        QTest::newRow("linear, invalid size") << oneD << row << QSizeF() << QSize();
+        QTest::newRow("square, smaller factor wins") << twoD << square << QSizeF(100, 50) << QSize(42, 42);
+        QTest::newRow("square, keeps proportions") << twoD << square << QSizeF(1000, 21) << QSize(21, 21);
+        QTest::newRow("square, too narrow") << twoD << square << QSizeF(20, 100) << QSize();
+        QTest::newRow("unset scales axes apart") << unset << square << QSizeF(100, 50) << QSize(84, 42);
+        QTest::newRow("NaN width") << twoD << square << QSizeF(qQNaN(), 100) << QSize();
+        QTest::newRow("infinite") << twoD << square << QSizeF(qInf(), qInf()) << QSize();
+        QTest::newRow("side beyond int") << oneD << row << QSizeF(58.0 * (1u << 31), 10) << QSize();
+        QTest::newRow("too many pixels") << twoD << square << QSizeF(21 * 20000, 21 * 20000) << QSize();
+    }
+
+    void toImage()
+    {
+        QFETCH(int, dimension);
+        QFETCH(QSize, symbol);
+        QFETCH(QSizeF, request);
+        QFETCH(QSize, expected);
+
+        FakeBarcode barcode(AbstractBarcode::Dimensions(dimension), symbol);
+        barcode.setData(QStringLiteral("x"));
+        const QImage image = barcode.toImage(request);
+        if (!expected.isValid()) {
+            QVERIFY(image.isNull());
+            // A refused request leaves the cache alone.
+            QCOMPARE(barcode.trueMinimumSize(), QSizeF(symbol));
+            QCOMPARE(barcode.paintCount, 1);
+            return;
+        }
+        QCOMPARE(image.size(), expected);
+        const QImage cache = barcode.toImage(QSizeF(symbol));
+        QVERIFY(isBlockEnlargement(cache, image, expected.width() / symbol.width(),
+                                   expected.height() / symbol.height()));
+    }
+
+    // Translucent modules come out with exactly their own colour, not blended with anything.
+    void toImage_copiesTranslucentPixels()
+    {
+        FakeBarcode barcode(AbstractBarcode::DimensionsTwoD, QSize(3, 2));
+        barcode.setForegroundColor(QColor(10, 20, 30, 100));
+        barcode.setBackgroundColor(QColor(200, 150, 100, 0));
+        barcode.setData(QByteArray("x"));
+        const QImage image = barcode.toImage(QSizeF(9, 7));
+        QCOMPARE(image.size(), QSize(9, 6));
+        QCOMPARE(image.pixel(0, 0), qRgba(10, 20, 30, 100));
+        QCOMPARE(image.pixel(3, 0), qRgba(200, 150, 100, 0));
+        QCOMPARE(image.pixel(8, 5), qRgba(200, 150, 100, 0));
+    }
+
+    void sizeHints_data()
+    {
+        QTest::addColumn<int>("dimension");
+        QTest::addColumn<QSize>("symbol");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSizeF>("minimum");
+        QTest::addColumn<QSizeF>("preferred");
+
+        const int oneD = AbstractBarcode::DimensionsOneD;
+        const int twoD = AbstractBarcode::DimensionsTwoD;
+        QTest::newRow("linear, ratio 1") << oneD << QSize(58, 1) << 1.0 << QSizeF(58, 10) << QSizeF(116, 50);
+        QTest::newRow("linear, ratio 1.99") << oneD << QSize(58, 1) << 1.99 << QSizeF(58, 10) << QSizeF(116, 50);
+        QTest::newRow("linear, ratio 2") << oneD << QSize(58, 1) << 2.0 << QSizeF(58, 10) << QSizeF(58, 50);
+        QTest::newRow("linear, tall cache") << oneD << QSize(30, 60) << 1.0 << QSizeF(30, 60) << QSizeF(60, 60);
+        QTest::newRow("square, ratio 1") << twoD << QSize(21, 21) << 1.0 << QSizeF(84, 84) << QSizeF(84, 84);
+        QTest::newRow("square, ratio 1.99") << twoD << QSize(21, 21) << 1.99 << QSizeF(84, 84) << QSizeF(84, 84);
+        QTest::newRow("square, ratio 2") << twoD << QSize(21, 21) << 2.0 << QSizeF(84, 84) << QSizeF(42, 42);
+        QTest::newRow("unset") << int(AbstractBarcode::DimensionsUnset) << QSize(21, 21) << 1.0
+                               << QSizeF(-1, -1) << QSizeF(-1, -1);
+    }
+
+    void sizeHints()
+    {
+        QFETCH(int, dimension);
+        QFETCH(QSize, symbol);
+        QFETCH(qreal, ratio);
+        QFETCH(QSizeF, minimum);
+        QFETCH(QSizeF, preferred);
+
+        FakeBarcode barcode(AbstractBarcode::Dimensions(dimension), symbol);
+        barcode.setData(QStringLiteral("x"));
+        barcode.setMinimumSize(QSizeF(1000, 1000)); // read by nothing
+        QCOMPARE(barcode.dimensions(), AbstractBarcode::Dimensions(dimension));
+        QCOMPARE(barcode.trueMinimumSize(), QSizeF(symbol));
+        QCOMPARE(barcode.minimumSize(), minimum);
+        QCOMPARE(barcode.preferredSize(ratio), preferred);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAbstractBarcode)
+#include "tst_abstractbarcode.moc"

@@ -1,0 +1,21 @@
+// A program as a user of the installed libraries writes it.
+#include <Linvar/barcodefactory.h>
+#include <Linvar/code39barcode.h>
+
+#include <cstdio>
+#include <memory>
+
+int main()
+{
+    std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::TypeCode39));
+    if (!barcode)
+        return 1;
+    barcode->setData(QStringLiteral("A"));
+    const QImage image = barcode->toImage(QSizeF(116, 50));
+    if (image.size() != QSize(116, 50)) {
+        std::fprintf(stderr, "unexpected image size %dx%d\n", image.width(), image.height());
+        return 1;
+    }
+    std::printf("consumer: Code 39 image %dx%d\n", image.width(), image.height());
+    return 0;
+}
