@@ -1,5 +1,6 @@
 #include "abstractbarcode.h"
 #include "abstractbarcode_p.h"
+#include "pdf417barcode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,9 @@ constexpr double MaxOutputPixels = double(1 << 28);
 // Whole factor of the preferred size of a two-dimensional symbol.
 int preferredTwoDFactor(const AbstractBarcode *barcode, qreal devicePixelRatio)
 {
-    Q_UNUSED(barcode) // PDF417 takes a smaller factor, once that generator exists
+    // PDF417 modules are already taller than wide, so the symbol needs less enlarging.
+    if (dynamic_cast<const Pdf417Barcode *>(barcode))
+        return devicePixelRatio < 2 ? 2 : 1;
     return devicePixelRatio < 2 ? 4 : 2;
 }
 
@@ -24,16 +27,26 @@ int preferredTwoDFactor(const AbstractBarcode *barcode, qreal devicePixelRatio)
 // an sx × sy block of exactly its own colour, translucent colours included.
 QImage enlarge(const QImage &src, int sx, int sy)
 {
-    QImage out(src.width() * sx, src.height() * sy, src.format());
+    const int width = src.width();
+    const int height = src.height();
+    QImage out(width * sx, height * sy, src.format());
     if (out.isNull())
         return out;
-    for (int y = 0; y < src.height(); ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-        auto *first = reinterpret_cast<QRgb *>(out.scanLine(y * sy));
-        for (int x = 0; x < src.width(); ++x)
-            std::fill_n(first + x * sx, sx, in[x]);
-        for (int r = 1; r < sy; ++r)
-            std::memcpy(out.scanLine(y * sy + r), first, size_t(out.width()) * sizeof(QRgb));
+    // Raw rows: QImage's accessors are out-of-line calls, too slow per pixel.
+    const qsizetype inStride = src.bytesPerLine();
+    const qsizetype outStride = out.bytesPerLine();
+    const size_t rowBytes = size_t(out.width()) * sizeof(QRgb);
+    const uchar *in = src.constBits();
+    uchar *row = out.bits();
+    for (int y = 0; y < height; ++y, in += inStride) {
+        const auto *modules = reinterpret_cast<const QRgb *>(in);
+        auto *pixel = reinterpret_cast<QRgb *>(row);
+        for (int x = 0; x < width; ++x, pixel += sx)
+            std::fill_n(pixel, sx, modules[x]);
+        const uchar *first = row;
+        row += outStride;
+        for (int r = 1; r < sy; ++r, row += outStride)
+            std::memcpy(row, first, rowBytes);
     }
     return out;
 }
