@@ -1,0 +1,48 @@
+#ifndef LINVAR_AZTECBARCODE_H
+#define LINVAR_AZTECBARCODE_H
+
+#include "abstractbarcode.h"
+#include "bitvector.h"
+
+namespace Linvar {
+
+// Aztec code (ISO/IEC 24778), compact 1 to 4 or full 4 to 32 layers, chosen as the smallest
+// that leaves room for error correction. Text content is encoded as Latin-1. The image has
+// one pixel per module and no quiet zone; it is always opaque.
+//
+// The encoding steps are public so that each can be checked on its own: aztecEncode gives
+// the high-level bit stream, bitStuffAndPad cuts it into code words, and the paint members
+// place finder, grid, data and mode message on a canvas of the largest size of the format
+// (27 × 27 compact, 151 × 151 full) that the crop members then cut down to the symbol.
+class LINVAR_EXPORT AztecBarcode : public AbstractBarcode
+{
+public:
+    AztecBarcode();
+    ~AztecBarcode() override;
+
+    // The bytes as Aztec character-mode codes, latches, shifts and binary-shift runs.
+    BitVector aztecEncode(const QByteArray &data) const;
+    // data in code words of codeWordSize bits, none of them all zeros or all ones.
+    BitVector bitStuffAndPad(const BitVector &data, int codeWordSize) const;
+
+    void paintFullGrid(QImage *img) const;
+    // data: exactly the capacity of layerCount (1 to 32) full layers, in placement order.
+    void paintFullData(QImage *img, const BitVector &data, int layerCount) const;
+    // modeData: the 40 bits of the full mode message.
+    void paintFullModeMessage(QImage *img, const BitVector &modeData) const;
+    QImage cropAndScaleFull(QImage *img, int layerCount);
+
+    void paintCompactGrid(QImage *img) const;
+    // data: exactly the capacity of layerCount (1 to 4) compact layers, in placement order.
+    void paintCompactData(QImage *img, const BitVector &data, int layerCount) const;
+    // modeData: the 28 bits of the compact mode message.
+    void paintCompactModeMessage(QImage *img, const BitVector &modeData) const;
+    QImage cropAndScaleCompact(QImage *img, int layerCount);
+
+protected:
+    QImage paintImage(const QSizeF &size) override;
+};
+
+} // namespace Linvar
+
+#endif

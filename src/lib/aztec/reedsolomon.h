@@ -1,0 +1,33 @@
+#ifndef LINVAR_REEDSOLOMON_H
+#define LINVAR_REEDSOLOMON_H
+
+#include "linvar_export.h"
+
+#include "bitvector.h"
+
+namespace Linvar {
+
+class ReedSolomonPrivate;
+
+// Systematic Reed–Solomon encoder over GF(2^m): returns only the check symbols, which the
+// caller appends after the data. The generator's roots are α^1 .. α^symbolCount.
+class LINVAR_EXPORT ReedSolomon
+{
+public:
+    // polynom: the field's primitive polynomial with its top term (0x43 is x^6 + x + 1);
+    // m is taken from its highest bit. symbolCount: check symbols per encode, at least 1.
+    ReedSolomon(int polynom, int symbolCount);
+    ~ReedSolomon();
+
+    // Reads data as m-bit symbols, most significant bit first (a trailing partial symbol is
+    // ignored), and returns symbolCount check symbols of m bits, highest power of x first.
+    BitVector encode(const BitVector &data) const;
+
+private:
+    Q_DISABLE_COPY(ReedSolomon)
+    ReedSolomonPrivate *const d;
+};
+
+} // namespace Linvar
+
+#endif
