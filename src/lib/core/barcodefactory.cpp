@@ -1,6 +1,8 @@
 #include "barcodefactory.h"
 #include "aztecbarcode.h"
+#include "code128barcode.h"
 #include "code39barcode.h"
+#include "code93barcode.h"
 
 namespace Linvar {
 
@@ -11,6 +13,10 @@ AbstractBarcode *createBarcode(BarcodeType type)
         return new AztecBarcode;
     case TypeCode39:
         return new Code39Barcode;
+    case TypeCode93:
+        return new Code93Barcode;
+    case TypeCode128:
+        return new Code128Barcode;
     default:
         return nullptr;
     }

@@ -1,6 +1,6 @@
 #include "code39barcode.h"
 #include "barcodeutil.h"
-#include "linearrow_p.h"
+#include "linearsymbol_p.h"
 
 namespace Linvar {
 
@@ -78,9 +78,9 @@ Code39Barcode::~Code39Barcode() = default;
 QImage Code39Barcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
-    const QString text = data().isEmpty() ? QString::fromLatin1(byteArrayData()) : data();
-    return LinearRow::paint(moduleSequence(elementSequence(text)), foregroundColor().rgba(),
-                            backgroundColor().rgba());
+    const QString text = LinearSymbol::contentText(*this);
+    return LinearSymbol::paint(moduleSequence(elementSequence(text)), foregroundColor().rgba(),
+                               backgroundColor().rgba());
 }
 
 } // namespace Linvar

@@ -1,13 +1,27 @@
-#ifndef LINVAR_LINEARROW_P_H
-#define LINVAR_LINEARROW_P_H
+#ifndef LINVAR_LINEARSYMBOL_P_H
+#define LINVAR_LINEARSYMBOL_P_H
+
+#include "abstractbarcode.h"
 
 #include <QImage>
 #include <QRgb>
+#include <QString>
 
+// What the linear generators share: how they read their content and how they paint a row.
 namespace Linvar {
-namespace LinearRow {
+namespace LinearSymbol {
 
 constexpr int QuietZone = 10; // background pixels on each side of a linear symbol
+
+// The content as text: data(), or else the bytes read as Latin-1 with zero bytes kept (the
+// QByteArray overload of QString::fromLatin1 would stop at the first one).
+inline QString contentText(const AbstractBarcode &barcode)
+{
+    if (!barcode.data().isEmpty())
+        return barcode.data();
+    const QByteArray bytes = barcode.byteArrayData();
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
 
 // The cache image of a linear symbol: one pixel per module (true for a bar), the quiet zone on
 // both sides, one pixel high, in Format_ARGB32 with bar and space stored as given. Modules is any
@@ -28,7 +42,7 @@ QImage paint(const Modules &modules, QRgb bar, QRgb space)
     return image;
 }
 
-} // namespace LinearRow
+} // namespace LinearSymbol
 } // namespace Linvar
 
 #endif

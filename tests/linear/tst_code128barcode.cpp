@@ -1,0 +1,331 @@
+#include <QtTest>
+
+#include <memory>
+#include <set>
+
+#include "barcodefactory.h"
+#include "bitvector.h"
+#include "code128barcode.h"
+#include "decoder.h"
+#include "linearrow.h"
+
+using namespace Linvar;
+using LinearTest::cacheImage;
+using LinearTest::rowText;
+
+namespace {
+
+// Bar and space widths of the symbol characters 0 to 105, as the Code 128 standard lists them;
+// written apart from the library's bit patterns so that module strings can be read back.
+const char *const Code128Widths[106] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
+    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
+    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
+    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
+    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
+    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
+    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
+    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
+    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
+    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232",
+};
+const char StopWidths[] = "2331112";
+
+// Widths to modules: bars and spaces alternate, starting with a bar.
+QString modulesOf(const char *widths)
+{
+    QString modules;
+    for (int i = 0; widths[i]; ++i)
+        modules += QString(widths[i] - '0', i % 2 == 0 ? QLatin1Char('1') : QLatin1Char('0'));
+    return modules;
+}
+
+QString text(const BitVector &bits)
+{
+    QString modules;
+    for (const bool bit : bits)
+        modules += bit ? QLatin1Char('1') : QLatin1Char('0');
+    return modules;
+}
+
+// The symbol values (start to check) of an encoded symbol, after checking that it ends with
+// the stop pattern. Empty with *error set when the modules are not a well-formed symbol.
+QVector<int> symbolValues(const BitVector &bits, QString *error)
+{
+    const QString modules = text(bits);
+    const QString stop = modulesOf(StopWidths);
+    if (!modules.endsWith(stop) || (modules.size() - stop.size()) % 11 != 0) {
+        *error = QStringLiteral("no stop pattern: ") + modules;
+        return {};
+    }
+    QVector<int> values;
+    for (int at = 0; at < modules.size() - stop.size(); at += 11) {
+        const QString symbol = modules.mid(at, 11);
+        int value = 0;
+        while (value < 106 && symbol != modulesOf(Code128Widths[value]))
+            ++value;
+        if (value == 106) {
+            *error = QStringLiteral("unknown pattern ") + symbol;
+            return {};
+        }
+        values.append(value);
+    }
+    return values;
+}
+
+// The contents of the round trip: between them they use every code set, every switch, and
+// every symbol value from 0 to 105 (the test coversEverySymbolValue holds them to that).
+struct RoundTripCase {
+    const char *name;
+    QByteArray content;
+    QByteArray expected;
+};
+
+QByteArray byteRange(int first, int last)
+{
+    QByteArray bytes;
+    for (int c = first; c <= last; ++c)
+        bytes.append(char(c));
+    return bytes;
+}
+
+QVector<RoundTripCase> roundTripCases()
+{
+    QByteArray pairs; // "00" to "99": every data value of code set C
+    for (int v = 0; v < 100; ++v)
+        pairs += QByteArray::number(v).rightJustified(2, '0');
+    return {
+        {"two digits, start C", "12", "12"},
+        {"code set C, every pair", pairs, pairs},
+        {"code set B, space to DEL", byteRange(32, 127), byteRange(32, 127)},
+        {"code set A, NUL to underscore", byteRange(0, 31) + byteRange(32, 95),
+         byteRange(0, 31) + byteRange(32, 95)},
+        {"shift from B to A", QByteArray("a\tb"), QByteArray("a\tb")},
+        {"latch from B to A", QByteArray("ab\n\n\n"), QByteArray("ab\n\n\n")},
+        {"shift from A to B", QByteArray("\na\n"), QByteArray("\na\n")},
+        {"latch from A to B", QByteArray("\nab"), QByteArray("\nab")},
+        {"latch from C to A", QByteArray("1234\n"), QByteArray("1234\n")},
+        {"latch from B to C and back", QByteArray("A12345"), QByteArray("A12345")},
+        {"odd run in the middle", QByteArray("X1234567X"), QByteArray("X1234567X")},
+        {"check symbol 102", QByteArray("AB1234"), QByteArray("AB1234")},
+        {"check symbol 103", QByteArray("ABC"), QByteArray("ABC")},
+        {"high bytes dropped", QByteArray("\xff" "abc\x80" "1234\xe9" "5"), QByteArray("abc12345")},
+        {"high byte after a digit pair", QByteArray("12345678\xff" "9"), QByteArray("123456789")},
+    };
+}
+
+} // namespace
+
+class TestCode128Barcode : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void encode_data();
+    void encode();
+    void encode_empty_isEmpty();
+    void checkSymbol_isRight_pastThirtyTwoBitSums();
+    void paintImage_drawsModulesWithOpaqueBars();
+    void paintImage_readsTextAsLatin1();
+    void debugLines_listEverySymbol();
+    void roundTripCases_coverEverySymbolValue();
+    void roundTrip_data();
+    void roundTrip();
+};
+
+// Symbol values from start to check; the module count follows from them.
+void TestCode128Barcode::encode_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QVector<int>>("values");
+
+    // The worked examples.
+    QTest::newRow("12") << QByteArray("12") << QVector<int>{105, 12, 14};
+    QTest::newRow("123") << QByteArray("123") << QVector<int>{104, 17, 18, 19, 8};
+    QTest::newRow("1234") << QByteArray("1234") << QVector<int>{105, 12, 34, 82};
+    QTest::newRow("12345") << QByteArray("12345") << QVector<int>{105, 12, 34, 100, 21, 54};
+    QTest::newRow("A12345") << QByteArray("A12345") << QVector<int>{104, 33, 99, 12, 34, 100, 21, 0};
+    QTest::newRow("AB12") << QByteArray("AB12") << QVector<int>{104, 33, 34, 17, 18, 19};
+    QTest::newRow("AB1234") << QByteArray("AB1234") << QVector<int>{104, 33, 34, 99, 12, 34, 102};
+    QTest::newRow("a TAB b") << QByteArray("a\tb") << QVector<int>{104, 65, 98, 73, 66, 24};
+    QTest::newRow("ab LF LF LF") << QByteArray("ab\n\n\n") << QVector<int>{104, 65, 66, 101, 74, 74, 74, 66};
+
+    // Digit runs: two or more switch to C only if the run is long enough for where it stands.
+    QTest::newRow("run of 2 at start") << QByteArray("12X") << QVector<int>{104, 17, 18, 56, 16};
+    QTest::newRow("run of 3 at start") << QByteArray("123X") << QVector<int>{104, 17, 18, 19, 56, 26};
+    QTest::newRow("run of 4 at start") << QByteArray("1234X") << QVector<int>{105, 12, 34, 100, 56, 91};
+    QTest::newRow("run of 5 at start") << QByteArray("12345X") << QVector<int>{105, 12, 34, 100, 21, 56, 25};
+    QTest::newRow("run of 6 at start") << QByteArray("123456X") << QVector<int>{105, 12, 34, 56, 100, 56, 3};
+    QTest::newRow("run of 6 alone") << QByteArray("123456") << QVector<int>{105, 12, 34, 56, 44};
+    QTest::newRow("run of 2 in middle") << QByteArray("X12X") << QVector<int>{104, 56, 17, 18, 56, 60};
+    QTest::newRow("run of 4 in middle") << QByteArray("X1234X") << QVector<int>{104, 56, 17, 18, 19, 20, 56, 39};
+    QTest::newRow("run of 5 in middle")
+        << QByteArray("X12345X") << QVector<int>{104, 56, 17, 18, 19, 20, 21, 56, 15};
+    QTest::newRow("run of 6 in middle")
+        << QByteArray("X123456X") << QVector<int>{104, 56, 99, 12, 34, 56, 100, 56, 51};
+    QTest::newRow("run of 2 at end") << QByteArray("X12") << QVector<int>{104, 56, 17, 18, 42};
+    QTest::newRow("run of 3 at end") << QByteArray("X123") << QVector<int>{104, 56, 17, 18, 19, 15};
+    QTest::newRow("run of 4 at end") << QByteArray("X1234") << QVector<int>{104, 56, 99, 12, 34, 15};
+    QTest::newRow("run of 5 at end") << QByteArray("X12345") << QVector<int>{104, 56, 99, 12, 34, 100, 21, 23};
+    QTest::newRow("run of 6 at end") << QByteArray("X123456") << QVector<int>{104, 56, 99, 12, 34, 56, 89};
+
+    // Start symbols, shifts and latches, ties included.
+    QTest::newRow("single character, tie to start B") << QByteArray("A") << QVector<int>{104, 33, 34};
+    QTest::newRow("start A when A reaches further") << QByteArray("A\n") << QVector<int>{103, 33, 74, 78};
+    QTest::newRow("shift from A to B") << QByteArray("\na\n") << QVector<int>{103, 74, 98, 65, 74, 40};
+    QTest::newRow("latch from A to B") << QByteArray("\nab") << QVector<int>{103, 74, 100, 65, 66, 12};
+    QTest::newRow("last character latched from A") << QByteArray("\na") << QVector<int>{103, 74, 100, 65, 57};
+    QTest::newRow("last character shifted from B") << QByteArray("a\t") << QVector<int>{104, 65, 98, 73, 69};
+    QTest::newRow("control after C latches A") << QByteArray("1234\n") << QVector<int>{105, 12, 34, 101, 74, 63};
+    QTest::newRow("upper case after C latches A when A reaches further")
+        << QByteArray("1234A\n") << QVector<int>{105, 12, 34, 101, 33, 74, 63};
+    QTest::newRow("lower case after C latches B") << QByteArray("1234a") << QVector<int>{105, 12, 34, 100, 65, 24};
+
+    // Bytes of 128 or more: dropped, yet seen by the start decision and the look-ahead.
+    QTest::newRow("only high bytes") << QByteArray("\x80\xff") << QVector<int>{103, 0};
+    QTest::newRow("high first byte starts A") << QByteArray("\xff" "abc") << QVector<int>{103, 100, 65, 66, 67, 78};
+    QTest::newRow("high byte after a digit pair")
+        << QByteArray("12345678\xff" "9") << QVector<int>{105, 12, 34, 56, 78, 100, 25, 79};
+    QTest::newRow("high byte counts for A in the look-ahead")
+        << QByteArray("A\xff" "B") << QVector<int>{103, 33, 34, 101};
+    QTest::newRow("high byte splits a digit run") << QByteArray("12\xff" "34") << QVector<int>{103, 17, 18, 19, 20, 87};
+    QTest::newRow("digit pairs across a high byte") << QByteArray("1234\xff" "56") << QVector<int>{105, 12, 34, 56, 44};
+}
+
+void TestCode128Barcode::encode()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QVector<int>, values);
+
+    const BitVector bits = Code128Barcode().encode(content);
+    QCOMPARE(bits.size(), 11 * values.size() + 13);
+    QString error;
+    QCOMPARE(symbolValues(bits, &error), values);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestCode128Barcode::encode_empty_isEmpty()
+{
+    QCOMPARE(Code128Barcode().encode(QByteArray()).size(), 0);
+}
+
+// 10000 pairs "99" weigh about 5·10^9 in the check sum, past what 32 bits hold.
+void TestCode128Barcode::checkSymbol_isRight_pastThirtyTwoBitSums()
+{
+    QString error;
+    const QVector<int> values = symbolValues(Code128Barcode().encode(QByteArray(20000, '9')), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(values.size(), 1 + 10000 + 1);
+    QCOMPARE(values.first(), 105);
+    quint64 sum = 105;
+    for (int i = 1; i < values.size() - 1; ++i) {
+        QCOMPARE(values.at(i), 99);
+        sum += quint64(values.at(i)) * quint64(i);
+    }
+    QVERIFY(sum > std::numeric_limits<quint32>::max());
+    QCOMPARE(values.last(), int(sum % 103));
+}
+
+void TestCode128Barcode::paintImage_drawsModulesWithOpaqueBars()
+{
+    const QColor foreground(10, 20, 30, 128);
+    const QColor background(200, 210, 220, 64);
+    Code128Barcode barcode;
+    barcode.setForegroundColor(foreground);
+    barcode.setBackgroundColor(background);
+    barcode.setData(QByteArray("A12345"));
+
+    const QImage image = cacheImage(barcode);
+    QCOMPARE(image.format(), QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(121, 1));
+    const QString quiet(10, QLatin1Char('0'));
+    QCOMPARE(rowText(image, foreground.rgb()), quiet + text(barcode.encode("A12345")) + quiet);
+    QCOMPARE(qAlpha(image.pixel(10, 0)), 255);
+    QCOMPARE(image.pixel(0, 0), background.rgba());
+    QCOMPARE(image.pixel(120, 0), background.rgba());
+    QCOMPARE(barcode.minimumSize(), QSizeF(121, 10));
+}
+
+void TestCode128Barcode::paintImage_readsTextAsLatin1()
+{
+    Code128Barcode fromText;
+    fromText.setData(QStringLiteral("a\u00e9\u00ff1"));
+    Code128Barcode fromBytes;
+    fromBytes.setData(QByteArray("a\xe9\xff" "1"));
+    QCOMPARE(rowText(cacheImage(fromText)), rowText(cacheImage(fromBytes)));
+    QCOMPARE(cacheImage(fromText).width(), 11 * 4 + 13 + 20);
+}
+
+namespace {
+QStringList capturedLines;
+void captureMessage(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (qstrcmp(context.category, "zt.linvar") == 0)
+        capturedLines.append(message);
+}
+} // namespace
+
+void TestCode128Barcode::debugLines_listEverySymbol()
+{
+    capturedLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    Code128Barcode().encode("a\tb");
+    QLoggingCategory::setFilterRules(QStringLiteral("zt.linvar.debug=true"));
+    Code128Barcode().encode("a\tb");
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+
+    // Value and pattern word of each symbol; the check line shows the sum before the modulo.
+    const QStringList expected = {
+        QStringLiteral("start symbol: 104 1680"), QStringLiteral("data symbol: 65 1200"),
+        QStringLiteral("op symbol: 98 1954"),     QStringLiteral("data symbol: 73 1076"),
+        QStringLiteral("data symbol: 66 1158"),   QStringLiteral("checksum: 848 1868"),
+    };
+    QCOMPARE(capturedLines, expected);
+}
+
+void TestCode128Barcode::roundTripCases_coverEverySymbolValue()
+{
+    std::set<int> seen;
+    for (const RoundTripCase &c : roundTripCases()) {
+        QString error;
+        const QVector<int> values = symbolValues(Code128Barcode().encode(c.content), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        seen.insert(values.cbegin(), values.cend());
+    }
+    QStringList missing;
+    for (int value = 0; value < 106; ++value) {
+        if (!seen.count(value))
+            missing.append(QString::number(value));
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+void TestCode128Barcode::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("expected");
+    for (const RoundTripCase &c : roundTripCases())
+        QTest::newRow(c.name) << c.content << c.expected;
+}
+
+void TestCode128Barcode::roundTrip()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, expected);
+
+    std::unique_ptr<AbstractBarcode> barcode(createBarcode(TypeCode128));
+    QVERIFY(dynamic_cast<Code128Barcode *>(barcode.get()));
+    barcode->setData(content);
+    const TestSupport::Decoded decoded =
+        TestSupport::decode(TestSupport::enlarged(*barcode), ZXing::BarcodeFormat::Code128);
+    QVERIFY2(decoded.valid, qPrintable(decoded.error));
+    QCOMPARE(decoded.format, ZXing::BarcodeFormat::Code128);
+    QCOMPARE(TestSupport::describe(decoded.bytes), TestSupport::describe(expected));
+    QCOMPARE(decoded.bytes, expected);
+}
+
+QTEST_GUILESS_MAIN(TestCode128Barcode)
+#include "tst_code128barcode.moc"
