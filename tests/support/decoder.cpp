@@ -37,6 +37,7 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
     const ZXing::ByteArray &bytes = result.bytes();
     decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
     decoded.text = QString::fromStdString(result.text());
+    decoded.ecLevel = QString::fromStdString(result.ecLevel());
     return decoded;
 }
 
@@ -45,6 +46,14 @@ QImage enlarged(Linvar::AbstractBarcode &barcode, int factor)
     const QSizeF minimum = barcode.trueMinimumSize();
     const qreal height = minimum.height() == 1 ? 50 : minimum.height() * factor;
     return barcode.toImage(QSizeF(minimum.width() * factor, height));
+}
+
+void setContent(Linvar::AbstractBarcode &barcode, const QVariant &content)
+{
+    if (content.userType() == QMetaType::QString)
+        barcode.setData(content.toString());
+    else
+        barcode.setData(content.toByteArray());
 }
 
 QByteArray describe(const QByteArray &bytes)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 #include <BarcodeFormat.h>
 
@@ -17,6 +18,7 @@ struct Decoded {
     ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
     QByteArray bytes; // the symbol's content as bytes
     QString text;     // the same as text, as the reader interprets it
+    QString ecLevel;  // the error-correction level as the reader names it ("L", "M", ...), if any
     QString error;    // why nothing was decoded, for failure messages
 };
 
@@ -28,6 +30,10 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats = ZXing::Barco
 // The generator's symbol enlarged by factor (factor × factor pixels a module; linear symbols
 // 50 rows high) through toImage().
 QImage enlarged(Linvar::AbstractBarcode &barcode, int factor = 3);
+
+// Sets content on barcode as text when it holds a QString, else as bytes; lets one table of
+// test rows mix both kinds.
+void setContent(Linvar::AbstractBarcode &barcode, const QVariant &content);
 
 // Bytes as a short printable string for failure messages.
 QByteArray describe(const QByteArray &bytes);

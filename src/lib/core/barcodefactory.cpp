@@ -3,12 +3,20 @@
 #include "code128barcode.h"
 #include "code39barcode.h"
 #include "code93barcode.h"
+#include "datamatrixbarcode.h"
+#include "pdf417barcode.h"
+#include "qrcodebarcode.h"
+#include "zxingonedbarcode.h"
 
 namespace Linvar {
 
 AbstractBarcode *createBarcode(BarcodeType type)
 {
     switch (type) {
+    case TypeQRCode:
+        return new QRCodeBarcode;
+    case TypeDataMatrix:
+        return new DataMatrixBarcode;
     case TypeAztec:
         return new AztecBarcode;
     case TypeCode39:
@@ -17,6 +25,10 @@ AbstractBarcode *createBarcode(BarcodeType type)
         return new Code93Barcode;
     case TypeCode128:
         return new Code128Barcode;
+    case TypePdf417:
+        return new Pdf417Barcode;
+    case TypeEan13:
+        return new Ean13Barcode;
     default:
         return nullptr;
     }

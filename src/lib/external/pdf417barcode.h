@@ -1,0 +1,22 @@
+#ifndef LINVAR_PDF417BARCODE_H
+#define LINVAR_PDF417BARCODE_H
+
+#include "abstractbarcode.h"
+
+namespace Linvar {
+
+// PDF417, encoded by the zxing-cpp writer at its smallest scale with a margin of two elements.
+// Bytes are encoded as binary; text beyond Latin-1 as UTF-8, marked by an ECI.
+class LINVAR_EXPORT Pdf417Barcode : public AbstractBarcode
+{
+public:
+    Pdf417Barcode();
+    ~Pdf417Barcode() override;
+
+protected:
+    QImage paintImage(const QSizeF &size) override;
+};
+
+} // namespace Linvar
+
+#endif

@@ -1,0 +1,22 @@
+#ifndef LINVAR_QRCODEBARCODE_H
+#define LINVAR_QRCODEBARCODE_H
+
+#include "abstractbarcode.h"
+
+namespace Linvar {
+
+// QR Code, encoded by libqrencode at the highest of the levels Q, M and L that holds the
+// content, with a quiet zone of four modules.
+class LINVAR_EXPORT QRCodeBarcode : public AbstractBarcode
+{
+public:
+    QRCodeBarcode();
+    ~QRCodeBarcode() override;
+
+protected:
+    QImage paintImage(const QSizeF &size) override;
+};
+
+} // namespace Linvar
+
+#endif
