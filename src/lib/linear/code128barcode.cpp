@@ -2,6 +2,8 @@
 #include "linearsymbol_p.h"
 #include "logging.h"
 
+#include <QVector>
+
 namespace Linvar {
 
 namespace {
@@ -127,49 +129,63 @@ int dataValue(const QByteArray &s, int p, CodeSet codeSet)
     return c - 32;
 }
 
-// Collects the symbols with the weighted check sum as they are emitted.
-class SymbolWriter
-{
-public:
-    explicit SymbolWriter(BitVector &modules)
-        : m_modules(modules)
-    {
-    }
-
-    void start(int value)
-    {
-        write("start symbol:", value);
-        m_sum = quint64(value);
-        m_weight = 1;
-    }
-    // A switch or data symbol, weighted by its position after the start.
-    void append(const char *kind, int value)
-    {
-        write(kind, value);
-        m_sum += quint64(value) * m_weight;
-        ++m_weight;
-    }
-    // The check symbol and the stop pattern.
-    void finish()
-    {
-        const int check = int(m_sum % 103);
-        qCDebug(Log) << "checksum:" << m_sum << Patterns[check];
-        m_modules.appendMSB(Patterns[check], PatternModules);
-        m_modules.appendMSB(StopPattern, StopModules);
-    }
-
-private:
-    BitVector &m_modules;
-    // 64 bits wide: a 32-bit sum of symbol value times position wraps after about 9000 symbols.
-    quint64 m_sum = 0;
-    quint64 m_weight = 0;
-
-    void write(const char *kind, int value)
-    {
-        qCDebug(Log) << kind << value << Patterns[value];
-        m_modules.appendMSB(Patterns[value], PatternModules);
-    }
+// One symbol of the sequence, with the label of its debug line.
+struct SymbolCharacter {
+    const char *kind;
+    int value; // 0 to 105
 };
+
+// The start, switch and data symbols for s (not empty), as the code-set decision picks them.
+QVector<SymbolCharacter> symbolSequence(const QByteArray &s)
+{
+    QVector<SymbolCharacter> symbols;
+    // Byte 0 decides the start symbol even when the loop below drops it.
+    const Decision first = decide(s, 0, CodeSet::None);
+    symbols.append({"start symbol:", first.symbol});
+    CodeSet current = first.codeSet;
+
+    int p = 0;
+    while (p < s.size()) {
+        if (quint8(s.at(p)) >= 128) {
+            ++p;
+            continue;
+        }
+        const Decision decision = decide(s, p, current);
+        if (decision.symbol != NoSymbol)
+            symbols.append({"op symbol:", decision.symbol});
+        symbols.append({"data symbol:", dataValue(s, p, decision.codeSet)});
+        if (decision.symbol != Shift)
+            current = decision.codeSet;
+        p += current == CodeSet::C ? 2 : 1;
+    }
+    return symbols;
+}
+
+// The start value plus every later symbol's value times its position after the start; the
+// check symbol is this modulo 103. 64 bits wide, since 32 bits wrap after about 9000 symbols.
+quint64 weightedSum(const QVector<SymbolCharacter> &symbols)
+{
+    quint64 sum = quint64(symbols.at(0).value);
+    for (int i = 1; i < symbols.size(); ++i)
+        sum += quint64(symbols.at(i).value) * quint64(i);
+    return sum;
+}
+
+// The patterns of symbols, then the check symbol and the stop pattern.
+BitVector moduleSequence(const QVector<SymbolCharacter> &symbols, quint64 sum)
+{
+    BitVector modules;
+    modules.reserve(PatternModules * (symbols.size() + 1) + StopModules);
+    for (const SymbolCharacter &symbol : symbols) {
+        qCDebug(Log) << symbol.kind << symbol.value << Patterns[symbol.value];
+        modules.appendMSB(Patterns[symbol.value], PatternModules);
+    }
+    const int check = int(sum % 103);
+    qCDebug(Log) << "checksum:" << sum << Patterns[check];
+    modules.appendMSB(Patterns[check], PatternModules);
+    modules.appendMSB(StopPattern, StopModules);
+    return modules;
+}
 
 } // namespace
 
@@ -182,32 +198,10 @@ Code128Barcode::~Code128Barcode() = default;
 
 BitVector Code128Barcode::encode(const QByteArray &data) const
 {
-    BitVector modules;
     if (data.isEmpty())
-        return modules;
-    SymbolWriter writer(modules);
-
-    // Byte 0 decides the start symbol even when the loop below drops it.
-    const Decision first = decide(data, 0, CodeSet::None);
-    writer.start(first.symbol);
-    CodeSet current = first.codeSet;
-
-    int p = 0;
-    while (p < data.size()) {
-        if (quint8(data.at(p)) >= 128) {
-            ++p;
-            continue;
-        }
-        const Decision decision = decide(data, p, current);
-        if (decision.symbol != NoSymbol)
-            writer.append("op symbol:", decision.symbol);
-        writer.append("data symbol:", dataValue(data, p, decision.codeSet));
-        if (decision.symbol != Shift)
-            current = decision.codeSet;
-        p += current == CodeSet::C ? 2 : 1;
-    }
-    writer.finish();
-    return modules;
+        return BitVector();
+    const QVector<SymbolCharacter> symbols = symbolSequence(data);
+    return moduleSequence(symbols, weightedSum(symbols));
 }
 
 QImage Code128Barcode::paintImage(const QSizeF &size)
