@@ -1,0 +1,207 @@
+#include "aztecbarcode.h"
+#include "aztecsize_p.h"
+#include "decoder.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+
+using namespace Linvar;
+
+namespace {
+
+// Symbol sizes as they are produced, smallest first: compact 1 to 4, then full 4 to 32.
+QVector<AztecSize> producedSizes()
+{
+    QVector<AztecSize> sizes;
+    for (int layers = 1; layers <= AztecCompactMaxLayers; ++layers)
+        sizes.append(AztecSize{true, layers});
+    for (int layers = 4; layers <= AztecFullMaxLayers; ++layers)
+        sizes.append(AztecSize{false, layers});
+    return sizes;
+}
+
+int orderOf(const AztecSize &size)
+{
+    return size.compact ? size.layerCount - 1 : AztecCompactMaxLayers + size.layerCount - 4;
+}
+
+QByteArray pick(QRandomGenerator &random, const char *pool)
+{
+    return QByteArray(1, pool[random.bounded(int(qstrlen(pool)))]);
+}
+
+QByteArray binaryRun(QRandomGenerator &random, int length)
+{
+    QByteArray run;
+    for (int i = 0; i < length; ++i)
+        run += char(128 + random.bounded(128));
+    return run;
+}
+
+// One piece of content of a kind; a kind's content is many of them in a row.
+using Piece = std::function<QByteArray(QRandomGenerator &)>;
+
+const QList<QPair<const char *, Piece>> &kinds()
+{
+    static const QList<QPair<const char *, Piece>> list = {
+        {"text", [](QRandomGenerator &r) -> QByteArray { return pick(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ      "); }},
+        {"digits", [](QRandomGenerator &r) -> QByteArray { return pick(r, "0123456789"); }},
+        // The four specials between characters of every mode, alone, in runs and in pairs.
+        {"specials", [](QRandomGenerator &r) -> QByteArray {
+             return pick(r, " \r,. \r,. \r,.aA1!@:;?\n\\|~") + (r.bounded(3) == 0 ? pick(r, " ,.\r") : QByteArray());
+         }},
+        {"lower and upper", [](QRandomGenerator &r) -> QByteArray {
+             return r.bounded(2) ? pick(r, "abcdefghijklmnopqrstuvwxyz") + pick(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+                                 : QByteArray(r.bounded(1, 5), char('a' + r.bounded(26)))
+                     + QByteArray(r.bounded(1, 5), char('A' + r.bounded(26)));
+         }},
+        {"control", [](QRandomGenerator &r) -> QByteArray {
+             return r.bounded(2) ? QByteArray(1, char(r.bounded(32))) : pick(r, "aZ9\x7F@ ");
+         }},
+        {"binary short", [](QRandomGenerator &r) -> QByteArray { return binaryRun(r, r.bounded(1, 32)) + pick(r, "aZ9. "); }},
+        {"binary long", [](QRandomGenerator &r) -> QByteArray { return binaryRun(r, r.bounded(32, 400)) + pick(r, "aZ9. "); }},
+    };
+    return list;
+}
+
+QByteArray contentOf(const Piece &piece, quint32 seed, int minimumLength)
+{
+    QRandomGenerator random(seed);
+    QByteArray content;
+    while (content.size() < minimumLength)
+        content += piece(random);
+    return content;
+}
+
+// The longest prefix of content whose symbol is no larger than size.
+QByteArray longestPrefixFitting(const QByteArray &content, const AztecSize &size)
+{
+    const AztecBarcode encoder;
+    int low = 0;
+    int high = content.size();
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        const AztecSize chosen = aztecSize(encoder.aztecEncode(content.left(middle)).size());
+        if (chosen.isValid() && orderOf(chosen) <= orderOf(size))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return content.left(low);
+}
+
+bool usesTwelveBitWords(const QImage &symbol)
+{
+    return symbol.width() >= AztecSize{false, 23}.side();
+}
+
+// The Debian zxing-cpp 1.4 Aztec reader has two faults of its own. It drops every byte
+// 0x1D from what it decodes, so where the content holds some, both sides are compared
+// without them. In symbols of 12-bit code words it can read the final padding as a
+// binary shift and append 31 bytes that are not in the symbol; the content followed by
+// exactly 31 bytes is accepted there. Everything else must match exactly.
+bool sameAsDecoded(QByteArray content, QByteArray decoded, bool twelveBitWords)
+{
+    if (content.contains('\x1D')) {
+        content.replace('\x1D', QByteArray());
+        decoded.replace('\x1D', QByteArray());
+    }
+    if (decoded == content)
+        return true;
+    return twelveBitWords && decoded.size() == content.size() + 31 && decoded.startsWith(content);
+}
+
+void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
+{
+    AztecBarcode aztec;
+    aztec.setData(content);
+    const QImage image = TestSupport::enlarged(aztec, 2);
+    QVERIFY2(!image.isNull(), TestSupport::describe(content).constData());
+    const QImage symbol = aztec.toImage(aztec.trueMinimumSize());
+    if (expectedSide > 0)
+        QCOMPARE(symbol.width(), expectedSide);
+
+    const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
+    QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
+    QVERIFY2(sameAsDecoded(content, decoded.bytes, usesTwelveBitWords(symbol)),
+             QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes)).constData());
+}
+
+} // namespace
+
+class TestAztecRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each kind of content at the largest amount that each produced size holds.
+    void everySize_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("side");
+        const QVector<AztecSize> sizes = producedSizes();
+        quint32 seed = 1;
+        for (const auto &kind : kinds()) {
+            const QByteArray all = contentOf(kind.second, seed++, 4000);
+            for (const AztecSize &size : sizes) {
+                QTest::addRow("%s, %s %d", kind.first, size.compact ? "compact" : "full", size.layerCount)
+                    << longestPrefixFitting(all, size) << size.side();
+            }
+        }
+    }
+    void everySize()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, side);
+        QVERIFY(!content.isEmpty());
+        verifyRoundTrip(content, side);
+    }
+
+    void largestContents_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("3842 digits") << QByteArray(3842, '7');
+        QTest::newRow("3075 upper case") << QByteArray(3075, 'Q');
+        QTest::newRow("3074 lower case") << QByteArray(3074, 'q');
+        QRandomGenerator random(1919);
+        QTest::newRow("1919 high bytes") << binaryRun(random, 1919);
+        QTest::newRow("1919 bytes 0xFF") << QByteArray(1919, '\xFF');
+    }
+    void largestContents()
+    {
+        QFETCH(QByteArray, content);
+        verifyRoundTrip(content, 151);
+        // One more character no longer fits.
+        AztecBarcode aztec;
+        aztec.setData(content + content.right(1));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^data too large for Aztec code \\d+$"));
+        QVERIFY(aztec.toImage(QSizeF(1000, 1000)).isNull());
+    }
+
+    // Seeded random byte strings of random lengths, from all bytes or from printable
+    // characters, up to the longest that fits.
+    void randomContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QRandomGenerator random(24778);
+        for (int i = 0; i < 300; ++i) {
+            const bool printable = i % 3 == 0;
+            QByteArray all;
+            for (int k = 0; k < 4000; ++k)
+                all += printable ? char(random.bounded(32, 127)) : char(random.bounded(256));
+            const int longest = longestPrefixFitting(all, AztecSize{false, 32}).size();
+            QTest::addRow("%d", i) << all.left(random.bounded(1, longest + 1));
+        }
+    }
+    void randomContent()
+    {
+        QFETCH(QByteArray, content);
+        verifyRoundTrip(content);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAztecRoundTrip)
+#include "tst_aztecroundtrip.moc"
