@@ -1,0 +1,60 @@
+#ifndef LINVAR_SCANNER_FORMAT_H
+#define LINVAR_SCANNER_FORMAT_H
+
+#include "linvarscanner_export.h"
+
+#include <QFlags>
+#include <QObject>
+
+// The reader's types, declared here so that users of this header need none of its headers;
+// callers of toZXing and toFormat include <BarcodeFormat.h> themselves.
+namespace ZXing {
+enum class BarcodeFormat;
+template <typename Enum>
+class Flags;
+using BarcodeFormats = Flags<BarcodeFormat>;
+} // namespace ZXing
+
+namespace Linvar {
+
+// The symbologies the scanner searches for and reports, bit for bit equal to the reader's.
+namespace Format {
+Q_NAMESPACE_EXPORT(LINVARSCANNER_EXPORT)
+
+enum BarcodeFormat : int {
+    NoFormat = 0x0000,
+    Aztec = 0x0001,
+    Codabar = 0x0002,
+    Code39 = 0x0004,
+    Code93 = 0x0008,
+    Code128 = 0x0010,
+    DataBar = 0x0020,
+    DataBarExpanded = 0x0040,
+    DataMatrix = 0x0080,
+    EAN8 = 0x0100,
+    EAN13 = 0x0200,
+    ITF = 0x0400,
+    MaxiCode = 0x0800,
+    PDF417 = 0x1000,
+    QRCode = 0x2000,
+    UPCA = 0x4000,
+    UPCE = 0x8000,
+};
+Q_ENUM_NS(BarcodeFormat)
+
+Q_DECLARE_FLAGS(BarcodeFormats, BarcodeFormat)
+Q_FLAG_NS(BarcodeFormats)
+
+// The reader's set holding the counterpart of every format in formats; bits without a
+// counterpart are dropped. An empty set stays empty.
+LINVARSCANNER_EXPORT ZXing::BarcodeFormats toZXing(Format::BarcodeFormats formats);
+
+// The format whose counterpart is exactly format, or NoFormat.
+LINVARSCANNER_EXPORT Format::BarcodeFormat toFormat(ZXing::BarcodeFormat format);
+
+} // namespace Format
+} // namespace Linvar
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Linvar::Format::BarcodeFormats)
+
+#endif

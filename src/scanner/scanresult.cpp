@@ -1,0 +1,71 @@
+#include "scanresult.h"
+#include "scanresult_p.h"
+
+namespace Linvar {
+
+ScanResult ScanResultPrivate::create(const QVariant &content, const QRect &boundingRect,
+                                     Format::BarcodeFormat format)
+{
+    ScanResult result;
+    result.d->m_content = content;
+    result.d->m_boundingRect = boundingRect;
+    result.d->m_format = format;
+    return result;
+}
+
+ScanResult::ScanResult()
+    : d(new ScanResultPrivate)
+{
+}
+
+ScanResult::ScanResult(const ScanResult &other) = default;
+ScanResult &ScanResult::operator=(const ScanResult &other) = default;
+ScanResult::~ScanResult() = default;
+
+bool ScanResult::operator==(const ScanResult &other) const
+{
+    return d->m_content == other.d->m_content && d->m_boundingRect == other.d->m_boundingRect
+        && d->m_format == other.d->m_format;
+}
+
+bool ScanResult::hasContent() const
+{
+    return !d->m_content.isNull();
+}
+
+QVariant ScanResult::content() const
+{
+    return d->m_content;
+}
+
+bool ScanResult::hasText() const
+{
+    return d->m_content.userType() == QMetaType::QString;
+}
+
+QString ScanResult::text() const
+{
+    return hasText() ? d->m_content.toString() : QString();
+}
+
+bool ScanResult::hasBinaryData() const
+{
+    return d->m_content.userType() == QMetaType::QByteArray;
+}
+
+QByteArray ScanResult::binaryData() const
+{
+    return hasBinaryData() ? d->m_content.toByteArray() : QByteArray();
+}
+
+Format::BarcodeFormat ScanResult::format() const
+{
+    return d->m_format;
+}
+
+QRect ScanResult::boundingRect() const
+{
+    return d->m_boundingRect;
+}
+
+} // namespace Linvar

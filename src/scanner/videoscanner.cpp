@@ -1,0 +1,104 @@
+#include "videoscanner.h"
+#include "videoscanner_p.h"
+
+#include <QVideoSurfaceFormat>
+
+namespace Linvar {
+
+// Video pipeline thread.
+void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlipped)
+{
+    // The plain load keeps a dropped frame cheap; the exchange settles a race between runnables.
+    if (m_frameInFlight.load(std::memory_order_relaxed) || !frame.isValid())
+        return;
+    if (m_frameInFlight.exchange(true, std::memory_order_acquire))
+        return;
+
+    VideoScannerFrame scannerFrame(frame, verticallyFlipped,
+                                   Format::BarcodeFormats(m_formats.load(std::memory_order_relaxed)));
+    if (scannerFrame.copyRequired()) {
+        scannerFrame.map();
+        if (scannerFrame.needsConversion())
+            scannerFrame.convertToImage();
+        else
+            scannerFrame.copyFrameData(m_frameDataBuffer);
+        scannerFrame.unmap();
+    }
+    emit m_worker.scanFrameRequest(scannerFrame);
+}
+
+// Owner thread.
+void VideoScannerPrivate::setResult(VideoScanner *q, const ScanResult &result)
+{
+    // First and always: the worker is done with the frame, whatever it found.
+    m_frameInFlight.store(false, std::memory_order_release);
+    if (result == m_result)
+        return;
+    m_result = result;
+    emit q->resultChanged(result);
+    if (m_previousContent == result.content())
+        return;
+    m_previousContent = result.content();
+    emit q->resultContentChanged(result);
+}
+
+VideoScannerFilterRunnable::VideoScannerFilterRunnable(VideoScannerPrivate *d)
+    : m_d(d)
+{
+}
+
+VideoScannerFilterRunnable::~VideoScannerFilterRunnable() = default;
+
+// Video pipeline thread.
+QVideoFrame VideoScannerFilterRunnable::run(QVideoFrame *input, const QVideoSurfaceFormat &surfaceFormat,
+                                            QVideoFilterRunnable::RunFlags flags)
+{
+    Q_UNUSED(flags)
+    m_d->newFrame(*input, surfaceFormat.scanLineDirection() == QVideoSurfaceFormat::BottomToTop);
+    return *input;
+}
+
+// Owner thread, as are the other members of VideoScanner.
+VideoScanner::VideoScanner(QObject *parent)
+    : QAbstractVideoFilter(parent)
+    , d(new VideoScannerPrivate)
+{
+    d->m_worker.moveToThread(&d->m_thread);
+    connect(&d->m_worker, &VideoScannerWorker::result, this,
+            [this](const ScanResult &result) { d->setResult(this, result); }, Qt::QueuedConnection);
+    d->m_thread.setObjectName(QStringLiteral("Linvar Barcode Scanner Worker"));
+    d->m_thread.start();
+}
+
+VideoScanner::~VideoScanner()
+{
+    // A scan in progress ends first; results still queued for this object are dropped by Qt.
+    d->m_thread.quit();
+    d->m_thread.wait();
+    delete d;
+}
+
+ScanResult VideoScanner::result() const
+{
+    return d->m_result;
+}
+
+Format::BarcodeFormats VideoScanner::formats() const
+{
+    return Format::BarcodeFormats(d->m_formats.load(std::memory_order_relaxed));
+}
+
+void VideoScanner::setFormats(Format::BarcodeFormats formats)
+{
+    if (formats == this->formats())
+        return;
+    d->m_formats.store(int(formats), std::memory_order_relaxed);
+    emit formatsChanged();
+}
+
+QVideoFilterRunnable *VideoScanner::createFilterRunnable()
+{
+    return new VideoScannerFilterRunnable(d);
+}
+
+} // namespace Linvar

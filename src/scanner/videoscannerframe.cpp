@@ -1,0 +1,190 @@
+#include "videoscannerframe.h"
+
+#include <cstring>
+
+namespace Linvar {
+
+namespace {
+
+// Planar and semi-planar layouts whose first plane is the luminance, all that is read of them.
+bool isLuminanceFirst(QVideoFrame::PixelFormat format)
+{
+    switch (format) {
+    case QVideoFrame::Format_YUV420P:
+    case QVideoFrame::Format_YV12:
+    case QVideoFrame::Format_NV12:
+    case QVideoFrame::Format_NV21:
+    case QVideoFrame::Format_IMC1:
+    case QVideoFrame::Format_IMC2:
+    case QVideoFrame::Format_IMC3:
+    case QVideoFrame::Format_IMC4:
+    case QVideoFrame::Format_YUV422P:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Qt derives the chroma planes of these by dividing by half the height when it maps them, and
+// would crash on a frame of one row; such a frame stays unmapped and is not read.
+bool canMap(const QVideoFrame &frame)
+{
+    const bool halfHeightChroma = frame.pixelFormat() == QVideoFrame::Format_YUV420P
+        || frame.pixelFormat() == QVideoFrame::Format_YV12;
+    return !halfHeightChroma || frame.height() >= 2;
+}
+
+} // namespace
+
+VideoScannerFrame::VideoScannerFrame() = default;
+
+VideoScannerFrame::VideoScannerFrame(const QVideoFrame &frame, bool verticallyFlipped,
+                                     Format::BarcodeFormats formats)
+    : m_frame(frame)
+    , m_formats(formats)
+    , m_verticallyFlipped(verticallyFlipped)
+{
+}
+
+VideoScannerFrame::~VideoScannerFrame() = default;
+
+int VideoScannerFrame::width() const
+{
+    return m_frame.width();
+}
+
+int VideoScannerFrame::height() const
+{
+    return m_frame.height();
+}
+
+int VideoScannerFrame::bytesPerLine() const
+{
+    if (m_frameData)
+        return m_frameDataBytesPerLine;
+    if (!m_image.isNull())
+        return int(m_image.bytesPerLine());
+    return m_frame.bytesPerLine();
+}
+
+QVideoFrame::PixelFormat VideoScannerFrame::pixelFormat() const
+{
+    return m_frame.pixelFormat();
+}
+
+int VideoScannerFrame::dataSize() const
+{
+    if (m_frameData)
+        return m_frameDataSize;
+    if (!m_image.isNull())
+        return int(m_image.sizeInBytes());
+    return m_frame.isMapped() ? m_frame.mappedBytes() : 0;
+}
+
+void VideoScannerFrame::map()
+{
+    if (!m_frameData && m_image.isNull() && canMap(m_frame))
+        m_frame.map(QAbstractVideoBuffer::ReadOnly);
+}
+
+void VideoScannerFrame::unmap()
+{
+    if (m_frame.isMapped())
+        m_frame.unmap();
+}
+
+const uchar *VideoScannerFrame::bits() const
+{
+    if (m_frameData)
+        return m_frameData;
+    if (!m_image.isNull())
+        return m_image.constBits();
+    return m_frame.bits();
+}
+
+bool VideoScannerFrame::copyRequired() const
+{
+    return m_frame.handleType() == QAbstractVideoBuffer::GLTextureHandle;
+}
+
+int VideoScannerFrame::frameDataSize() const
+{
+    const int mapped = m_frame.mappedBytes();
+    if (!isLuminanceFirst(m_frame.pixelFormat()))
+        return mapped;
+    // The whole luminance plane, which half the mapped bytes of a 4:2:0 frame are not.
+    const qint64 plane = qint64(qMax(0, m_frame.bytesPerLine())) * qMax(0, m_frame.height());
+    return int(qMin<qint64>(mapped, plane));
+}
+
+void VideoScannerFrame::copyFrameData(QByteArray &buffer)
+{
+    const int size = m_frame.bits() ? frameDataSize() : 0;
+    if (buffer.size() != size)
+        buffer.resize(size);
+    uchar *data = reinterpret_cast<uchar *>(buffer.data());
+    if (size > 0)
+        std::memcpy(data, m_frame.bits(), size_t(size));
+    m_frameData = data;
+    m_frameDataSize = size;
+    m_frameDataBytesPerLine = m_frame.bytesPerLine();
+}
+
+bool VideoScannerFrame::needsConversion() const
+{
+    switch (m_frame.pixelFormat()) {
+    case QVideoFrame::Format_RGB565:
+    case QVideoFrame::Format_RGB555:
+    case QVideoFrame::Format_ARGB8565_Premultiplied:
+    case QVideoFrame::Format_BGR565:
+    case QVideoFrame::Format_BGR555:
+    case QVideoFrame::Format_BGRA5658_Premultiplied:
+    case QVideoFrame::Format_Jpeg:
+    case QVideoFrame::Format_CameraRaw:
+    case QVideoFrame::Format_AdobeDng:
+    case QVideoFrame::Format_User:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VideoScannerFrame::convertToImage()
+{
+    if (!m_image.isNull())
+        return;
+    // Qt looks up its converter by pixel format and crashes on values past its table.
+    if (m_frame.pixelFormat() >= QVideoFrame::NPixelFormats)
+        return;
+    const bool wasMapped = m_frame.isMapped();
+    if (!wasMapped && !m_frame.map(QAbstractVideoBuffer::ReadOnly))
+        return;
+    // QVideoFrame::image() wraps the mapped bytes as rows of bytesPerLine() without checking
+    // that they are all there; a short buffer gives no image rather than a read past its end.
+    const QImage::Format rawFormat = QVideoFrame::imageFormatFromPixelFormat(m_frame.pixelFormat());
+    const bool complete = rawFormat == QImage::Format_Invalid
+        || m_frame.mappedBytes() >= qint64(m_frame.bytesPerLine()) * m_frame.height();
+    if (complete) {
+        m_image = m_frame.image();
+        m_image.convertTo(QImage::Format_Grayscale8);
+    }
+    if (!wasMapped)
+        m_frame.unmap();
+}
+
+bool VideoScannerFrame::hasImage() const
+{
+    return !m_image.isNull();
+}
+
+bool VideoScannerFrame::isVerticallyFlipped() const
+{
+    return m_verticallyFlipped;
+}
+
+Format::BarcodeFormats VideoScannerFrame::formats() const
+{
+    return m_formats;
+}
+
+} // namespace Linvar

@@ -1,0 +1,41 @@
+#ifndef LINVAR_SCANNER_VIDEOSCANNERWORKER_H
+#define LINVAR_SCANNER_VIDEOSCANNERWORKER_H
+
+#include "linvarscanner_export.h"
+#include "scanresult.h"
+#include "videoscannerframe.h"
+
+#include <QObject>
+#include <QThread>
+
+namespace Linvar {
+
+// The scanner thread: an event loop that delivers the worker's queued scans.
+class LINVARSCANNER_EXPORT VideoScannerThread : public QThread
+{
+protected:
+    void run() override;
+};
+
+// Reads one frame at a time on the scanner thread and answers every frame with one result.
+class LINVARSCANNER_EXPORT VideoScannerWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit VideoScannerWorker(QObject *parent = nullptr);
+    ~VideoScannerWorker() override;
+
+Q_SIGNALS:
+    // Emitted on the pipeline thread; queued to slotScanFrame, which copies the frame.
+    void scanFrameRequest(const VideoScannerFrame &frame);
+    // Emitted on the scanner thread once per frame, empty when nothing was found.
+    void result(const Linvar::ScanResult &result);
+
+public Q_SLOTS:
+    void slotScanFrame(VideoScannerFrame frame);
+};
+
+} // namespace Linvar
+
+#endif

@@ -1,0 +1,77 @@
+#ifndef LINVAR_TESTS_FRAMEBUILDER_H
+#define LINVAR_TESTS_FRAMEBUILDER_H
+
+#include <QAbstractVideoBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSemaphore>
+#include <QString>
+#include <QVideoFrame>
+
+#include <atomic>
+#include <vector>
+
+// Video frames made from images, laid out as a camera would deliver them, for the scanner's
+// tests, its tool and its benchmarks.
+namespace FrameBuilder {
+
+// Pixels in plain memory, of exactly the size given so that a read past them is caught. It
+// can claim to be an OpenGL texture while still being mappable, and can refuse to map.
+class MemoryVideoBuffer : public QAbstractVideoBuffer
+{
+public:
+    MemoryVideoBuffer(const QByteArray &data, int bytesPerLine, HandleType handleType = NoHandle,
+                      bool mappable = true);
+
+    MapMode mapMode() const override;
+    uchar *map(MapMode mode, int *numBytes, int *bytesPerLine) override;
+    void unmap() override;
+    QVariant handle() const override;
+
+    // Readable from any thread, for tests that wait for a scan to start or end.
+    std::atomic<int> m_mapCount{0};
+    std::atomic<int> m_unmapCount{0};
+    QSemaphore *m_mapped = nullptr; // when set, released by every map()
+
+private:
+    std::vector<uchar> m_data;
+    const int m_bytesPerLine;
+    const bool m_mappable;
+    MapMode m_mapMode = NotMapped;
+};
+
+struct Options {
+    QAbstractVideoBuffer::HandleType handleType = QAbstractVideoBuffer::NoHandle;
+    bool flipped = false;    // scan lines stored bottom to top
+    int rowPadding = 0;      // bytes added to the end of every row of the first plane
+    int truncatedTo = -1;    // when not negative, the buffer holds only this many bytes
+    bool mappable = true;
+};
+
+struct PixelFormatName {
+    QVideoFrame::PixelFormat format;
+    const char *name;
+};
+
+// Every pixel format the scanner reads, with the name it goes by ("ARGB32", "NV12", ...).
+const QList<PixelFormatName> &pixelFormats();
+// The format of that name, or Format_Invalid.
+QVideoFrame::PixelFormat pixelFormatFromName(const QString &name);
+QString pixelFormatName(QVideoFrame::PixelFormat format);
+
+// The bytes of image in pixelFormat, rows of at least bytesPerLine bytes (0: the least the
+// format needs), every plane included; packed formats in the byte order their names spell.
+QByteArray pixelBytes(const QImage &image, QVideoFrame::PixelFormat pixelFormat, int bytesPerLine = 0);
+int minimumBytesPerLine(QVideoFrame::PixelFormat pixelFormat, int width);
+
+// A frame of image in pixelFormat. The buffer is reachable through buffer when it is non-null.
+QVideoFrame makeFrame(const QImage &image, QVideoFrame::PixelFormat pixelFormat, const Options &options = {},
+                      MemoryVideoBuffer **buffer = nullptr);
+
+// image on a white canvas of canvasSize with its top-left corner at position.
+QImage placed(const QImage &image, const QSize &canvasSize, const QPoint &position);
+
+} // namespace FrameBuilder
+
+#endif

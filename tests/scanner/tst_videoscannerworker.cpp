@@ -1,0 +1,283 @@
+#include "videoscanner.h"
+#include "videoscannerworker.h"
+
+#include "framebuilder.h"
+#include "symbols.h"
+
+#include <QMetaMethod>
+#include <QTest>
+
+using namespace Linvar;
+
+Q_DECLARE_METATYPE(FrameBuilder::Options)
+
+class TestVideoScannerWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void metaObject_listsSignalsAndSlot();
+    void thread_hasNoMetaObjectOfItsOwn();
+    void pixelFormats_decode_data();
+    void pixelFormats_decode();
+    void unreadableFrames_giveEmptyResult_andDoNotBlock_data();
+    void unreadableFrames_giveEmptyResult_andDoNotBlock();
+    void tinyFrames_giveEmptyResult_data();
+    void tinyFrames_giveEmptyResult();
+    void content_textOrBinary_data();
+    void content_textOrBinary();
+    void formats_restrictTheSearch_data();
+    void formats_restrictTheSearch();
+
+private:
+    VideoScanner m_scanner;
+};
+
+namespace {
+
+const QByteArray Content = "Linvar scanner";
+constexpr int Module = 3;
+const QPoint SymbolAt(23, 17);
+const QSize Canvas(151, 129); // odd width: no row comes out a multiple of four by chance
+
+// Corners of the reader's position lie on module centres or corners; allow a module.
+bool near(const QRect &actual, const QRect &expected)
+{
+    const int tolerance = Module;
+    return qAbs(actual.left() - expected.left()) <= tolerance && qAbs(actual.top() - expected.top()) <= tolerance
+        && qAbs(actual.right() - expected.right()) <= tolerance
+        && qAbs(actual.bottom() - expected.bottom()) <= tolerance;
+}
+
+// Formats that Qt itself cannot turn into an image, so that there is nothing to read.
+bool unconvertible(QVideoFrame::PixelFormat format)
+{
+    return format == QVideoFrame::Format_BGRA5658_Premultiplied || format == QVideoFrame::Format_CameraRaw
+        || format == QVideoFrame::Format_AdobeDng || format == QVideoFrame::Format_User;
+}
+
+} // namespace
+
+void TestVideoScannerWorker::metaObject_listsSignalsAndSlot()
+{
+    const QMetaObject &meta = VideoScannerWorker::staticMetaObject;
+    QCOMPARE(meta.className(), "Linvar::VideoScannerWorker");
+    QCOMPARE(meta.propertyCount() - meta.propertyOffset(), 0);
+    QCOMPARE(meta.enumeratorCount(), 0);
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), 3);
+    const QList<QPair<QByteArray, QMetaMethod::MethodType>> expected = {
+        {"scanFrameRequest(VideoScannerFrame)", QMetaMethod::Signal},
+        {"result(Linvar::ScanResult)", QMetaMethod::Signal},
+        {"slotScanFrame(VideoScannerFrame)", QMetaMethod::Slot},
+    };
+    for (int i = 0; i < expected.size(); ++i) {
+        const QMetaMethod method = meta.method(meta.methodOffset() + i);
+        QCOMPARE(method.methodSignature(), expected[i].first);
+        QCOMPARE(method.methodType(), expected[i].second);
+        QCOMPARE(method.access(), QMetaMethod::Public);
+        QCOMPARE(method.parameterNames().value(0), i == 1 ? QByteArray("result") : QByteArray("frame"));
+    }
+}
+
+void TestVideoScannerWorker::thread_hasNoMetaObjectOfItsOwn()
+{
+    VideoScannerThread thread;
+    QCOMPARE(thread.metaObject(), &QThread::staticMetaObject);
+}
+
+void TestVideoScannerWorker::pixelFormats_decode_data()
+{
+    QTest::addColumn<int>("pixelFormat");
+    QTest::addColumn<FrameBuilder::Options>("options");
+    for (const FrameBuilder::PixelFormatName &entry : FrameBuilder::pixelFormats()) {
+        FrameBuilder::Options plain;
+        FrameBuilder::Options openGlFlipped;
+        openGlFlipped.handleType = QAbstractVideoBuffer::GLTextureHandle;
+        openGlFlipped.flipped = true;
+        FrameBuilder::Options padded;
+        padded.rowPadding = 20;
+        FrameBuilder::Options openGlPadded = padded;
+        openGlPadded.handleType = QAbstractVideoBuffer::GLTextureHandle;
+        QTest::addRow("%s plain", entry.name) << int(entry.format) << plain;
+        QTest::addRow("%s OpenGL flipped", entry.name) << int(entry.format) << openGlFlipped;
+        QTest::addRow("%s padded rows", entry.name) << int(entry.format) << padded;
+        QTest::addRow("%s OpenGL padded rows", entry.name) << int(entry.format) << openGlPadded;
+    }
+}
+
+void TestVideoScannerWorker::pixelFormats_decode()
+{
+    QFETCH(int, pixelFormat);
+    QFETCH(FrameBuilder::Options, options);
+    const auto format = QVideoFrame::PixelFormat(pixelFormat);
+    const QImage symbol = Symbols::qrCode(Content, Module);
+    const QImage shown = FrameBuilder::placed(symbol, Canvas, SymbolAt);
+
+    const ScanResult result =
+        Symbols::scanFrame(m_scanner, FrameBuilder::makeFrame(shown, format, options), options.flipped);
+    if (unconvertible(format)) {
+        QVERIFY(!result.hasContent());
+        return;
+    }
+    QVERIFY2(result.hasContent(), "nothing decoded");
+    QCOMPARE(result.text(), QString::fromLatin1(Content));
+    QCOMPARE(result.format(), Format::QRCode);
+    const QRect expected = Symbols::qrModulesRect(symbol, SymbolAt, Module);
+    QVERIFY2(near(result.boundingRect(), expected),
+             qPrintable(QStringLiteral("rectangle %1,%2 %3x%4")
+                            .arg(result.boundingRect().x())
+                            .arg(result.boundingRect().y())
+                            .arg(result.boundingRect().width())
+                            .arg(result.boundingRect().height())));
+}
+
+void TestVideoScannerWorker::unreadableFrames_giveEmptyResult_andDoNotBlock_data()
+{
+    QTest::addColumn<int>("pixelFormat");
+    QTest::addColumn<FrameBuilder::Options>("options");
+    const int fullRgb32 = Canvas.width() * Canvas.height() * 4;
+    const int fullNv12Plane = Canvas.width() * Canvas.height();
+    FrameBuilder::Options options;
+
+    options.truncatedTo = fullRgb32 - 1;
+    QTest::newRow("RGB32 one byte short") << int(QVideoFrame::Format_RGB32) << options;
+    options.handleType = QAbstractVideoBuffer::GLTextureHandle;
+    QTest::newRow("RGB32 OpenGL one byte short") << int(QVideoFrame::Format_RGB32) << options;
+    options.truncatedTo = fullNv12Plane - 1;
+    QTest::newRow("NV12 OpenGL short plane") << int(QVideoFrame::Format_NV12) << options;
+    options.handleType = QAbstractVideoBuffer::NoHandle;
+    QTest::newRow("NV12 short plane") << int(QVideoFrame::Format_NV12) << options;
+    options.truncatedTo = Canvas.width() * Canvas.height();
+    QTest::newRow("RGB565 half") << int(QVideoFrame::Format_RGB565) << options;
+    options.truncatedTo = 0;
+    QTest::newRow("YUYV empty") << int(QVideoFrame::Format_YUYV) << options;
+    options.truncatedTo = 200;
+    QTest::newRow("Jpeg cut off") << int(QVideoFrame::Format_Jpeg) << options;
+
+    options = {};
+    options.mappable = false;
+    QTest::newRow("ARGB32 unmappable") << int(QVideoFrame::Format_ARGB32) << options;
+    QTest::newRow("RGB555 unmappable") << int(QVideoFrame::Format_RGB555) << options;
+    options.handleType = QAbstractVideoBuffer::GLTextureHandle;
+    QTest::newRow("Y8 OpenGL unmappable") << int(QVideoFrame::Format_Y8) << options;
+    QTest::newRow("RGB565 OpenGL unmappable") << int(QVideoFrame::Format_RGB565) << options;
+
+    QTest::newRow("pixel format outside the table") << 60 << FrameBuilder::Options();
+    QTest::newRow("Format_Invalid with pixels") << int(QVideoFrame::Format_Invalid) << FrameBuilder::Options();
+}
+
+void TestVideoScannerWorker::unreadableFrames_giveEmptyResult_andDoNotBlock()
+{
+    QFETCH(int, pixelFormat);
+    QFETCH(FrameBuilder::Options, options);
+    const QImage shown = FrameBuilder::placed(Symbols::qrCode(Content, Module), Canvas, SymbolAt);
+    // An earlier result first, so that the empty one is a change to see.
+    const QVideoFrame good = FrameBuilder::makeFrame(shown, QVideoFrame::Format_RGB32);
+    QCOMPARE(Symbols::scanFrame(m_scanner, good).text(), QString::fromLatin1(Content));
+
+    // Pixel formats the builder does not know get the bytes of RGB32 frames.
+    const bool unknown = pixelFormat == 60 || pixelFormat == QVideoFrame::Format_Invalid;
+    const QVideoFrame bad = unknown
+        ? QVideoFrame(new FrameBuilder::MemoryVideoBuffer(FrameBuilder::pixelBytes(shown, QVideoFrame::Format_RGB32),
+                                                          Canvas.width() * 4),
+                      Canvas, QVideoFrame::PixelFormat(pixelFormat))
+        : FrameBuilder::makeFrame(shown, QVideoFrame::PixelFormat(pixelFormat), options);
+    QVERIFY(bad.isValid());
+    const ScanResult result = Symbols::scanFrame(m_scanner, bad);
+    QVERIFY(!result.hasContent());
+    QCOMPARE(result.format(), Format::NoFormat);
+    QVERIFY(result.boundingRect().isNull());
+
+    QCOMPARE(Symbols::scanFrame(m_scanner, good).text(), QString::fromLatin1(Content));
+}
+
+void TestVideoScannerWorker::tinyFrames_giveEmptyResult_data()
+{
+    QTest::addColumn<int>("pixelFormat");
+    QTest::addColumn<QSize>("size");
+    for (const FrameBuilder::PixelFormatName &entry : FrameBuilder::pixelFormats()) {
+        QTest::addRow("%s 1x1", entry.name) << int(entry.format) << QSize(1, 1);
+        QTest::addRow("%s 7x1", entry.name) << int(entry.format) << QSize(7, 1);
+        QTest::addRow("%s 1x3", entry.name) << int(entry.format) << QSize(1, 3);
+    }
+}
+
+void TestVideoScannerWorker::tinyFrames_giveEmptyResult()
+{
+    QFETCH(int, pixelFormat);
+    QFETCH(QSize, size);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    for (const auto handleType : {QAbstractVideoBuffer::NoHandle, QAbstractVideoBuffer::GLTextureHandle}) {
+        FrameBuilder::Options options;
+        options.handleType = handleType;
+        const QVideoFrame frame = FrameBuilder::makeFrame(image, QVideoFrame::PixelFormat(pixelFormat), options);
+        QVERIFY(!Symbols::scanFrame(m_scanner, frame).hasContent());
+    }
+}
+
+void TestVideoScannerWorker::content_textOrBinary_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("isText");
+    QTest::newRow("ASCII") << QByteArray("HELLO 123") << true;
+    QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e") << true;
+    QTest::newRow("binary") << QByteArray("\x00\xff\x80\x01\x02\xfe\x10", 7) << false;
+}
+
+void TestVideoScannerWorker::content_textOrBinary()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, isText);
+    const QImage shown = FrameBuilder::placed(Symbols::qrCode(data, Module), Canvas, SymbolAt);
+    const ScanResult result = Symbols::scanFrame(m_scanner, FrameBuilder::makeFrame(shown, QVideoFrame::Format_Y8));
+    QVERIFY(result.hasContent());
+    QCOMPARE(result.hasText(), isText);
+    QCOMPARE(result.hasBinaryData(), !isText);
+    if (isText) {
+        QCOMPARE(result.text(), QString::fromUtf8(data));
+    } else {
+        QCOMPARE(result.binaryData(), data);
+        QVERIFY(result.text().isNull());
+    }
+}
+
+void TestVideoScannerWorker::formats_restrictTheSearch_data()
+{
+    QTest::addColumn<QImage>("symbol");
+    QTest::addColumn<int>("formats");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<int>("expectedFormat");
+    const QImage ean = Symbols::ean13(QStringLiteral("5901234123457"));
+    const QImage micro = Symbols::microQrCode("MQR42", 4);
+    const QImage qr = Symbols::qrCode("QR only", Module);
+    QTest::newRow("EAN-13, every format") << ean << 0 << QStringLiteral("5901234123457") << int(Format::EAN13);
+    QTest::newRow("EAN-13, QR only") << ean << int(Format::QRCode) << QString() << int(Format::NoFormat);
+    QTest::newRow("EAN-13, EAN-13 and QR") << ean << int(Format::QRCode | Format::EAN13)
+                                           << QStringLiteral("5901234123457") << int(Format::EAN13);
+    QTest::newRow("QR, EAN-13 only") << qr << int(Format::EAN13) << QString() << int(Format::NoFormat);
+    // Micro QR has no format of its own: found only when every format is searched.
+    QTest::newRow("Micro QR, every format") << micro << 0 << QStringLiteral("MQR42") << int(Format::NoFormat);
+    QTest::newRow("Micro QR, QR only") << micro << int(Format::QRCode) << QString() << int(Format::NoFormat);
+}
+
+void TestVideoScannerWorker::formats_restrictTheSearch()
+{
+    QFETCH(QImage, symbol);
+    QFETCH(int, formats);
+    QFETCH(QString, expectedText);
+    QFETCH(int, expectedFormat);
+    QVERIFY(!symbol.isNull());
+    VideoScanner scanner;
+    scanner.setFormats(Format::BarcodeFormats(formats));
+    const QImage shown = FrameBuilder::placed(symbol, symbol.size() + QSize(40, 40), QPoint(20, 20));
+    const ScanResult result = Symbols::scanFrame(scanner, FrameBuilder::makeFrame(shown, QVideoFrame::Format_BGR24));
+    QCOMPARE(result.text(), expectedText);
+    QCOMPARE(int(result.format()), expectedFormat);
+    QCOMPARE(result.hasContent(), !expectedText.isEmpty());
+    if (result.hasContent())
+        QVERIFY(QRect(QPoint(0, 0), shown.size()).contains(result.boundingRect()));
+}
+
+QTEST_GUILESS_MAIN(TestVideoScannerWorker)
+#include "tst_videoscannerworker.moc"
