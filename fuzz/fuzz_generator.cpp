@@ -1,0 +1,118 @@
+// Bytes in, for the generator chosen at build time (LINVAR_FUZZ_TYPE): the first byte picks the
+// colours and how the rest is read as text; the rest is the content, set as bytes and then as
+// text, each scaled to a range of sizes before and after a colour change.
+
+#include "abstractbarcode.h"
+#include "barcodefactory.h"
+#include "fuzzcheck.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+using namespace Linvar;
+
+namespace {
+
+// Opaque, translucent, fully transparent and invalid colours; equal pairs too.
+const QColor Palette[8] = {
+    QColor(Qt::black), QColor(Qt::white), QColor(255, 0, 0, 128), QColor(Qt::transparent),
+    QColor(0, 0, 255), QColor(), QColor(16, 16, 16), QColor(240, 240, 240, 1),
+};
+
+void checkScaled(AbstractBarcode &barcode, const QSizeF &module, const QSizeF &request)
+{
+    const QImage image = barcode.toImage(request);
+    if (image.isNull())
+        return;
+    FUZZ_CHECK(!module.isEmpty());
+    FUZZ_CHECK(image.width() <= request.width() && image.height() <= request.height());
+    FUZZ_CHECK(image.width() % int(module.width()) == 0 && image.height() % int(module.height()) == 0);
+    if (barcode.dimensions() == AbstractBarcode::DimensionsTwoD)
+        FUZZ_CHECK(image.width() / int(module.width()) == image.height() / int(module.height()));
+}
+
+// Every size operation and a range of requests, sensible and not, for the current content.
+void exercise(AbstractBarcode &barcode)
+{
+    const QSizeF module = barcode.trueMinimumSize();
+    if (module.isEmpty()) {
+        FUZZ_CHECK(module == QSizeF(0, 0));
+        FUZZ_CHECK(barcode.minimumSize() == QSizeF(-1, -1));
+        FUZZ_CHECK(barcode.toImage(QSizeF(1000, 1000)).isNull());
+        return;
+    }
+    if (barcode.dimensions() == AbstractBarcode::DimensionsOneD)
+        FUZZ_CHECK(module.height() == 1);
+    const QImage cache = barcode.toImage(module);
+    FUZZ_CHECK(cache.size() == module.toSize());
+
+    const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+    const QSizeF requests[] = {
+        barcode.minimumSize(),
+        barcode.preferredSize(1.0),
+        barcode.preferredSize(2.0),
+        QSizeF(module.width() * 3 + 1, module.height() * 2 + 0.5),
+        QSizeF(module.width() - 1, module.height() * 4),
+        QSizeF(module.width() * 2, 49.99),
+        QSizeF(-1, -1),
+        QSizeF(nan, nan),
+        QSizeF(1e12, 1e12),
+    };
+    for (const QSizeF &request : requests)
+        checkScaled(barcode, module, request);
+}
+
+// Exercises the content before and after a colour change; colours never change the geometry.
+void exerciseWithColours(AbstractBarcode &barcode, uint8_t control)
+{
+    exercise(barcode);
+    const QSizeF before = barcode.trueMinimumSize();
+    barcode.setForegroundColor(Palette[control >> 2 & 7]);
+    barcode.setBackgroundColor(Palette[control >> 5 & 7]);
+    exercise(barcode);
+    FUZZ_CHECK(barcode.trueMinimumSize() == before);
+}
+
+QString textFrom(const QByteArray &bytes, uint8_t control)
+{
+    switch (control & 3) {
+    case 0:
+        return QString::fromLatin1(bytes);
+    case 1: // unpaired surrogates and all
+        return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+    default:
+        return QString::fromUtf8(bytes);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const uint8_t control = data[0];
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    const std::unique_ptr<AbstractBarcode> barcode(createBarcode(LINVAR_FUZZ_TYPE));
+    FUZZ_CHECK(barcode);
+
+    barcode->setData(bytes);
+    exerciseWithColours(*barcode, control);
+
+    // The same content again paints the same symbol.
+    const QImage first = barcode->toImage(barcode->trueMinimumSize());
+    barcode->setData(bytes);
+    FUZZ_CHECK(barcode->toImage(barcode->trueMinimumSize()) == first);
+
+    barcode->setData(textFrom(bytes, control));
+    exerciseWithColours(*barcode, control);
+    return 0;
+}
