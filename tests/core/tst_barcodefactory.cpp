@@ -1,0 +1,95 @@
+#include "aztecbarcode.h"
+#include "barcodefactory.h"
+#include "code128barcode.h"
+#include "code39barcode.h"
+#include "code93barcode.h"
+#include "datamatrixbarcode.h"
+#include "pdf417barcode.h"
+#include "qrcodebarcode.h"
+#include "zxingonedbarcode.h"
+
+#include <QtTest>
+
+#include <BarcodeFormat.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+
+using namespace Linvar;
+
+using IsClass = std::function<bool(const AbstractBarcode *)>;
+Q_DECLARE_METATYPE(IsClass)
+
+namespace {
+
+template<typename T>
+IsClass isA()
+{
+    return [](const AbstractBarcode *barcode) { return dynamic_cast<const T *>(barcode) != nullptr; };
+}
+
+} // namespace
+
+class TestBarcodeFactory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createsListedClass_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<IsClass>("isExpectedClass");
+        QTest::addColumn<int>("dimensions");
+        QTest::addColumn<QVariant>("content");
+
+        const int oneD = AbstractBarcode::DimensionsOneD;
+        const int twoD = AbstractBarcode::DimensionsTwoD;
+        QTest::newRow("QR Code") << 1 << isA<QRCodeBarcode>() << twoD << QVariant(QStringLiteral("factory"));
+        QTest::newRow("Data Matrix") << 2 << isA<DataMatrixBarcode>() << twoD << QVariant(QStringLiteral("factory"));
+        QTest::newRow("Aztec") << 3 << isA<AztecBarcode>() << twoD << QVariant(QStringLiteral("factory"));
+        QTest::newRow("Code 39") << 4 << isA<Code39Barcode>() << oneD << QVariant(QStringLiteral("FACTORY"));
+        QTest::newRow("Code 93") << 5 << isA<Code93Barcode>() << oneD << QVariant(QStringLiteral("FACTORY"));
+        QTest::newRow("Code 128") << 6 << isA<Code128Barcode>() << oneD << QVariant(QStringLiteral("factory"));
+        QTest::newRow("PDF417") << 7 << isA<Pdf417Barcode>() << twoD << QVariant(QStringLiteral("factory"));
+        QTest::newRow("EAN-13") << 8 << isA<ZXingOneDBarcode<ZXing::BarcodeFormat::EAN13>>() << oneD
+                                << QVariant(QStringLiteral("4006381333931"));
+    }
+
+    void createsListedClass()
+    {
+        QFETCH(int, type);
+        QFETCH(IsClass, isExpectedClass);
+        QFETCH(int, dimensions);
+        QFETCH(QVariant, content);
+        const std::unique_ptr<AbstractBarcode> barcode(createBarcode(BarcodeType(type)));
+        QVERIFY(barcode);
+        QVERIFY(isExpectedClass(barcode.get()));
+        QCOMPARE(int(barcode->dimensions()), dimensions);
+        // A new generator: no content, default colours; and it paints once content is set.
+        QVERIFY(barcode->data().isEmpty() && barcode->byteArrayData().isEmpty());
+        QCOMPARE(barcode->foregroundColor(), QColor(Qt::black));
+        QCOMPARE(barcode->backgroundColor(), QColor(Qt::white));
+        barcode->setData(content.toString());
+        QVERIFY(!barcode->trueMinimumSize().isEmpty());
+    }
+
+    void outsideTableGivesNull_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("TypeNone") << 0;
+        QTest::newRow("9") << 9;
+        QTest::newRow("-1") << -1;
+        QTest::newRow("INT_MIN") << std::numeric_limits<int>::min();
+        QTest::newRow("INT_MAX") << std::numeric_limits<int>::max();
+    }
+
+    void outsideTableGivesNull()
+    {
+        QFETCH(int, type);
+        QCOMPARE(createBarcode(BarcodeType(type)), nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBarcodeFactory)
+#include "tst_barcodefactory.moc"

@@ -1,0 +1,232 @@
+#include "decoder.h"
+#include "pdf417barcode.h"
+#include "qrcodebarcode.h"
+#include "zxingutil.h"
+
+#include <QtTest>
+
+#include <BitMatrix.h>
+#include <CharacterSet.h>
+#include <MultiFormatWriter.h>
+
+using namespace Linvar;
+
+Q_DECLARE_METATYPE(ZXing::CharacterSet)
+
+namespace {
+
+QImage symbolOf(const QVariant &content, const QColor &foreground = Qt::black,
+                const QColor &background = Qt::white)
+{
+    Pdf417Barcode barcode;
+    barcode.setForegroundColor(foreground);
+    barcode.setBackgroundColor(background);
+    TestSupport::setContent(barcode, content);
+    return barcode.toImage(barcode.trueMinimumSize());
+}
+
+QString pixelText(const QImage &image)
+{
+    QString text;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            text += image.pixel(x, y) == qRgb(0, 0, 0) ? QLatin1Char('X') : QLatin1Char('.');
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+class TestPdf417Barcode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QVariant>("content");
+        QTest::addColumn<QString>("text");       // checked when not null
+        QTest::addColumn<QByteArray>("bytes");   // checked when text is null
+
+        QTest::newRow("ASCII") << QVariant(QStringLiteral("Hello, World 123")) << QStringLiteral("Hello, World 123") << QByteArray();
+        const QString latin1 = QString::fromUtf8("café Ærø señor ÿ");
+        QTest::newRow("Latin-1 accents") << QVariant(latin1) << latin1 << QByteArray();
+        const QString cjk = QString::fromUtf8("日本語のテキスト 中文");
+        QTest::newRow("CJK") << QVariant(cjk) << cjk << QByteArray();
+        const QString emoji = QString::fromUtf8("ok \xF0\x9F\x98\x80\xF0\x9F\x8E\x89");
+        QTest::newRow("emoji") << QVariant(emoji) << emoji << QByteArray();
+        const QString mixed = QString::fromUtf8("naïve Ελληνικά €");
+        QTest::newRow("Latin-1 with Greek and euro") << QVariant(mixed) << mixed << QByteArray();
+        QTest::newRow("bytes") << QVariant(QByteArray("plain bytes")) << QString() << QByteArray("plain bytes");
+        QTest::newRow("bytes with control and high")
+            << QVariant(QByteArray("\0\x01\xe9\xff\x7f end", 9)) << QString() << QByteArray("\0\x01\xe9\xff\x7f end", 9);
+        QTest::newRow("longest text") << QVariant(QString(1781, QLatin1Char('a'))) << QString(1781, QLatin1Char('a')) << QByteArray();
+        QTest::newRow("longest bytes") << QVariant(QByteArray(1065, '\xe9')) << QString() << QByteArray(1065, '\xe9');
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QVariant, content);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        Pdf417Barcode barcode;
+        TestSupport::setContent(barcode, content);
+        const TestSupport::Decoded decoded =
+            TestSupport::decode(TestSupport::enlarged(barcode, 3), ZXing::BarcodeFormat::PDF417);
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        if (!text.isNull())
+            QCOMPARE(decoded.text, text);
+        else
+            QCOMPARE(TestSupport::describe(decoded.bytes), TestSupport::describe(bytes));
+    }
+
+    // The limits are the writer's; beyond them it throws, and the generator gives nothing.
+    void refusedContent_data()
+    {
+        QTest::addColumn<QVariant>("content");
+        QTest::newRow("text one beyond the longest") << QVariant(QString(1782, QLatin1Char('a')));
+        QTest::newRow("bytes one beyond the longest") << QVariant(QByteArray(1066, '\xe9'));
+    }
+
+    void refusedContent()
+    {
+        QFETCH(QVariant, content);
+        Pdf417Barcode barcode;
+        TestSupport::setContent(barcode, content);
+        QVERIFY(barcode.toImage(QSizeF(10000, 10000)).isNull());
+        QCOMPARE(barcode.minimumSize(), QSizeF(-1, -1));
+        QCOMPARE(barcode.preferredSize(1.0), QSizeF(0, 0));
+    }
+
+    // What reaches the writer: margin 2, the smallest scale, and the character set by content.
+    void writerSettings_data()
+    {
+        QTest::addColumn<QVariant>("content");
+        QTest::addColumn<ZXing::CharacterSet>("encoding");
+        QTest::newRow("ASCII text") << QVariant(QStringLiteral("ABC abc 123")) << ZXing::CharacterSet::Unknown;
+        QTest::newRow("Latin-1 text") << QVariant(QString::fromUtf8("déjà vu")) << ZXing::CharacterSet::Unknown;
+        QTest::newRow("text beyond Latin-1") << QVariant(QString::fromUtf8("déjà 日本")) << ZXing::CharacterSet::UTF8;
+        QTest::newRow("bytes") << QVariant(QByteArray("ABC abc 123")) << ZXing::CharacterSet::BINARY;
+    }
+
+    void writerSettings()
+    {
+        QFETCH(QVariant, content);
+        QFETCH(ZXing::CharacterSet, encoding);
+        ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
+        writer.setEncoding(encoding).setMargin(2);
+        const ZXing::BitMatrix matrix = writer.encode(ZXingUtil::toStdWString(content), 4, 1);
+        const QImage expected = ZXingUtil::toImage(matrix, Qt::black, Qt::white);
+        QVERIFY(!expected.isNull());
+        QCOMPARE(symbolOf(content), expected);
+    }
+
+    void textAndBytesDiffer()
+    {
+        const QImage text = symbolOf(QStringLiteral("Linvar 2024"));
+        const QImage bytes = symbolOf(QByteArray("Linvar 2024"));
+        QVERIFY(!text.isNull() && !bytes.isNull());
+        QVERIFY(text != bytes);
+    }
+
+    void marginAndOpaqueColours()
+    {
+        const QColor foreground(200, 0, 0, 90);
+        const QColor background(0, 0, 255, 10);
+        const QImage image = symbolOf(QStringLiteral("PDF417"), foreground, background);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.format(), QImage::Format_ARGB32);
+        bool darkSeen = false;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                QVERIFY(pixel == foreground.rgb() || pixel == background.rgb());
+                const bool margin = x < 2 || y < 2 || x >= image.width() - 2 || y >= image.height() - 2;
+                if (margin)
+                    QCOMPARE(pixel, background.rgb());
+                darkSeen = darkSeen || pixel == foreground.rgb();
+            }
+        }
+        QVERIFY(darkSeen);
+        // The start pattern begins just inside the margin on every row.
+        for (int y = 2; y < image.height() - 2; ++y)
+            QCOMPARE(image.pixel(2, y), foreground.rgb());
+    }
+
+    void preferredSizeUsesSmallerFactor_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("pdf417Factor");
+        QTest::addColumn<int>("qrFactor");
+        QTest::newRow("1.0") << 1.0 << 2 << 4;
+        QTest::newRow("1.99") << 1.99 << 2 << 4;
+        QTest::newRow("2.0") << 2.0 << 1 << 2;
+        QTest::newRow("3.0") << 3.0 << 1 << 2;
+    }
+
+    void preferredSizeUsesSmallerFactor()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(int, pdf417Factor);
+        QFETCH(int, qrFactor);
+        Pdf417Barcode pdf417;
+        pdf417.setData(QStringLiteral("preferred"));
+        QRCodeBarcode qr;
+        qr.setData(QStringLiteral("preferred"));
+        const QSizeF pdfSize = pdf417.trueMinimumSize();
+        const QSizeF qrSize = qr.trueMinimumSize();
+        QVERIFY(!pdfSize.isEmpty() && !qrSize.isEmpty());
+        QCOMPARE(pdf417.preferredSize(ratio), pdfSize * pdf417Factor);
+        QCOMPARE(qr.preferredSize(ratio), qrSize * qrFactor);
+        // The minimum stays at four pixels a module for both.
+        QCOMPARE(pdf417.minimumSize(), pdfSize * 4);
+    }
+
+    void toStdWString_data()
+    {
+        QTest::addColumn<QVariant>("data");
+        QTest::addColumn<QVector<uint>>("expected");
+        QTest::newRow("text") << QVariant(QString::fromUtf8("aé日")) << QVector<uint>{'a', 0xe9, 0x65e5};
+        QTest::newRow("text beyond the BMP") << QVariant(QString::fromUtf8("\xF0\x9F\x98\x80")) << QVector<uint>{0x1f600};
+        QTest::newRow("bytes, unsigned") << QVariant(QByteArray("\xe9\x00\xff\x7f", 4)) << QVector<uint>{0xe9, 0, 0xff, 0x7f};
+        QTest::newRow("UTF-8 bytes not decoded") << QVariant(QByteArray("\xc3\xa9")) << QVector<uint>{0xc3, 0xa9};
+        QTest::newRow("empty variant") << QVariant() << QVector<uint>{};
+        QTest::newRow("number") << QVariant(42) << QVector<uint>{};
+    }
+
+    void toStdWString()
+    {
+        QFETCH(QVariant, data);
+        QFETCH(QVector<uint>, expected);
+        const std::wstring wide = ZXingUtil::toStdWString(data);
+        QVector<uint> actual;
+        for (const wchar_t c : wide)
+            actual.append(uint(c));
+        QCOMPARE(actual, expected);
+    }
+
+    void toImageMapsElementsWithoutTransposing()
+    {
+        ZXing::BitMatrix matrix(5, 3);
+        matrix.set(0, 0);
+        matrix.set(4, 0);
+        matrix.set(1, 1);
+        matrix.set(2, 2);
+        matrix.set(3, 2);
+        const QImage image = ZXingUtil::toImage(matrix, QColor(0, 0, 0, 50), QColor(255, 255, 255, 0));
+        QCOMPARE(image.format(), QImage::Format_ARGB32);
+        QCOMPARE(pixelText(image), QStringLiteral("X...X\n"
+                                                  ".X...\n"
+                                                  "..XX.\n"));
+        QCOMPARE(image.pixel(1, 0), qRgb(255, 255, 255));
+    }
+
+    void toImageOfEmptyMatrixIsNull()
+    {
+        QVERIFY(ZXingUtil::toImage(ZXing::BitMatrix(), Qt::black, Qt::white).isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPdf417Barcode)
+#include "tst_pdf417barcode.moc"
