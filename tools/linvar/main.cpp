@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "encodecommand.h"
+#include "scancommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -8,7 +9,7 @@ namespace {
 
 void printUsage(QTextStream &out)
 {
-    out << "Usage:\n" << EncodeUsage << "  linvar --help\n      Shows this text.\n";
+    out << "Usage:\n" << EncodeUsage << ScanUsage << "  linvar --help\n      Shows this text.\n";
 }
 
 } // namespace
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     }
     if (command == QLatin1String("encode"))
         return runEncode(arguments.mid(1));
+    if (command == QLatin1String("scan"))
+        return runScan(arguments.mid(1));
 
     QTextStream err(stderr);
     if (command.isEmpty())

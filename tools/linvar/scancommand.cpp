@@ -1,0 +1,122 @@
+#include "scancommand.h"
+#include "cli.h"
+
+#include "framebuilder.h"
+#include "videoscanner.h"
+#include "videoscanner_p.h"
+
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QImageReader>
+#include <QMetaEnum>
+#include <QVideoSurfaceFormat>
+
+#include <memory>
+
+using namespace Linvar;
+
+const char ScanUsage[] =
+    "  linvar scan [--formats QRCode,EAN13,...] [--pixel-format NAME] [--flipped] IMAGE...\n"
+    "      Passes each image as a video frame through the scanner and prints the format,\n"
+    "      the content (text, or bytes as hex) and the rectangle of the symbol found.\n"
+    "      --formats       the formats to search for (names as in Linvar::Format); default all\n"
+    "      --pixel-format  the frame's pixel format: ARGB32 (default), RGB24, NV12, YUYV, Y8,\n"
+    "                      RGB565, Jpeg, ... (the names of QVideoFrame::PixelFormat without\n"
+    "                      \"Format_\")\n"
+    "      --flipped       the frame stores its rows bottom to top\n"
+    "      Exits with 0 when every image gave a result, 1 when one gave none.\n";
+
+namespace {
+
+bool parseFormats(const QString &text, Format::BarcodeFormats *formats)
+{
+    const QMetaEnum keys = QMetaEnum::fromType<Format::BarcodeFormat>();
+    for (const QString &name : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int value = keys.keyToValue(name.trimmed().toLatin1().constData(), &ok);
+        if (!ok)
+            return false;
+        *formats |= Format::BarcodeFormat(value);
+    }
+    return true;
+}
+
+// Runs frame through the scanner as a video pipeline would and waits for its result.
+ScanResult scan(VideoScanner &scanner, QVideoFilterRunnable &runnable, QVideoFrame frame, bool flipped)
+{
+    QVideoSurfaceFormat surface(frame.size(), frame.pixelFormat());
+    surface.setScanLineDirection(flipped ? QVideoSurfaceFormat::BottomToTop : QVideoSurfaceFormat::TopToBottom);
+    QEventLoop loop;
+    // Queued after the scanner's own connection, so the result has been applied when it runs.
+    QObject::connect(&VideoScannerPrivate::get(&scanner)->m_worker, &VideoScannerWorker::result, &loop,
+                     &QEventLoop::quit, Qt::QueuedConnection);
+    runnable.run(&frame, surface, {});
+    loop.exec();
+    return scanner.result();
+}
+
+void printResult(const QString &fileName, const ScanResult &result)
+{
+    Cli::print(fileName);
+    if (!result.hasContent()) {
+        Cli::print(QStringLiteral("  no barcode found"));
+        return;
+    }
+    Cli::print(QStringLiteral("  format: %1")
+                   .arg(QLatin1String(QMetaEnum::fromType<Format::BarcodeFormat>().valueToKey(result.format()))));
+    if (result.hasText())
+        Cli::print(QStringLiteral("  text: %1").arg(result.text()));
+    else
+        Cli::print(QStringLiteral("  bytes: %1").arg(QString::fromLatin1(result.binaryData().toHex(' '))));
+    const QRect rect = result.boundingRect();
+    Cli::print(QStringLiteral("  rectangle: %1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()));
+}
+
+} // namespace
+
+int runScan(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addOptions({
+        {QStringLiteral("formats"), QString(), QStringLiteral("LIST")},
+        {QStringLiteral("pixel-format"), QString(), QStringLiteral("NAME")},
+        {QStringLiteral("flipped"), QString()},
+    });
+    if (!parser.parse(QStringList(QStringLiteral("linvar scan")) + arguments))
+        return Cli::fail(parser.errorText());
+    const QStringList fileNames = parser.positionalArguments();
+    if (fileNames.isEmpty())
+        return Cli::fail(QStringLiteral("scan needs at least one IMAGE"));
+
+    Format::BarcodeFormats formats;
+    if (parser.isSet(QStringLiteral("formats")) && !parseFormats(parser.value(QStringLiteral("formats")), &formats))
+        return Cli::fail(QStringLiteral("bad format list '%1'").arg(parser.value(QStringLiteral("formats"))));
+    QVideoFrame::PixelFormat pixelFormat = QVideoFrame::Format_ARGB32;
+    if (parser.isSet(QStringLiteral("pixel-format"))) {
+        pixelFormat = FrameBuilder::pixelFormatFromName(parser.value(QStringLiteral("pixel-format")));
+        if (pixelFormat == QVideoFrame::Format_Invalid)
+            return Cli::fail(QStringLiteral("unknown pixel format '%1'").arg(parser.value(QStringLiteral("pixel-format"))));
+    }
+    const bool flipped = parser.isSet(QStringLiteral("flipped"));
+
+    VideoScanner scanner;
+    scanner.setFormats(formats);
+    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
+    int exitCode = ExitOk;
+    for (const QString &fileName : fileNames) {
+        QImageReader reader(fileName);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            exitCode = Cli::fail(QStringLiteral("cannot read '%1': %2").arg(fileName, reader.errorString()));
+            continue;
+        }
+        FrameBuilder::Options options;
+        options.flipped = flipped;
+        const ScanResult result =
+            scan(scanner, *runnable, FrameBuilder::makeFrame(image, pixelFormat, options), flipped);
+        printResult(fileName, result);
+        if (!result.hasContent() && exitCode == ExitOk)
+            exitCode = ExitNotFound;
+    }
+    return exitCode;
+}
