@@ -1,0 +1,91 @@
+#ifndef LINVAR_QML_BARCODEITEM_H
+#define LINVAR_QML_BARCODEITEM_H
+
+#include "barcodefactory.h"
+
+#include <QColor>
+#include <QQuickPaintedItem>
+
+#include <memory>
+
+namespace Linvar {
+
+class AbstractBarcode;
+
+// A symbol of one of the generators, drawn centred at the largest whole-factor enlargement that
+// fits the item, pixel for pixel. Its implicit size is the generator's preferred size.
+class BarcodeItem : public QQuickPaintedItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString content READ content WRITE setContent NOTIFY contentChanged)
+    Q_PROPERTY(BarcodeType barcodeType READ barcodeType WRITE setBarcodeType NOTIFY barcodeTypeChanged)
+    Q_PROPERTY(QColor foregroundColor READ foregroundColor WRITE setForegroundColor NOTIFY foregroundColorChanged)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
+    Q_PROPERTY(qreal minimumWidth READ minimumWidth NOTIFY symbolChanged)
+    Q_PROPERTY(qreal minimumHeight READ minimumHeight NOTIFY symbolChanged)
+    Q_PROPERTY(bool valid READ isValid NOTIFY symbolChanged)
+
+public:
+    // The generators' types under names QML can reach (Barcode.TypeQRCode).
+    enum BarcodeType {
+        TypeNone = Linvar::TypeNone,
+        TypeQRCode = Linvar::TypeQRCode,
+        TypeDataMatrix = Linvar::TypeDataMatrix,
+        TypeAztec = Linvar::TypeAztec,
+        TypeCode39 = Linvar::TypeCode39,
+        TypeCode93 = Linvar::TypeCode93,
+        TypeCode128 = Linvar::TypeCode128,
+        TypePdf417 = Linvar::TypePdf417,
+        TypeEan13 = Linvar::TypeEan13,
+    };
+    Q_ENUM(BarcodeType)
+
+    explicit BarcodeItem(QQuickItem *parent = nullptr);
+    ~BarcodeItem() override;
+
+    QString content() const;
+    void setContent(const QString &content);
+    BarcodeType barcodeType() const;
+    void setBarcodeType(BarcodeType type);
+    QColor foregroundColor() const;
+    void setForegroundColor(const QColor &color);
+    QColor backgroundColor() const;
+    void setBackgroundColor(const QColor &color);
+
+    // The generator's minimum size; -1 when there is no symbol.
+    qreal minimumWidth() const;
+    qreal minimumHeight() const;
+    // False when the content is empty or the generator cannot encode it; nothing is painted then.
+    bool isValid() const;
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void contentChanged();
+    void barcodeTypeChanged();
+    void foregroundColorChanged();
+    void backgroundColorChanged();
+    void symbolChanged();
+
+protected:
+    void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    qreal devicePixelRatio() const;
+    void recreateBarcode();
+    void symbolChange();
+    void updateImplicitSize();
+
+    std::unique_ptr<AbstractBarcode> m_barcode; // null for TypeNone
+    QString m_content;
+    BarcodeType m_type = TypeQRCode;
+    QColor m_foregroundColor = Qt::black;
+    QColor m_backgroundColor = Qt::white;
+    QSizeF m_minimumSize = QSizeF(-1, -1);
+    bool m_valid = false;
+};
+
+} // namespace Linvar
+
+#endif

@@ -1,0 +1,17 @@
+#include "scannerplugin.h"
+
+#include "format.h"
+#include "scanresult.h"
+#include "videoscanner.h"
+
+#include <QtQml>
+
+void LinvarScannerPlugin::registerTypes(const char *uri)
+{
+    Q_ASSERT(QLatin1String(uri) == QLatin1String("Linvar.Scanner"));
+    qmlRegisterType<Linvar::VideoScanner>(uri, 1, 0, "VideoScanner");
+    // Registered as a meta-type, the gadget becomes a value type whose properties QML reads.
+    qRegisterMetaType<Linvar::ScanResult>("Linvar::ScanResult");
+    qmlRegisterUncreatableMetaObject(Linvar::Format::staticMetaObject, uri, 1, 0, "Format",
+                                     QStringLiteral("Format only holds the names of the symbologies"));
+}

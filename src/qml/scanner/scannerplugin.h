@@ -1,0 +1,16 @@
+#ifndef LINVAR_QML_SCANNERPLUGIN_H
+#define LINVAR_QML_SCANNERPLUGIN_H
+
+#include <QQmlExtensionPlugin>
+
+// The QML module "Linvar.Scanner": VideoScanner, its ScanResult values and the Format names.
+class LinvarScannerPlugin : public QQmlExtensionPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QQmlExtensionInterface_iid)
+
+public:
+    void registerTypes(const char *uri) override;
+};
+
+#endif

@@ -1,0 +1,5 @@
+#include "quicktesthelper.h"
+
+#include <QtQuickTest>
+
+QUICK_TEST_MAIN_WITH_SETUP(linvar_quick, QuickTestSetup)
