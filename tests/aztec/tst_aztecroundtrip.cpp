@@ -98,20 +98,26 @@ bool usesTwelveBitWords(const QImage &symbol)
     return symbol.width() >= AztecSize{false, 23}.side();
 }
 
-// The Debian zxing-cpp 1.4 Aztec reader has two faults of its own. It drops every byte
-// 0x1D from what it decodes, so where the content holds some, both sides are compared
-// without them. In symbols of 12-bit code words it can read the final padding as a
-// binary shift and append 31 bytes that are not in the symbol; the content followed by
-// exactly 31 bytes is accepted there. Everything else must match exactly.
-bool sameAsDecoded(QByteArray content, QByteArray decoded, bool twelveBitWords)
+// The Debian zxing-cpp 1.4 Aztec reader has two faults of its own. It drops the bytes 0x1D
+// from what it decodes, so where the content holds some, both sides are compared without
+// them.
+bool equalButForDroppedGS(QByteArray content, QByteArray decoded)
 {
     if (content.contains('\x1D')) {
         content.replace('\x1D', QByteArray());
         decoded.replace('\x1D', QByteArray());
     }
-    if (decoded == content)
+    return decoded == content;
+}
+
+// In symbols of 12-bit code words the reader can also take the final padding for a binary
+// shift and append 31 bytes of its own, of any value, 0x1D included; there the content
+// followed by exactly 31 more bytes is accepted. Everything else must match exactly.
+bool sameAsDecoded(const QByteArray &content, const QByteArray &decoded, bool twelveBitWords)
+{
+    if (equalButForDroppedGS(content, decoded))
         return true;
-    return twelveBitWords && decoded.size() == content.size() + 31 && decoded.startsWith(content);
+    return twelveBitWords && decoded.size() >= 31 && equalButForDroppedGS(content, decoded.chopped(31));
 }
 
 void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
