@@ -82,6 +82,7 @@ private slots:
         QTest::newRow("beyond L") << QVariant(QString::fromLatin1(repeated('a', 2954))) << "";
         QTest::newRow("trimmed to fit Q")
             << QVariant(QStringLiteral("   ") + QString::fromLatin1(repeated('a', 1663)) + QStringLiteral("\n")) << "Q";
+        QTest::newRow("white space only, nothing left") << QVariant(QStringLiteral(" \t\n ")) << "";
         QTest::newRow("bytes, longest at Q") << QVariant(repeated('a', 1663)) << "Q";
         QTest::newRow("bytes, just beyond Q") << QVariant(repeated('a', 1664)) << "M";
         QTest::newRow("bytes beyond L") << QVariant(repeated('a', 2954)) << "";
