@@ -62,20 +62,19 @@ QImage DataMatrixBarcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
     const QString text = data();
-    if (text.size() > MaxContentLength)
+    // Byte content is encoded as it stands; text is trimmed, and counted before trimming.
+    QByteArray content = text.isEmpty() ? byteArrayData() : QByteArray();
+    if ((text.isEmpty() ? content.size() : text.size()) > MaxContentLength)
         return QImage();
-    // Byte content is encoded as it stands; only text is trimmed.
-    QByteArray content = text.isEmpty() ? byteArrayData() : text.trimmed().toUtf8();
-    if (text.isEmpty() && content.size() > MaxContentLength)
-        return QImage();
+    if (!text.isEmpty())
+        content = text.trimmed().toUtf8();
 
     const Encoder encoder = createEncoder();
     if (!encoder)
         return QImage();
     auto *bytes = reinterpret_cast<unsigned char *>(content.data());
-    if (dmtxEncodeDataMatrix(encoder.get(), content.size(), bytes) != DmtxPass || !encoder->image)
-        return QImage();
-    if (encoder->image->bytesPerPixel != BytesPerPixel)
+    if (dmtxEncodeDataMatrix(encoder.get(), content.size(), bytes) != DmtxPass || !encoder->image
+        || encoder->image->bytesPerPixel != BytesPerPixel)
         return QImage();
     return imageFrom(*encoder->image, foregroundColor(), backgroundColor());
 }

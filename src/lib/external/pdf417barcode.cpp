@@ -21,7 +21,8 @@ bool isLatin1(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xff; });
 }
 
-// The writer's default text handling refuses characters beyond Latin-1; UTF-8 carries them.
+// Empty text means byte content, written as binary. The writer's default text handling refuses
+// characters beyond Latin-1; UTF-8 carries them.
 ZXing::CharacterSet encodingFor(const QString &text)
 {
     if (text.isEmpty())
