@@ -7,10 +7,6 @@ namespace Linvar {
 
 namespace {
 
-// Sides of the canvases: the largest symbol of each format.
-constexpr int CompactCanvasSide = 27;
-constexpr int FullCanvasSide = 151;
-
 struct SymbolLayout {
     AztecSize size;     // invalid when nothing holds the stream
     BitVector stuffed;  // the stream in code words of the size
@@ -85,7 +81,7 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
     const BitVector modeMessage =
         aztecModeMessage(symbol, layout.stuffed.size() / symbol.codeWordSize());
 
-    const int canvasSide = symbol.compact ? CompactCanvasSide : FullCanvasSide;
+    const int canvasSide = aztecCanvasSide(symbol.compact);
     QImage canvas(canvasSide, canvasSide, QImage::Format_RGB32);
     canvas.fill(backgroundColor());
     if (symbol.compact) {

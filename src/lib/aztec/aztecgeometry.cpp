@@ -7,8 +7,6 @@ namespace Linvar {
 
 namespace {
 
-constexpr int CompactCentre = 13;
-constexpr int FullCentre = 75;
 constexpr int GridSpacing = 16;  // modules between reference grid lines
 constexpr int GridReach = 64;    // distance of the outermost grid line
 constexpr int GridLineEnd = 74;  // grid lines run from -74 to 74
@@ -17,7 +15,7 @@ constexpr int FullFinderRadius = 6;    // rings 0 to 6; ring 7 holds marks and m
 
 int centreOf(bool compact)
 {
-    return compact ? CompactCentre : FullCentre;
+    return aztecCanvasSide(compact) / 2;
 }
 
 int ringOf(int u, int v)

@@ -25,9 +25,6 @@ constexpr int fullLayerMargin[AztecFullMaxLayers] = {66, 64, 62, 60, 57, 55, 53,
                                                      42, 40, 38, 36, 34, 32, 30, 28, 25, 23, 21,
                                                      19, 17, 15, 13, 10, 8,  6,  4,  2,  0};
 
-constexpr int CompactCanvasSide = 27;
-constexpr int FullCanvasSide = 151;
-
 // Share of the capacity the encoded stream may fill.
 constexpr double SizeFactor = 0.77;
 
@@ -78,7 +75,7 @@ int AztecSize::margin() const
 
 int AztecSize::side() const
 {
-    return (compact ? CompactCanvasSide : FullCanvasSide) - 2 * margin();
+    return aztecCanvasSide(compact) - 2 * margin();
 }
 
 AztecSize aztecSize(int streamBits)

@@ -9,6 +9,11 @@ namespace Linvar {
 
 constexpr int AztecCompactMaxLayers = 4;
 constexpr int AztecFullMaxLayers = 32;
+// Symbols are painted on a canvas of the largest size of their format.
+constexpr int aztecCanvasSide(bool compact)
+{
+    return compact ? 27 : 151;
+}
 // The compact mode message holds the data word count less one in 6 bits.
 constexpr int AztecCompactMaxDataWords = 64;
 
