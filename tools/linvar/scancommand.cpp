@@ -2,6 +2,7 @@
 #include "cli.h"
 
 #include "framebuilder.h"
+#include "videoscan.h"
 #include "videoscanner.h"
 #include "videoscanner_p.h"
 
@@ -24,7 +25,11 @@ const char ScanUsage[] =
     "                      RGB565, Jpeg, ... (the names of QVideoFrame::PixelFormat without\n"
     "                      \"Format_\")\n"
     "      --flipped       the frame stores its rows bottom to top\n"
-    "      Exits with 0 when every image gave a result, 1 when one gave none.\n";
+    "      Exits with 0 when every image gave a result, 1 when one gave none.\n"
+    "  linvar scan [--formats QRCode,EAN13,...] --video FILE\n"
+    "      Plays FILE through the scanner and prints each new result with the time of its\n"
+    "      frame in seconds. Exits with 0 when something was found, 1 when not, 2 when the\n"
+    "      file cannot be played.\n";
 
 namespace {
 
@@ -81,16 +86,22 @@ int runScan(const QStringList &arguments)
         {QStringLiteral("formats"), QString(), QStringLiteral("LIST")},
         {QStringLiteral("pixel-format"), QString(), QStringLiteral("NAME")},
         {QStringLiteral("flipped"), QString()},
+        {QStringLiteral("video"), QString(), QStringLiteral("FILE")},
     });
     if (!parser.parse(QStringList(QStringLiteral("linvar scan")) + arguments))
         return Cli::fail(parser.errorText());
     const QStringList fileNames = parser.positionalArguments();
-    if (fileNames.isEmpty())
+    const bool video = parser.isSet(QStringLiteral("video"));
+    if (video && !fileNames.isEmpty())
+        return Cli::fail(QStringLiteral("scan takes either --video FILE or IMAGE files"));
+    if (!video && fileNames.isEmpty())
         return Cli::fail(QStringLiteral("scan needs at least one IMAGE"));
 
     Format::BarcodeFormats formats;
     if (parser.isSet(QStringLiteral("formats")) && !parseFormats(parser.value(QStringLiteral("formats")), &formats))
         return Cli::fail(QStringLiteral("bad format list '%1'").arg(parser.value(QStringLiteral("formats"))));
+    if (video)
+        return scanVideo(parser.value(QStringLiteral("video")), formats);
     QVideoFrame::PixelFormat pixelFormat = QVideoFrame::Format_ARGB32;
     if (parser.isSet(QStringLiteral("pixel-format"))) {
         pixelFormat = FrameBuilder::pixelFormatFromName(parser.value(QStringLiteral("pixel-format")));

@@ -1,0 +1,12 @@
+#ifndef LINVAR_TOOL_VIDEOSCAN_H
+#define LINVAR_TOOL_VIDEOSCAN_H
+
+#include "format.h"
+
+#include <QString>
+
+// linvar scan --video: plays fileName and prints every new result with the time of its frame.
+// Returns 0 when something was found, 1 when not, 2 when the file cannot be played.
+int scanVideo(const QString &fileName, Linvar::Format::BarcodeFormats formats);
+
+#endif
