@@ -1,5 +1,6 @@
 #include "scanresult.h"
 #include "scanresult_p.h"
+#include "handover_p.h"
 
 namespace Linvar {
 
@@ -18,8 +19,20 @@ ScanResult::ScanResult()
 {
 }
 
-ScanResult::ScanResult(const ScanResult &other) = default;
-ScanResult &ScanResult::operator=(const ScanResult &other) = default;
+// Copies carry a result from the scanner thread to the owner thread.
+ScanResult::ScanResult(const ScanResult &other)
+    : d((LINVAR_HANDOVER_RECEIVED(&other), other.d))
+{
+    LINVAR_HANDOVER_SENT(this);
+}
+
+ScanResult &ScanResult::operator=(const ScanResult &other)
+{
+    LINVAR_HANDOVER_RECEIVED(&other);
+    d = other.d;
+    LINVAR_HANDOVER_SENT(this);
+    return *this;
+}
 ScanResult::~ScanResult() = default;
 
 bool ScanResult::operator==(const ScanResult &other) const

@@ -1,5 +1,6 @@
 #include "videoscanner.h"
 #include "videoscanner_p.h"
+#include "handover_p.h"
 
 #include <QVideoSurfaceFormat>
 
@@ -30,6 +31,7 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
 // Owner thread.
 void VideoScannerPrivate::setResult(VideoScanner *q, const ScanResult &result)
 {
+    LINVAR_HANDOVER_RECEIVED(&result);
     // First and always: the worker is done with the frame, whatever it found.
     m_frameInFlight.store(false, std::memory_order_release);
     if (result == m_result)
@@ -75,6 +77,7 @@ VideoScanner::~VideoScanner()
     // A scan in progress ends first; results still queued for this object are dropped by Qt.
     d->m_thread.quit();
     d->m_thread.wait();
+    LINVAR_HANDOVER_RECEIVED(&d->m_thread);
     delete d;
 }
 

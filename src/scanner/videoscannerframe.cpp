@@ -1,4 +1,5 @@
 #include "videoscannerframe.h"
+#include "handover_p.h"
 
 #include <cstring>
 
@@ -44,6 +45,26 @@ VideoScannerFrame::VideoScannerFrame(const QVideoFrame &frame, bool verticallyFl
     , m_formats(formats)
     , m_verticallyFlipped(verticallyFlipped)
 {
+}
+
+// Copies carry a frame from the pipeline thread to the scanner thread.
+VideoScannerFrame::VideoScannerFrame(const VideoScannerFrame &other)
+{
+    *this = other;
+}
+
+VideoScannerFrame &VideoScannerFrame::operator=(const VideoScannerFrame &other)
+{
+    LINVAR_HANDOVER_RECEIVED(&other);
+    m_frame = other.m_frame;
+    m_frameData = other.m_frameData;
+    m_image = other.m_image;
+    m_formats = other.m_formats;
+    m_verticallyFlipped = other.m_verticallyFlipped;
+    m_frameDataSize = other.m_frameDataSize;
+    m_frameDataBytesPerLine = other.m_frameDataBytesPerLine;
+    LINVAR_HANDOVER_SENT(this);
+    return *this;
 }
 
 VideoScannerFrame::~VideoScannerFrame() = default;

@@ -20,6 +20,8 @@ class LINVARSCANNER_EXPORT VideoScannerFrame
 public:
     VideoScannerFrame();
     VideoScannerFrame(const QVideoFrame &frame, bool verticallyFlipped, Format::BarcodeFormats formats);
+    VideoScannerFrame(const VideoScannerFrame &other);
+    VideoScannerFrame &operator=(const VideoScannerFrame &other);
     ~VideoScannerFrame();
 
     int width() const;

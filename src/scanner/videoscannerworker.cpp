@@ -1,4 +1,5 @@
 #include "videoscannerworker.h"
+#include "handover_p.h"
 #include "scanresult_p.h"
 
 #include <ReadBarcode.h>
@@ -135,6 +136,8 @@ ScanResult scan(VideoScannerFrame &frame, const PixelLayout &layout)
 void VideoScannerThread::run()
 {
     exec();
+    // Whoever waits for this thread may destroy what it made, results still queued included.
+    LINVAR_HANDOVER_SENT(this);
 }
 
 // Owner thread, from the scanner's private data.
