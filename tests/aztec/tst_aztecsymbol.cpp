@@ -1,6 +1,7 @@
 #include "aztecbarcode.h"
 #include "aztecgeometry_p.h"
 #include "aztecsize_p.h"
+#include "reedsolomon.h"
 
 #include <QSet>
 #include <QTest>
@@ -145,7 +146,8 @@ private slots:
         const QByteArray text = textOf(bits);
         QCOMPARE(text.left(2), QByteArray("00"));
         QCOMPARE(text.mid(2, 60), textOf(stuffed));
-        QVERIFY(text.mid(62) != QByteArray(42, '0'));
+        // 17 words of 6 bits in all: 7 check words over GF(64).
+        QCOMPARE(text.mid(62), textOf(ReedSolomon(0x43, 7).encode(stuffed)));
     }
 
     void modeMessage_data()
