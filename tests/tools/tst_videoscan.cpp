@@ -199,6 +199,6 @@ void tst_VideoScan::scan_refusals()
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
 }
 
-QTEST_MAIN(tst_VideoScan)
+QTEST_GUILESS_MAIN(tst_VideoScan)
 
 #include "tst_videoscan.moc"
