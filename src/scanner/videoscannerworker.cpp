@@ -20,17 +20,30 @@ struct PixelLayout {
     bool grey;       // read from the frame's grey image instead
 };
 
-// Packed formats read in the byte order their names spell; YUV formats by their Y bytes only.
+// Qt's 32-bit RGB formats are native words (ARGB32 is 0xAARRGGBB, as QImage's), so the order
+// of their bytes in memory is the machine's.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr ZXing::ImageFormat WordARGB = ZXing::ImageFormat::BGRX;
+constexpr ZXing::ImageFormat WordBGRA = ZXing::ImageFormat::XRGB;
+constexpr ZXing::ImageFormat WordABGR = ZXing::ImageFormat::RGBX;
+#else
+constexpr ZXing::ImageFormat WordARGB = ZXing::ImageFormat::XRGB;
+constexpr ZXing::ImageFormat WordBGRA = ZXing::ImageFormat::BGRX;
+constexpr ZXing::ImageFormat WordABGR = ZXing::ImageFormat::XBGR;
+#endif
+
+// Other packed formats are read in the byte order their names spell; YUV formats by their Y
+// bytes only.
 constexpr PixelLayout PixelLayouts[] = {
-    {QVideoFrame::Format_ARGB32, ZXing::ImageFormat::XRGB, 0, 4, false},
-    {QVideoFrame::Format_ARGB32_Premultiplied, ZXing::ImageFormat::XRGB, 0, 4, false},
-    {QVideoFrame::Format_RGB32, ZXing::ImageFormat::XRGB, 0, 4, false},
+    {QVideoFrame::Format_ARGB32, WordARGB, 0, 4, false},
+    {QVideoFrame::Format_ARGB32_Premultiplied, WordARGB, 0, 4, false},
+    {QVideoFrame::Format_RGB32, WordARGB, 0, 4, false},
     {QVideoFrame::Format_RGB24, ZXing::ImageFormat::RGB, 0, 3, false},
-    {QVideoFrame::Format_BGRA32, ZXing::ImageFormat::BGRX, 0, 4, false},
-    {QVideoFrame::Format_BGRA32_Premultiplied, ZXing::ImageFormat::BGRX, 0, 4, false},
-    {QVideoFrame::Format_BGR32, ZXing::ImageFormat::BGRX, 0, 4, false},
+    {QVideoFrame::Format_BGRA32, WordBGRA, 0, 4, false},
+    {QVideoFrame::Format_BGRA32_Premultiplied, WordBGRA, 0, 4, false},
+    {QVideoFrame::Format_BGR32, WordBGRA, 0, 4, false},
     {QVideoFrame::Format_BGR24, ZXing::ImageFormat::BGR, 0, 3, false},
-    {QVideoFrame::Format_ABGR32, ZXing::ImageFormat::XBGR, 0, 4, false},
+    {QVideoFrame::Format_ABGR32, WordABGR, 0, 4, false},
     {QVideoFrame::Format_AYUV444, ZXing::ImageFormat::Lum, 1, 4, false},
     {QVideoFrame::Format_AYUV444_Premultiplied, ZXing::ImageFormat::Lum, 1, 4, false},
     {QVideoFrame::Format_YUV444, ZXing::ImageFormat::Lum, 0, 3, false},

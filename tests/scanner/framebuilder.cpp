@@ -173,16 +173,21 @@ void writePixel(uchar *out, QVideoFrame::PixelFormat format, QRgb rgb, uchar y)
     // Little-endian 16-bit words; after the alpha byte for ARGB8565.
     const int at = format == QVideoFrame::Format_ARGB8565_Premultiplied ? 1 : 0;
     auto put16 = [out, at](quint16 value) { out[at] = uchar(value); out[at + 1] = uchar(value >> 8); };
+    // The 32-bit RGB formats are native words, named from the most significant byte.
+    auto putWord = [out](uchar b3, uchar b2, uchar b1, uchar b0) {
+        const quint32 word = quint32(b3) << 24 | quint32(b2) << 16 | quint32(b1) << 8 | b0;
+        std::memcpy(out, &word, sizeof word);
+    };
     switch (format) {
     case QVideoFrame::Format_ARGB32:
     case QVideoFrame::Format_ARGB32_Premultiplied:
-    case QVideoFrame::Format_RGB32: put({a, r, g, b}); break;
+    case QVideoFrame::Format_RGB32: putWord(a, r, g, b); break;
     case QVideoFrame::Format_RGB24: put({r, g, b}); break;
     case QVideoFrame::Format_BGRA32:
     case QVideoFrame::Format_BGRA32_Premultiplied:
-    case QVideoFrame::Format_BGR32: put({b, g, r, a}); break;
+    case QVideoFrame::Format_BGR32: putWord(b, g, r, a); break;
     case QVideoFrame::Format_BGR24: put({b, g, r}); break;
-    case QVideoFrame::Format_ABGR32: put({a, b, g, r}); break;
+    case QVideoFrame::Format_ABGR32: putWord(a, b, g, r); break;
     case QVideoFrame::Format_AYUV444:
     case QVideoFrame::Format_AYUV444_Premultiplied: put({a, y, chroma, chroma}); break;
     case QVideoFrame::Format_YUV444: put({y, chroma, chroma}); break;

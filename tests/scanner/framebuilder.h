@@ -61,7 +61,8 @@ QVideoFrame::PixelFormat pixelFormatFromName(const QString &name);
 QString pixelFormatName(QVideoFrame::PixelFormat format);
 
 // The bytes of image in pixelFormat, rows of at least bytesPerLine bytes (0: the least the
-// format needs), every plane included; packed formats in the byte order their names spell.
+// format needs), every plane included; 32-bit RGB formats as native words (as QImage
+// holds them), other packed formats in the byte order their names spell.
 QByteArray pixelBytes(const QImage &image, QVideoFrame::PixelFormat pixelFormat, int bytesPerLine = 0);
 int minimumBytesPerLine(QVideoFrame::PixelFormat pixelFormat, int width);
 

@@ -20,6 +20,8 @@ private slots:
     void thread_hasNoMetaObjectOfItsOwn();
     void pixelFormats_decode_data();
     void pixelFormats_decode();
+    void packedRgb_readsNativeWords_data();
+    void packedRgb_readsNativeWords();
     void unreadableFrames_giveEmptyResult_andDoNotBlock_data();
     void unreadableFrames_giveEmptyResult_andDoNotBlock();
     void tinyFrames_giveEmptyResult_data();
@@ -103,6 +105,45 @@ void TestVideoScannerWorker::pixelFormats_decode_data()
         QTest::addRow("%s padded rows", entry.name) << int(entry.format) << padded;
         QTest::addRow("%s OpenGL padded rows", entry.name) << int(entry.format) << openGlPadded;
     }
+}
+
+// Dark red on cyan has plenty of contrast in true luminance but none when red and green are
+// swapped and alpha read as blue, the result of reading Qt's native-word formats byte by byte.
+void TestVideoScannerWorker::packedRgb_readsNativeWords_data()
+{
+    QTest::addColumn<int>("pixelFormat");
+    for (QVideoFrame::PixelFormat format :
+         {QVideoFrame::Format_ARGB32, QVideoFrame::Format_ARGB32_Premultiplied, QVideoFrame::Format_RGB32,
+          QVideoFrame::Format_BGRA32, QVideoFrame::Format_BGRA32_Premultiplied, QVideoFrame::Format_BGR32,
+          QVideoFrame::Format_ABGR32})
+        QTest::newRow(qPrintable(FrameBuilder::pixelFormatName(format))) << int(format);
+}
+
+void TestVideoScannerWorker::packedRgb_readsNativeWords()
+{
+    QFETCH(int, pixelFormat);
+    const auto format = QVideoFrame::PixelFormat(pixelFormat);
+    const QRgb darkRed = qRgb(130, 0, 0);
+    const QRgb cyan = qRgb(0, 255, 255);
+    QImage shown = FrameBuilder::placed(Symbols::qrCode(Content, Module), Canvas, SymbolAt)
+                       .convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < shown.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            line[x] = qGray(line[x]) < 128 ? darkRed : cyan;
+    }
+
+    const QVideoFrame frame = FrameBuilder::makeFrame(shown, format);
+    // The frame holds the colours as Qt itself reads the format, where Qt can convert it.
+    const QImage asQtReadsIt = QVideoFrame(frame).image();
+    if (format != QVideoFrame::Format_ABGR32) {
+        QCOMPARE(asQtReadsIt.pixel(0, 0) & RGB_MASK, cyan & RGB_MASK);
+        QCOMPARE(asQtReadsIt.pixel(SymbolAt + QPoint(4 * Module, 4 * Module)) & RGB_MASK, darkRed & RGB_MASK);
+    }
+
+    const ScanResult result = Symbols::scanFrame(m_scanner, frame);
+    QVERIFY2(result.hasContent(), "nothing decoded");
+    QCOMPARE(result.text(), QString::fromLatin1(Content));
 }
 
 void TestVideoScannerWorker::pixelFormats_decode()
