@@ -22,6 +22,6 @@ export PKG_CONFIG_PATH=$libdir/pkgconfig
 modules=linvar
 [ -f "$PKG_CONFIG_PATH/linvarscanner.pc" ] && modules="linvar linvarscanner"
 # shellcheck disable=SC2046
-c++ -std=c++17 -fPIC "$consumer/main.cpp" -o "$work/pc-consumer" $(pkg-config --cflags --libs $modules) \
+c++ -std=c++17 -fPIC "$consumer/main.cpp" -o "$work/pc-consumer" $(pkg-config --cflags --libs $modules Qt5Core) \
     $( [ "$modules" = linvar ] || echo -DWITH_SCANNER )
 "$work/pc-consumer"
