@@ -1,5 +1,7 @@
 #include "decoder.h"
 
+#include "aztecsize_p.h"
+
 #include <QPainter>
 
 #include <ReadBarcode.h>
@@ -54,6 +56,32 @@ void setContent(Linvar::AbstractBarcode &barcode, const QVariant &content)
         barcode.setData(content.toString());
     else
         barcode.setData(content.toByteArray());
+}
+
+namespace {
+
+// Only where the content holds 0x1D bytes are both sides compared without them.
+bool equalButForDroppedGS(QByteArray content, QByteArray decoded)
+{
+    if (content.contains('\x1D')) {
+        content.replace('\x1D', QByteArray());
+        decoded.replace('\x1D', QByteArray());
+    }
+    return decoded == content;
+}
+
+} // namespace
+
+bool sameAsAztecDecoded(const QByteArray &content, const QByteArray &decoded, bool twelveBitWords)
+{
+    if (equalButForDroppedGS(content, decoded))
+        return true;
+    return twelveBitWords && decoded.size() >= 31 && equalButForDroppedGS(content, decoded.chopped(31));
+}
+
+bool usesTwelveBitAztecWords(const QImage &symbol)
+{
+    return symbol.width() >= Linvar::AztecSize{false, 23}.side();
 }
 
 QByteArray describe(const QByteArray &bytes)

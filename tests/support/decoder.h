@@ -35,6 +35,13 @@ QImage enlarged(Linvar::AbstractBarcode &barcode, int factor = 3);
 // test rows mix both kinds.
 void setContent(Linvar::AbstractBarcode &barcode, const QVariant &content);
 
+// The Debian zxing-cpp 1.4 Aztec reader has two faults of its own: it drops every 0x1D byte,
+// and in symbols of 12-bit code words it can take the final padding for a binary shift and
+// append 31 bytes of its own. True when decoded is content but for exactly those faults.
+bool sameAsAztecDecoded(const QByteArray &content, const QByteArray &decoded, bool twelveBitWords);
+// Whether an Aztec symbol of this one-module-per-pixel image has 12-bit code words (23 layers up).
+bool usesTwelveBitAztecWords(const QImage &symbol);
+
 // Bytes as a short printable string for failure messages.
 QByteArray describe(const QByteArray &bytes);
 
