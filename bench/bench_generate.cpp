@@ -1,7 +1,11 @@
 // Content to one-module-per-pixel image, for Linvar and for other libraries on the same content.
-// Names: Generate/<symbology>/<content>/<library>.
+// Every symbol is checked first: one pixel per module, and the content a reader finds in it.
+// Names: Generate/<symbology>/<content>/<library>; counters width and height in modules.
 #include "abstractbarcode.h"
 #include "barcodefactory.h"
+#include "decoder.h"
+
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +16,8 @@
 #include <qrencode.h>
 #include <zint.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +61,8 @@ std::vector<Case> cases()
 {
     using ZF = ZXing::BarcodeFormat;
     const QByteArray ascii60 = repeated("The quick brown fox 0123456789 jumps over; LAZY dogs!", 60);
-    const QByteArray text20 = repeated("Linvar barcode text ", 20);
+    // No white space at either end: the QR Code and Data Matrix generators trim text.
+    const QByteArray text20 = repeated("Linvar barcode text.", 20);
     const QByteArray text1000 = repeated("Linvar barcode text, with digits 0123456789. ", 1000);
     const QByteArray text500 = text1000.left(500);
     return {
@@ -79,112 +86,268 @@ std::vector<Case> cases()
     };
 }
 
-void linvar(benchmark::State &state, const Case &c)
+// What one library made of a case: the symbol with one pixel per module, and what is wrong
+// with it, if anything. Checked once, outside the timed loops.
+struct Output {
+    QImage modules;      // Format_Grayscale8, black modules on white; null when nothing was made
+    std::string problem; // empty when the symbol is what the other libraries make too
+};
+
+QImage fromModules(int width, int height, const std::function<bool(int, int)> &isDark)
 {
+    QImage image(width, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.scanLine(y)[x] = isDark(x, y) ? 0 : 255;
+    return image;
+}
+
+// Decodes the symbol, enlarged so that the reader can find it, and compares its content.
+std::string contentProblem(const Case &c, const QImage &modules)
+{
+    if (modules.isNull())
+        return "no symbol";
+    const int factor = 3;
+    const int height = modules.height() == 1 ? 50 : modules.height() * factor;
+    const QImage big = modules.scaled(modules.width() * factor, height);
+    const TestSupport::Decoded decoded = TestSupport::decode(big, ZXing::BarcodeFormat::None, 4 * factor);
+    if (!decoded.valid)
+        return "unreadable: " + decoded.error.toStdString();
+    bool same = decoded.bytes == c.content;
+    if (c.type == TypeEan13) // the reader adds the check digit
+        same = decoded.bytes.left(c.content.size()) == c.content;
+    if (c.type == TypeAztec)
+        same = TestSupport::sameAsAztecDecoded(c.content, decoded.bytes,
+                                               TestSupport::usesTwelveBitAztecWords(modules));
+    return same ? std::string() : "content differs";
+}
+
+Output check(const Case &c, const QImage &modules)
+{
+    return {modules, contentProblem(c, modules)};
+}
+
+void countModules(benchmark::State &state, const Output &output)
+{
+    state.counters["width"] = output.modules.width();
+    state.counters["height"] = output.modules.height();
+}
+
+bool skipIfWrong(benchmark::State &state, const Output &output)
+{
+    if (output.problem.empty())
+        return false;
+    state.SkipWithError(output.problem.c_str());
+    return true;
+}
+
+// Content to trueMinimumSize(), which encodes and paints the cached image.
+void setContent(AbstractBarcode &barcode, const Case &c, const QString &text)
+{
+    if (c.binary)
+        barcode.setData(c.content);
+    else
+        barcode.setData(text);
+}
+
+Output linvarOutput(const Case &c)
+{
+    std::unique_ptr<AbstractBarcode> barcode(createBarcode(c.type));
+    setContent(*barcode, c, QString::fromLatin1(c.content));
+    const QImage image = barcode->toImage(barcode->trueMinimumSize());
+    return check(c, image.convertToFormat(QImage::Format_Grayscale8));
+}
+
+void linvar(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
     const QString text = QString::fromLatin1(c.content);
+    const std::unique_ptr<AbstractBarcode> barcode(createBarcode(c.type));
     for (auto _ : state) {
-        std::unique_ptr<AbstractBarcode> barcode(createBarcode(c.type));
-        if (!barcode) {
-            state.SkipWithError("no generator");
-            return;
-        }
-        if (c.binary)
-            barcode->setData(c.content);
-        else
-            barcode->setData(text);
-        const QSizeF size = barcode->trueMinimumSize();
-        if (size.isEmpty()) {
-            state.SkipWithError("no symbol");
-            return;
-        }
-        benchmark::DoNotOptimize(size);
+        setContent(*barcode, c, text);
+        benchmark::DoNotOptimize(barcode->trueMinimumSize());
     }
+    countModules(state, output);
 }
 
-void zint(benchmark::State &state, const Case &c)
-{
-    const auto *data = reinterpret_cast<const unsigned char *>(c.content.constData());
-    for (auto _ : state) {
-        zint_symbol *symbol = ZBarcode_Create();
+// A symbol reused for every encoding, drawn at one pixel per module (zint's scale 1 draws two)
+// without text, a linear one a single row high.
+struct ZintSymbol {
+    explicit ZintSymbol(const Case &c)
+        : symbol(ZBarcode_Create())
+    {
         symbol->symbology = c.zintSymbology;
-        symbol->scale = 1;
-        const bool ok = ZBarcode_Encode(symbol, data, c.content.size()) < ZINT_ERROR
-                        && ZBarcode_Buffer(symbol, 0) < ZINT_ERROR;
-        benchmark::DoNotOptimize(symbol->bitmap);
-        ZBarcode_Delete(symbol);
-        if (!ok) {
-            state.SkipWithError("zint failed");
-            return;
-        }
+        symbol->scale = 0.5f;
+        symbol->height = 1;
+        symbol->show_hrt = 0;
+        symbol->guard_descent = 0; // EAN-13 guard bars would add rows
     }
+    ~ZintSymbol() { ZBarcode_Delete(symbol); }
+    bool encode(const QByteArray &content)
+    {
+        ZBarcode_Clear(symbol);
+        return ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(content.constData()), content.size())
+                   < ZINT_ERROR
+            && ZBarcode_Buffer(symbol, 0) < ZINT_ERROR;
+    }
+    zint_symbol *const symbol;
+};
+
+Output zintOutput(const Case &c)
+{
+    ZintSymbol zint(c);
+    if (!zint.encode(c.content))
+        return {QImage(), std::string("zint failed: ") + zint.symbol->errtxt};
+    const zint_symbol *s = zint.symbol;
+    // Widths differ by quiet zones (EAN-13 has them), heights only by scale.
+    if (s->bitmap_height != s->rows)
+        return {QImage(), "not one pixel per module"};
+    // Red, green and blue bytes per pixel.
+    return check(c, fromModules(s->bitmap_width, s->bitmap_height, [s](int x, int y) {
+                     return s->bitmap[3 * (y * s->bitmap_width + x)] < 128;
+                 }));
 }
 
-void zxingWriter(benchmark::State &state, const Case &c)
+void zint(benchmark::State &state, const Case &c, const Output &output)
 {
-    // Latin-1 code units, so that binary content reaches the writer byte for byte.
+    if (skipIfWrong(state, output))
+        return;
+    ZintSymbol zint(c);
+    for (auto _ : state) {
+        zint.encode(c.content);
+        benchmark::DoNotOptimize(zint.symbol->bitmap);
+    }
+    countModules(state, output);
+}
+
+// Latin-1 code units, so that binary content reaches the writer byte for byte.
+std::wstring wideText(const QByteArray &content)
+{
     std::wstring text;
-    for (char byte : c.content)
+    for (char byte : content)
         text += wchar_t(quint8(byte));
-    for (auto _ : state) {
-        try {
-            ZXing::MultiFormatWriter writer(c.zxingFormat);
-            writer.setMargin(0).setEncoding(ZXing::CharacterSet::ISO8859_1);
-            const ZXing::BitMatrix matrix = writer.encode(text, 0, 0);
-            benchmark::DoNotOptimize(matrix.width());
-        } catch (const std::exception &e) {
-            state.SkipWithError(e.what());
-            return;
-        }
+    return text;
+}
+
+ZXing::MultiFormatWriter zxingWriter(const Case &c)
+{
+    ZXing::MultiFormatWriter writer(c.zxingFormat);
+    writer.setMargin(0).setEncoding(ZXing::CharacterSet::ISO8859_1);
+    return writer;
+}
+
+Output zxingOutput(const Case &c)
+{
+    try {
+        const ZXing::BitMatrix matrix = zxingWriter(c).encode(wideText(c.content), 0, 0);
+        return check(c, fromModules(matrix.width(), matrix.height(),
+                                    [&matrix](int x, int y) { return matrix.get(x, y); }));
+    } catch (const std::exception &e) {
+        return {QImage(), e.what()};
     }
 }
 
-void qrencode(benchmark::State &state, const Case &c)
+void zxing(benchmark::State &state, const Case &c, const Output &output)
 {
-    const QByteArray text = c.content; // NUL-terminated by QByteArray
-    for (auto _ : state) {
-        QRcode *code = QRcode_encodeString(text.constData(), 0, QR_ECLEVEL_Q, QR_MODE_8, 1);
-        if (!code) {
-            state.SkipWithError("libqrencode failed");
-            return;
-        }
-        benchmark::DoNotOptimize(code->data);
-        QRcode_free(code);
-    }
+    if (skipIfWrong(state, output))
+        return;
+    const std::wstring text = wideText(c.content);
+    const ZXing::MultiFormatWriter writer = zxingWriter(c);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writer.encode(text, 0, 0).width());
+    countModules(state, output);
 }
 
-void dmtx(benchmark::State &state, const Case &c)
+using QrCodePtr = std::unique_ptr<QRcode, decltype(&QRcode_free)>;
+
+QrCodePtr qrencodeSymbol(const QByteArray &content)
 {
-    QByteArray data = c.content;
-    for (auto _ : state) {
-        DmtxEncode *encode = dmtxEncodeCreate();
-        dmtxEncodeSetProp(encode, DmtxPropModuleSize, 1);
-        dmtxEncodeSetProp(encode, DmtxPropMarginSize, 0);
-        const bool ok = dmtxEncodeDataMatrix(encode, data.size(),
-                                             reinterpret_cast<unsigned char *>(data.data()))
-                        == DmtxPass;
-        benchmark::DoNotOptimize(encode->image);
-        dmtxEncodeDestroy(&encode);
-        if (!ok) {
-            state.SkipWithError("libdmtx failed");
-            return;
-        }
-    }
+    // NUL-terminated by QByteArray.
+    return QrCodePtr(QRcode_encodeString(content.constData(), 0, QR_ECLEVEL_Q, QR_MODE_8, 1), &QRcode_free);
+}
+
+Output qrencodeOutput(const Case &c)
+{
+    const QrCodePtr code = qrencodeSymbol(c.content);
+    if (!code)
+        return {QImage(), "libqrencode failed"};
+    const QRcode *q = code.get();
+    return check(c, fromModules(q->width, q->width, [q](int x, int y) { return q->data[y * q->width + x] & 1; }));
+}
+
+void qrencode(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qrencodeSymbol(c.content)->data);
+    countModules(state, output);
+}
+
+using DmtxEncodePtr = std::unique_ptr<DmtxEncode, void (*)(DmtxEncode *)>;
+
+DmtxEncodePtr dmtxSymbol(QByteArray content)
+{
+    DmtxEncodePtr encode(dmtxEncodeCreate(), [](DmtxEncode *e) { dmtxEncodeDestroy(&e); });
+    dmtxEncodeSetProp(encode.get(), DmtxPropModuleSize, 1);
+    dmtxEncodeSetProp(encode.get(), DmtxPropMarginSize, 0);
+    if (dmtxEncodeDataMatrix(encode.get(), content.size(), reinterpret_cast<unsigned char *>(content.data()))
+        != DmtxPass)
+        return DmtxEncodePtr(nullptr, [](DmtxEncode *) {});
+    return encode;
+}
+
+Output dmtxOutput(const Case &c)
+{
+    const DmtxEncodePtr encode = dmtxSymbol(c.content);
+    if (!encode)
+        return {QImage(), "libdmtx failed"};
+    DmtxImage *image = encode->image;
+    const int width = dmtxImageGetProp(image, DmtxPropWidth);
+    const int height = dmtxImageGetProp(image, DmtxPropHeight);
+    // The image's first row is the symbol's bottom one.
+    return check(c, fromModules(width, height, [image, height](int x, int y) {
+                     int value = 0;
+                     dmtxImageGetPixelValue(image, x, height - 1 - y, 0, &value);
+                     return value < 128;
+                 }));
+}
+
+void dmtx(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dmtxSymbol(c.content)->image);
+    countModules(state, output);
+}
+
+using Runner = void (*)(benchmark::State &, const Case &, const Output &);
+
+void registerBenchmark(const std::string &name, Runner run, const Case &c, const Output &output)
+{
+    if (!output.problem.empty())
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), output.problem.c_str());
+    benchmark::RegisterBenchmark(name.c_str(), run, c, output);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The content check draws and decodes images.
+    QGuiApplication app(argc, argv);
     static const std::vector<Case> all = cases();
     for (const Case &c : all) {
         const std::string prefix = std::string("Generate/") + c.symbology + '/' + c.label + '/';
-        benchmark::RegisterBenchmark((prefix + "linvar").c_str(), linvar, c);
-        benchmark::RegisterBenchmark((prefix + "zint").c_str(), zint, c);
-        benchmark::RegisterBenchmark((prefix + "zxing").c_str(), zxingWriter, c);
+        registerBenchmark(prefix + "linvar", linvar, c, linvarOutput(c));
+        registerBenchmark(prefix + "zint", zint, c, zintOutput(c));
+        registerBenchmark(prefix + "zxing", zxing, c, zxingOutput(c));
         if (c.type == TypeQRCode)
-            benchmark::RegisterBenchmark((prefix + "libqrencode").c_str(), qrencode, c);
+            registerBenchmark(prefix + "libqrencode", qrencode, c, qrencodeOutput(c));
         if (c.type == TypeDataMatrix)
-            benchmark::RegisterBenchmark((prefix + "libdmtx").c_str(), dmtx, c);
+            registerBenchmark(prefix + "libdmtx", dmtx, c, dmtxOutput(c));
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
-"""Prints one Markdown table per benchmark group from Google Benchmark JSON files.
+"""Prints Markdown tables from Google Benchmark JSON files.
 
-Benchmark names are Group/<row parts>/<library>; the table has a row per <row parts>, a column
-per library with its median time, and the ratio linvar/peer for every peer.
+Benchmark names are Group/<row parts>/<method>. Rows of a group that were measured with the
+same methods share a table: a column per method with its median time, and the ratio own/peer
+for every pair of one of Linvar's methods (OWN) and one of the others. Benchmarks that
+reported an error are listed after the tables; the exit status is 1 when one of them is
+Linvar's own, since then Linvar made a wrong symbol or found the wrong content.
 """
 import json
 import sys
 from collections import OrderedDict
+
+# Linvar's side of every comparison: the generator, the scanner's worker, the whole scanner
+# and the filter's run() on the video pipeline's thread.
+OWN = ("linvar", "worker", "scanner", "run")
 
 
 def fmt_time(ns):
@@ -14,46 +21,75 @@ def fmt_time(ns):
         return f"{ns / 1e6:.2f} ms"
     if ns >= 1e3:
         return f"{ns / 1e3:.2f} µs"
-    return f"{ns:.0f} ns"
+    if ns >= 10:
+        return f"{ns:.0f} ns"
+    return f"{ns:.1f} ns"
 
 
-def main(paths):
+def fmt_cell(method, ns):
+    # A frame through the whole scanner also reads as frames per second.
+    if method == "scanner":
+        return f"{fmt_time(ns)} ({1e9 / ns:.0f}/s)"
+    return fmt_time(ns)
+
+
+def load(paths):
     groups = OrderedDict()
+    errors = []
     for path in paths:
         with open(path) as f:
             data = json.load(f)
         for b in data["benchmarks"]:
+            name = b.get("run_name", b["name"])
+            # Suffixes Google Benchmark adds for UseRealTime() and UseManualTime().
+            for suffix in ("/real_time", "/manual_time"):
+                if name.endswith(suffix):
+                    name = name[: -len(suffix)]
+            parts = name.split("/")
+            if b.get("error_occurred"):
+                errors.append((name, parts[-1], b.get("error_message", "")))
+                continue
             if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
-            if b.get("error_occurred"):
-                continue
-            name = b.get("run_name", b["name"])
-            parts = name.split("/")
             if len(parts) < 3:
                 continue
-            group, row, library = parts[0], " ".join(parts[1:-1]), parts[-1]
+            group, row, method = parts[0], " ".join(parts[1:-1]), parts[-1]
             ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-            groups.setdefault(group, OrderedDict()).setdefault(row, OrderedDict())[library] = ns
+            groups.setdefault(group, OrderedDict()).setdefault(row, OrderedDict())[method] = ns
+    return groups, errors
 
+
+def print_table(title, methods, rows):
+    own = [m for m in methods if m in OWN]
+    peers = [m for m in methods if m not in OWN]
+    pairs = [(o, p) for o in own for p in peers]
+    print(f"\n### {title}\n")
+    header = ["case"] + methods + [f"{o}/{p}" for o, p in pairs]
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for row, cells in rows:
+        line = [row] + [fmt_cell(m, cells[m]) for m in methods]
+        line += [f"{cells[o] / cells[p]:.2f}" for o, p in pairs]
+        print("| " + " | ".join(line) + " |")
+
+
+def main(paths):
+    groups, errors = load(paths)
     for group, rows in groups.items():
-        libraries = []
-        for cells in rows.values():
-            for library in cells:
-                if library not in libraries:
-                    libraries.append(library)
-        own = libraries[0]
-        peers = libraries[1:]
-        print(f"\n### {group}\n")
-        header = ["case"] + libraries + [f"{own}/{p}" for p in peers]
-        print("| " + " | ".join(header) + " |")
-        print("|" + "---|" * len(header))
+        tables = OrderedDict()
         for row, cells in rows.items():
-            line = [row] + [fmt_time(cells[l]) if l in cells else "—" for l in libraries]
-            for p in peers:
-                ok = own in cells and p in cells
-                line.append(f"{cells[own] / cells[p]:.2f}" if ok else "—")
-            print("| " + " | ".join(line) + " |")
+            tables.setdefault(tuple(cells), []).append((row, cells))
+        for methods, table_rows in tables.items():
+            print_table(f"{group}: {', '.join(methods)}", list(methods), table_rows)
+
+    own_failed = False
+    if errors:
+        print("\n### Errors\n")
+        for name, method, message in OrderedDict((e[0], e) for e in errors).values():
+            print(f"- {name}: {message}")
+            own_failed = own_failed or method in OWN
+    return 1 if own_failed else 0
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))

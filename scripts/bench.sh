@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release mode and runs them properly (repetitions, medians), then
-# prints a Markdown table per group. BENCH_ARGS adds Google Benchmark options; CI passes
-# "--benchmark_min_time=0.001 --benchmark_repetitions=1" to check that they still run.
+# prints Markdown tables. BENCH_ARGS replaces the Google Benchmark options (scripts/bench-ci.sh
+# runs everything once, briefly); BENCH_FILTER picks benchmarks by regular expression.
+# Exits non-zero when a build or a benchmark binary fails, or when Linvar's side of a
+# comparison reports an error.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,11 +17,19 @@ export QT_QPA_PLATFORM=offscreen
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 args=${BENCH_ARGS:---benchmark_repetitions=7 --benchmark_min_time=0.2}
+found=0
 for bench in "$build_dir"/bench/bench_*; do
     [ -f "$bench" ] && [ -x "$bench" ] || continue
+    found=1
     name=$(basename "$bench")
     echo "running $name" >&2
     # shellcheck disable=SC2086
-    "$bench" $args --benchmark_out="$results/$name.json" --benchmark_out_format=json > /dev/null 2>&1
+    if ! "$bench" $args ${BENCH_FILTER:+--benchmark_filter="$BENCH_FILTER"} \
+        --benchmark_out="$results/$name.json" --benchmark_out_format=json > "$results/$name.log" 2>&1; then
+        cat "$results/$name.log" >&2
+        echo "$name failed" >&2
+        exit 1
+    fi
 done
+[ "$found" -eq 1 ] || { echo "no benchmark binaries in $build_dir/bench" >&2; exit 1; }
 python3 "$root/bench/report.py" "$results"/*.json

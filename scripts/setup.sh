@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), then configures and
-# builds into BUILD_DIR (default: build). Extra arguments go to CMake's configure step.
+# builds into BUILD_DIR (default: build) with JOBS parallel jobs (default: all processors).
+# Extra arguments go to CMake's configure step.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,4 +29,4 @@ install_packages
 generator=()
 [ -f "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$root" -B "$build_dir" "${generator[@]}" "$@"
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}"

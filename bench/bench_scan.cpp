@@ -1,0 +1,271 @@
+// Scanning synthetic camera frames: the worker against the bare reader on the same buffer with
+// the same hints, what the video pipeline's thread pays per frame, and frames per second
+// through a whole scanner. Names: Scan/<frame>/<format>/<content>/<method>.
+#include "videoscanner.h"
+#include "videoscanner_p.h"
+
+#include "framebuilder.h"
+#include "symbols.h"
+
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QVideoSurfaceFormat>
+
+#include <benchmark/benchmark.h>
+
+#include <ReadBarcode.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Linvar;
+
+namespace {
+
+struct FrameFormat {
+    QVideoFrame::PixelFormat pixelFormat;
+    const char *name;
+    // How the reader is shown the first plane, as the worker shows it.
+    ZXing::ImageFormat imageFormat;
+    int pixelStride;
+};
+
+const FrameFormat FrameFormats[] = {
+    {QVideoFrame::Format_NV12, "NV12", ZXing::ImageFormat::Lum, 1},
+    {QVideoFrame::Format_YUYV, "YUYV", ZXing::ImageFormat::Lum, 2},
+    {QVideoFrame::Format_ARGB32, "ARGB32", ZXing::ImageFormat::XRGB, 4},
+};
+
+const QSize FrameSizes[] = {{640, 480}, {1280, 720}};
+
+const QByteArray QrText = "https://example.org/linvar/scanner/benchmark";
+const QString Ean13Digits = QStringLiteral("5901234123457");
+
+struct Content {
+    const char *name;
+    QVariant expected; // null for a frame without a symbol
+};
+
+// A live camera sees no symbol most of the time: a smooth scene under a few levels of sensor
+// noise, fixed seed.
+QImage noise(const QSize &size)
+{
+    QImage image(size, QImage::Format_Grayscale8);
+    QRandomGenerator random(7);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = uchar(80 + 96 * (x + y) / (size.width() + size.height()) + random.bounded(12));
+    }
+    return image;
+}
+
+QImage centred(const QImage &symbol, const QSize &size)
+{
+    return FrameBuilder::placed(symbol, size, QPoint(size.width() - symbol.width(), size.height() - symbol.height()) / 2);
+}
+
+QImage frameImage(const char *content, const QSize &size)
+{
+    if (std::strcmp(content, "QR Code") == 0)
+        return centred(Symbols::qrCode(QrText, 4), size);
+    if (std::strcmp(content, "EAN-13") == 0)
+        return centred(Symbols::ean13(Ean13Digits, 300, 100), size);
+    return noise(size);
+}
+
+const Content Contents[] = {
+    {"QR Code", QString::fromLatin1(QrText)},
+    {"EAN-13", Ean13Digits},
+    {"noise", QVariant()},
+};
+
+QVideoFrame makeFrame(const QImage &image, const FrameFormat &format,
+                      QAbstractVideoBuffer::HandleType handleType = QAbstractVideoBuffer::NoHandle)
+{
+    FrameBuilder::Options options;
+    options.handleType = handleType;
+    return FrameBuilder::makeFrame(image, format.pixelFormat, options);
+}
+
+ZXing::DecodeHints readerHints()
+{
+    // What the worker passes for a scanner that searches every format.
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::Any);
+    return hints;
+}
+
+std::string describe(const QVariant &content)
+{
+    return content.isNull() ? std::string("nothing") : content.toString().toStdString();
+}
+
+// The worker on the calling thread, the frame mapped and released by the worker each time.
+void worker(benchmark::State &state, QVideoFrame frame, QVariant expected)
+{
+    VideoScannerWorker scanWorker;
+    ScanResult last;
+    QObject::connect(&scanWorker, &VideoScannerWorker::result, [&last](const ScanResult &r) { last = r; });
+    const VideoScannerFrame scannerFrame(frame, false, Format::NoFormat);
+    scanWorker.slotScanFrame(scannerFrame);
+    if (last.content() != expected) {
+        state.SkipWithError(("worker found " + describe(last.content())).c_str());
+        return;
+    }
+    for (auto _ : state)
+        scanWorker.slotScanFrame(scannerFrame);
+}
+
+// The reader alone on the same mapped bytes.
+void reader(benchmark::State &state, QVideoFrame frame, FrameFormat format, QVariant expected)
+{
+    if (!frame.map(QAbstractVideoBuffer::ReadOnly)) {
+        state.SkipWithError("cannot map the frame");
+        return;
+    }
+    const ZXing::ImageView view(frame.bits(), frame.width(), frame.height(), format.imageFormat,
+                                frame.bytesPerLine(), format.pixelStride);
+    const ZXing::DecodeHints hints = readerHints();
+    const ZXing::Result first = ZXing::ReadBarcode(view, hints);
+    const QVariant found = first.isValid() ? QVariant(QString::fromStdString(first.text())) : QVariant();
+    if (found != expected) {
+        state.SkipWithError(("reader found " + describe(found)).c_str());
+    } else {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(ZXing::ReadBarcode(view, hints));
+    }
+    frame.unmap();
+}
+
+QVideoSurfaceFormat surfaceOf(const QVideoFrame &frame)
+{
+    return QVideoSurfaceFormat(frame.size(), frame.pixelFormat());
+}
+
+// A scanner whose worker thread takes each offered frame and lets it go unscanned, so that a
+// frame can be accepted again and again; the hand-over to that thread stays what it is.
+class PipelineRig
+{
+public:
+    PipelineRig()
+        : m_d(VideoScannerPrivate::get(&m_scanner))
+        , m_runnable(m_scanner.createFilterRunnable())
+    {
+        VideoScannerWorker *worker = &m_d->m_worker;
+        QObject::disconnect(worker, &VideoScannerWorker::scanFrameRequest, worker, &VideoScannerWorker::slotScanFrame);
+        QObject::connect(worker, &VideoScannerWorker::scanFrameRequest, worker,
+                         [this](const VideoScannerFrame &) { m_received.fetch_add(1); }, Qt::QueuedConnection);
+    }
+
+    // Offers frame, once the previous one has been taken, and returns the seconds run() took.
+    double offer(QVideoFrame &frame, const QVideoSurfaceFormat &surface)
+    {
+        const int before = m_received.load();
+        const auto start = std::chrono::steady_clock::now();
+        m_runnable->run(&frame, surface, {});
+        const auto end = std::chrono::steady_clock::now();
+        while (m_received.load() == before)
+            std::this_thread::yield();
+        m_d->m_frameInFlight.store(false);
+        return std::chrono::duration<double>(end - start).count();
+    }
+
+private:
+    VideoScanner m_scanner;
+    VideoScannerPrivate *const m_d;
+    const std::unique_ptr<QVideoFilterRunnable> m_runnable;
+    std::atomic<int> m_received{0};
+};
+
+// run() for a frame the scanner accepts: plain memory, or an OpenGL texture copied there.
+void runAccepted(benchmark::State &state, QVideoFrame frame)
+{
+    PipelineRig rig;
+    const QVideoSurfaceFormat surface = surfaceOf(frame);
+    for (auto _ : state)
+        state.SetIterationTime(rig.offer(frame, surface));
+}
+
+// run() for a frame that arrives while another is in flight.
+void runDropped(benchmark::State &state, QVideoFrame frame)
+{
+    VideoScanner scanner;
+    VideoScannerPrivate::get(&scanner)->m_frameInFlight.store(true);
+    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
+    const QVideoSurfaceFormat surface = surfaceOf(frame);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runnable->run(&frame, surface, {}));
+    VideoScannerPrivate::get(&scanner)->m_frameInFlight.store(false);
+}
+
+// The floor of a copy: the bytes the scanner reads of the frame, its first plane, into a
+// buffer that keeps its allocation.
+void memcpyPlane(benchmark::State &state, QVideoFrame frame)
+{
+    frame.map(QAbstractVideoBuffer::ReadOnly);
+    const size_t size = size_t(frame.bytesPerLine()) * size_t(frame.height());
+    std::vector<uchar> copy(size);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), frame.bits(), size);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    frame.unmap();
+}
+
+// One frame offered as soon as the previous result has been applied: the whole path from
+// the pipeline thread through the worker thread back to the owner thread.
+void scannerThroughput(benchmark::State &state, QVideoFrame frame, QVariant expected)
+{
+    VideoScanner scanner;
+    const VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
+    const QVideoSurfaceFormat surface = surfaceOf(frame);
+    for (auto _ : state) {
+        runnable->run(&frame, surface, {});
+        while (d->m_frameInFlight.load())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (scanner.result().content() != expected)
+        state.SkipWithError(("scanner found " + describe(scanner.result().content())).c_str());
+    state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    for (const QSize &size : FrameSizes) {
+        const std::string frameName = std::to_string(size.width()) + 'x' + std::to_string(size.height());
+        for (const FrameFormat &format : FrameFormats) {
+            const std::string prefix = "Scan/" + frameName + '/' + format.name + '/';
+            for (const Content &content : Contents) {
+                const QVideoFrame frame = makeFrame(frameImage(content.name, size), format);
+                const std::string row = prefix + content.name + '/';
+                benchmark::RegisterBenchmark((row + "worker").c_str(), worker, frame, content.expected);
+                benchmark::RegisterBenchmark((row + "zxing").c_str(), reader, frame, format, content.expected);
+                benchmark::RegisterBenchmark((row + "scanner").c_str(), scannerThroughput, frame, content.expected)
+                    ->UseRealTime();
+            }
+            const QImage image = frameImage("QR Code", size);
+            benchmark::RegisterBenchmark((prefix + "accepted frame/run").c_str(), runAccepted, makeFrame(image, format))
+                ->UseManualTime();
+            benchmark::RegisterBenchmark((prefix + "dropped frame/run").c_str(), runDropped, makeFrame(image, format));
+            const QVideoFrame texture = makeFrame(image, format, QAbstractVideoBuffer::GLTextureHandle);
+            benchmark::RegisterBenchmark((prefix + "OpenGL frame/run").c_str(), runAccepted, texture)->UseManualTime();
+            benchmark::RegisterBenchmark((prefix + "OpenGL frame/memcpy").c_str(), memcpyPlane, texture);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# The benchmark part of CI: builds the benchmarks and runs each once, briefly, so that they
+# cannot rot. Timings from this run mean nothing; scripts/bench.sh measures properly.
+set -euo pipefail
+BENCH_ARGS="--benchmark_min_time=0.001 --benchmark_repetitions=1" \
+    exec "$(dirname "${BASH_SOURCE[0]}")/bench.sh" "$@"
