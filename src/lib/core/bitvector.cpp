@@ -2,7 +2,53 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <cstring>
+
 namespace Linvar {
+
+namespace {
+
+int byteCount(int bits)
+{
+    return (bits + 7) >> 3;
+}
+
+// Makes the storage hold size bits, the new bytes zero, and returns it for writing. It grows
+// by half again at least, so that appending a bit at a time rarely resizes it.
+char *storageFor(QByteArray &bytes, int size)
+{
+    const int needed = byteCount(size);
+    const int held = bytes.size();
+    if (needed > held) {
+        const int grown = std::max(needed, held + held / 2 + 8);
+        bytes.resize(grown);
+        std::memset(bytes.data() + held, 0, size_t(grown - held));
+    }
+    return bytes.data();
+}
+
+// The lowest bits bits of value (bits: 1 to 31) in reverse order; the others are dropped.
+quint32 reversed(quint32 value, int bits)
+{
+    value = ((value >> 1) & 0x55555555u) | ((value & 0x55555555u) << 1);
+    value = ((value >> 2) & 0x33333333u) | ((value & 0x33333333u) << 2);
+    value = ((value >> 4) & 0x0F0F0F0Fu) | ((value & 0x0F0F0F0Fu) << 4);
+    value = ((value >> 8) & 0x00FF00FFu) | ((value & 0x00FF00FFu) << 8);
+    value = (value >> 16) | (value << 16);
+    return value >> (32 - bits);
+}
+
+// Sets the lowest bits bits of value (bits: 1 to 31) into the zero bits from position on,
+// the lowest bit first.
+void orBits(char *bytes, int position, quint32 value, int bits)
+{
+    quint64 chunk = quint64(value & ((1u << bits) - 1)) << (position & 7);
+    for (char *byte = bytes + (position >> 3); chunk != 0; chunk >>= 8, ++byte)
+        *byte = char(*byte | char(chunk));
+}
+
+} // namespace
 
 BitVector::BitVector() = default;
 
@@ -10,30 +56,46 @@ BitVector::~BitVector() = default;
 
 void BitVector::appendBit(bool bit)
 {
-    if ((m_size & 7) == 0)
-        m_bytes.append('\0');
+    char *bytes = storageFor(m_bytes, m_size + 1);
     if (bit)
-        m_bytes.data()[m_bytes.size() - 1] |= char(1 << (m_size & 7));
+        bytes[m_size >> 3] |= char(1 << (m_size & 7));
     ++m_size;
 }
 
+// The bits go into the storage a byte at a time: a call or a branch per bit would cost more
+// than the bit.
 void BitVector::appendMSB(int data, int bits)
 {
-    for (int i = bits - 1; i >= 0; --i)
-        appendBit((data >> i) & 1);
+    if (bits <= 0)
+        return;
+    char *bytes = storageFor(m_bytes, m_size + bits);
+    orBits(bytes, m_size, reversed(quint32(data), bits), bits);
+    m_size += bits;
 }
 
 void BitVector::appendLSB(int data, int bits)
 {
-    for (int i = 0; i < bits; ++i)
-        appendBit((data >> i) & 1);
+    if (bits <= 0)
+        return;
+    char *bytes = storageFor(m_bytes, m_size + bits);
+    orBits(bytes, m_size, quint32(data), bits);
+    m_size += bits;
 }
 
 void BitVector::append(const BitVector &other)
 {
-    reserve(m_size + other.m_size);
-    for (bool bit : other)
-        appendBit(bit);
+    const int count = other.m_size; // other may be this vector
+    char *bytes = storageFor(m_bytes, m_size + count);
+    // On a byte boundary the bytes themselves follow, their unused high bits being zero.
+    if ((m_size & 7) == 0) {
+        std::memcpy(bytes + (m_size >> 3), other.m_bytes.constData(), size_t(byteCount(count)));
+        m_size += count;
+        return;
+    }
+    int position = m_size;
+    for (int i = 0; i < count; ++i, ++position)
+        bytes[position >> 3] |= char(int(other.at(i)) << (position & 7));
+    m_size = position;
 }
 
 void BitVector::clear()
@@ -57,12 +119,13 @@ int BitVector::valueAtMSB(int index, int size) const
 
 bool BitVector::operator==(const BitVector &other) const
 {
-    return m_size == other.m_size && m_bytes == other.m_bytes;
+    return m_size == other.m_size
+        && std::memcmp(m_bytes.constData(), other.m_bytes.constData(), size_t(byteCount(m_size))) == 0;
 }
 
 QDebug operator<<(QDebug debug, const BitVector &v)
 {
-    debug << v.m_bytes.toHex();
+    debug << v.m_bytes.left(byteCount(v.m_size)).toHex();
     return debug;
 }
 

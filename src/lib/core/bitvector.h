@@ -68,7 +68,7 @@ public:
 private:
     friend LINVAR_EXPORT QDebug operator<<(QDebug debug, const BitVector &v);
 
-    QByteArray m_bytes; // (m_size + 7) / 8 bytes; bits past m_size are 0
+    QByteArray m_bytes; // at least (m_size + 7) / 8 bytes; every bit past m_size is 0
     int m_size = 0;     // number of bits held
 };
 

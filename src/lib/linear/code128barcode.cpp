@@ -2,7 +2,7 @@
 #include "linearsymbol_p.h"
 #include "logging.h"
 
-#include <QVector>
+#include <QVarLengthArray>
 
 namespace Linvar {
 
@@ -135,10 +135,13 @@ struct SymbolCharacter {
     int value; // 0 to 105
 };
 
+// Room for the symbols of short content without a heap allocation.
+using Symbols = QVarLengthArray<SymbolCharacter, 128>;
+
 // The start, switch and data symbols for s (not empty), as the code-set decision picks them.
-QVector<SymbolCharacter> symbolSequence(const QByteArray &s)
+Symbols symbolSequence(const QByteArray &s)
 {
-    QVector<SymbolCharacter> symbols;
+    Symbols symbols;
     // Byte 0 decides the start symbol even when the loop below drops it.
     const Decision first = decide(s, 0, CodeSet::None);
     symbols.append({"start symbol:", first.symbol});
@@ -163,7 +166,7 @@ QVector<SymbolCharacter> symbolSequence(const QByteArray &s)
 
 // The start value plus every later symbol's value times its position after the start; the
 // check symbol is this modulo 103. 64 bits wide, since 32 bits wrap after about 9000 symbols.
-quint64 weightedSum(const QVector<SymbolCharacter> &symbols)
+quint64 weightedSum(const Symbols &symbols)
 {
     quint64 sum = quint64(symbols.at(0).value);
     for (int i = 1; i < symbols.size(); ++i)
@@ -172,7 +175,7 @@ quint64 weightedSum(const QVector<SymbolCharacter> &symbols)
 }
 
 // The patterns of symbols, then the check symbol and the stop pattern.
-BitVector moduleSequence(const QVector<SymbolCharacter> &symbols, quint64 sum)
+BitVector moduleSequence(const Symbols &symbols, quint64 sum)
 {
     BitVector modules;
     modules.reserve(PatternModules * (symbols.size() + 1) + StopModules);
@@ -200,7 +203,7 @@ BitVector Code128Barcode::encode(const QByteArray &data) const
 {
     if (data.isEmpty())
         return BitVector();
-    const QVector<SymbolCharacter> symbols = symbolSequence(data);
+    const Symbols symbols = symbolSequence(data);
     return moduleSequence(symbols, weightedSum(symbols));
 }
 

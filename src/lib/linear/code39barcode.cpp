@@ -1,6 +1,11 @@
 #include "code39barcode.h"
 #include "barcodeutil.h"
+#include "bitvector.h"
 #include "linearsymbol_p.h"
+
+#include <QVarLengthArray>
+
+#include <array>
 
 namespace Linvar {
 
@@ -28,41 +33,69 @@ constexpr Code39Character Code39Table[] = {
 
 constexpr const char *StartStopPattern = "010010100";
 
-const char *patternFor(QChar c)
-{
-    const char16_t upper = c.toUpper().unicode();
-    for (const Code39Character &entry : Code39Table) {
-        if (char16_t(entry.character) == upper)
-            return entry.pattern;
-    }
-    return nullptr;
-}
+// The modules of one pattern, leftmost in the highest bit, 1 for a bar: a narrow element is
+// one module and a wide one two, bars and spaces alternating from a bar.
+struct CharacterModules {
+    quint16 bits = 0;
+    quint8 count = 0; // 0: the character has no pattern
+};
 
-// The content's elements, true for wide; bars and spaces alternate, starting with a bar.
-QList<bool> elementSequence(const QString &text)
+CharacterModules modulesOf(const char *pattern)
 {
-    QList<bool> elements = BarCodeUtil::barSequence(StartStopPattern);
-    elements.append(false);
-    for (QChar c : text) {
-        if (const char *pattern = patternFor(c)) {
-            elements.append(BarCodeUtil::barSequence(pattern));
-            elements.append(false);
+    CharacterModules modules;
+    const QList<bool> elements = BarCodeUtil::barSequence(pattern);
+    for (int k = 0; k < elements.size(); ++k) {
+        const int bar = k % 2 == 0 ? 1 : 0;
+        for (int width = elements.at(k) ? 2 : 1; width > 0; --width) {
+            modules.bits = quint16(modules.bits << 1 | bar);
+            ++modules.count;
         }
     }
-    elements.append(BarCodeUtil::barSequence(StartStopPattern));
-    return elements;
+    return modules;
 }
 
-// Elements to modules: a narrow element is one module, a wide one two; even elements are bars.
-QList<bool> moduleSequence(const QList<bool> &elements)
+// The modules of every character code below 128 after upper-casing, built once from the table.
+const std::array<CharacterModules, 128> &modulesByCode()
 {
-    QList<bool> modules;
-    for (int k = 0; k < elements.size(); ++k) {
-        const bool bar = k % 2 == 0;
-        modules.append(bar);
-        if (elements.at(k))
-            modules.append(bar);
+    static const std::array<CharacterModules, 128> table = [] {
+        std::array<CharacterModules, 128> modules{};
+        for (const Code39Character &entry : Code39Table)
+            modules[size_t(entry.character)] = modulesOf(entry.pattern);
+        return modules;
+    }();
+    return table;
+}
+
+// The content's characters as codes of the table, upper-cased; those without a pattern are
+// dropped. Upper-casing is a table look-up below 128 and Qt's mapping above, where it can
+// still reach the table (the dotless i becomes I).
+QVarLengthArray<quint8, 64> characterCodes(const QString &text)
+{
+    const std::array<CharacterModules, 128> &table = modulesByCode();
+    QVarLengthArray<quint8, 64> codes;
+    for (const QChar c : text) {
+        char16_t code = c.unicode();
+        if (code >= 'a' && code <= 'z')
+            code = char16_t(code - 'a' + 'A');
+        else if (code >= 128)
+            code = c.toUpper().unicode();
+        if (code < 128 && table[code].count)
+            codes.append(quint8(code));
     }
+    return codes;
+}
+
+// Start, every character, stop, with a narrow space between characters.
+BitVector moduleSequence(const QVarLengthArray<quint8, 64> &codes)
+{
+    static const CharacterModules startStop = modulesOf(StartStopPattern);
+    const std::array<CharacterModules, 128> &table = modulesByCode();
+    BitVector modules;
+    modules.reserve((codes.size() + 2) * (startStop.count + 1));
+    modules.appendMSB(startStop.bits << 1, startStop.count + 1);
+    for (const quint8 code : codes)
+        modules.appendMSB(table[code].bits << 1, table[code].count + 1);
+    modules.appendMSB(startStop.bits, startStop.count);
     return modules;
 }
 
@@ -79,7 +112,7 @@ QImage Code39Barcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
     const QString text = LinearSymbol::contentText(*this);
-    return LinearSymbol::paint(moduleSequence(elementSequence(text)), foregroundColor().rgba(),
+    return LinearSymbol::paint(moduleSequence(characterCodes(text)), foregroundColor().rgba(),
                                backgroundColor().rgba());
 }
 

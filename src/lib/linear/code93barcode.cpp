@@ -1,8 +1,11 @@
 #include "code93barcode.h"
 #include "barcodeutil.h"
+#include "bitvector.h"
 #include "linearsymbol_p.h"
 
-#include <QVector>
+#include <QVarLengthArray>
+
+#include <array>
 
 namespace Linvar {
 
@@ -28,8 +31,11 @@ constexpr int ShiftPercent = 44;
 constexpr int ShiftSlash = 45;
 constexpr int ShiftPlus = 46;
 
+// Room for the IDs of short content without a heap allocation.
+using Ids = QVarLengthArray<int, 128>;
+
 // Appends the one or two IDs of character code c (0 to 127) from the standard's full-ASCII table.
-void appendFullAscii(QVector<int> &ids, int c)
+void appendFullAscii(Ids &ids, int c)
 {
     const auto shifted = [&ids](int shift, int id) {
         ids.append(shift);
@@ -80,9 +86,9 @@ void appendFullAscii(QVector<int> &ids, int c)
 }
 
 // The data IDs of text; characters above 127 have none.
-QVector<int> idSequence(const QString &text)
+Ids idSequence(const QString &text)
 {
-    QVector<int> ids;
+    Ids ids;
     for (const QChar c : text) {
         if (c.unicode() <= 127)
             appendFullAscii(ids, c.unicode());
@@ -92,21 +98,41 @@ QVector<int> idSequence(const QString &text)
 
 // The weighted sum of ids modulo 47, the last ID weighing 1 and the weights restarting after
 // maxWeight. Reduced as it goes so that no length can overflow it.
-int checkCharacter(const QVector<int> &ids, int maxWeight)
+int checkCharacter(const Ids &ids, int maxWeight)
 {
     int sum = 0;
     const int n = ids.size();
-    for (int i = 0; i < n; ++i)
-        sum = (sum + ids.at(i) * ((n - 1 - i) % maxWeight + 1)) % 47;
+    // Counted down rather than divided out per ID.
+    int weight = n > 0 ? (n - 1) % maxWeight + 1 : 0;
+    for (int i = 0; i < n; ++i) {
+        sum = (sum + ids[i] * weight) % 47;
+        weight = weight == 1 ? maxWeight : weight - 1;
+    }
     return sum;
 }
 
-// ids followed by C (weights up to 20) and K (weights up to 15, over the IDs and C).
-QVector<int> withCheckCharacters(QVector<int> ids)
+// Appends C (weights up to 20) and K (weights up to 15, over the IDs and C).
+void appendCheckCharacters(Ids &ids)
 {
     ids.append(checkCharacter(ids, 20));
     ids.append(checkCharacter(ids, 15));
-    return ids;
+}
+
+// The nine modules of each ID, leftmost in the highest bit, 1 for a bar.
+using ModuleTable = std::array<quint16, IdCount>;
+
+// Start, the IDs, stop and the termination bar.
+BitVector moduleSequence(const Ids &ids, const ModuleTable &modulesById)
+{
+    constexpr int PatternModules = 9;
+    BitVector modules;
+    modules.reserve(PatternModules * (ids.size() + 2) + 1);
+    modules.appendMSB(modulesById[StartStop], PatternModules);
+    for (const int id : ids)
+        modules.appendMSB(modulesById[size_t(id)], PatternModules);
+    modules.appendMSB(modulesById[StartStop], PatternModules);
+    modules.appendBit(true); // termination bar
+    return modules;
 }
 
 } // namespace
@@ -130,15 +156,21 @@ QList<bool> Code93Barcode::sequenceForID(int id)
 QImage Code93Barcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
+    // The modules of every ID, leftmost in the highest bit, built once.
+    static const ModuleTable modulesById = [] {
+        ModuleTable modules{};
+        for (int id = 0; id < IdCount; ++id) {
+            for (const bool bar : sequenceForID(id))
+                modules[size_t(id)] = quint16(modules[size_t(id)] << 1 | (bar ? 1 : 0));
+        }
+        return modules;
+    }();
+
     const QString text = LinearSymbol::contentText(*this);
-
-    QList<bool> modules = sequenceForID(StartStop);
-    for (const int id : withCheckCharacters(idSequence(text)))
-        modules.append(sequenceForID(id));
-    modules.append(sequenceForID(StartStop));
-    modules.append(true); // termination bar
-
-    return LinearSymbol::paint(modules, foregroundColor().rgba(), backgroundColor().rgba());
+    Ids ids = idSequence(text);
+    appendCheckCharacters(ids);
+    return LinearSymbol::paint(moduleSequence(ids, modulesById), foregroundColor().rgba(),
+                               backgroundColor().rgba());
 }
 
 } // namespace Linvar

@@ -7,6 +7,8 @@
 #include <QRgb>
 #include <QString>
 
+#include <algorithm>
+
 // What the linear generators share: how they read their content and how they paint a row.
 namespace Linvar {
 namespace LinearSymbol {
@@ -32,13 +34,14 @@ QImage paint(const Modules &modules, QRgb bar, QRgb space)
     QImage image(int(modules.size()) + 2 * QuietZone, 1, QImage::Format_ARGB32);
     if (image.isNull())
         return image;
-    image.fill(space);
-    QRgb *pixel = reinterpret_cast<QRgb *>(image.scanLine(0)) + QuietZone;
-    for (const bool isBar : modules) {
-        if (isBar)
-            *pixel = bar;
-        ++pixel;
-    }
+    // Every pixel written once, its colour looked up rather than branched on: bars and
+    // spaces alternate unpredictably.
+    const QRgb colours[2] = {space, bar};
+    QRgb *pixel = reinterpret_cast<QRgb *>(image.scanLine(0));
+    pixel = std::fill_n(pixel, QuietZone, space);
+    for (const bool isBar : modules)
+        *pixel++ = colours[isBar];
+    std::fill_n(pixel, QuietZone, space);
     return image;
 }
 
