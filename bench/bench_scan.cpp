@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QVideoSurfaceFormat>
 
 #include <benchmark/benchmark.h>
@@ -149,6 +150,13 @@ QVideoSurfaceFormat surfaceOf(const QVideoFrame &frame)
     return QVideoSurfaceFormat(frame.size(), frame.pixelFormat());
 }
 
+// Each accepted frame finds the worker thread asleep, as it does between camera frames: the
+// next offer waits until the thread has had time to block again.
+void letSleep()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
 // A scanner whose worker thread takes each offered frame and lets it go unscanned, so that a
 // frame can be accepted again and again; the hand-over to that thread stays what it is.
 class PipelineRig
@@ -164,9 +172,10 @@ public:
                          [this](const VideoScannerFrame &) { m_received.fetch_add(1); }, Qt::QueuedConnection);
     }
 
-    // Offers frame, once the previous one has been taken, and returns the seconds run() took.
+    // Offers frame and returns the seconds run() took, once the frame has been taken.
     double offer(QVideoFrame &frame, const QVideoSurfaceFormat &surface)
     {
+        letSleep();
         const int before = m_received.load();
         const auto start = std::chrono::steady_clock::now();
         m_runnable->run(&frame, surface, {});
@@ -184,6 +193,9 @@ private:
     std::atomic<int> m_received{0};
 };
 
+// Offers per measurement: each one waits for the worker thread to fall asleep.
+constexpr int Offers = 1000;
+
 // run() for a frame the scanner accepts: plain memory, or an OpenGL texture copied there.
 void runAccepted(benchmark::State &state, QVideoFrame frame)
 {
@@ -191,6 +203,29 @@ void runAccepted(benchmark::State &state, QVideoFrame frame)
     const QVideoSurfaceFormat surface = surfaceOf(frame);
     for (auto _ : state)
         state.SetIterationTime(rig.offer(frame, surface));
+}
+
+// The least any hand-over to a sleeping thread costs: waking it through a semaphore.
+void threadWake(benchmark::State &state)
+{
+    QSemaphore request;
+    QSemaphore done;
+    std::atomic<bool> stop{false};
+    std::thread sleeper([&] {
+        for (request.acquire(); !stop.load(); request.acquire())
+            done.release();
+    });
+    for (auto _ : state) {
+        letSleep();
+        const auto start = std::chrono::steady_clock::now();
+        request.release();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        done.acquire();
+    }
+    stop.store(true);
+    request.release();
+    sleeper.join();
 }
 
 // run() for a frame that arrives while another is in flight.
@@ -206,16 +241,19 @@ void runDropped(benchmark::State &state, QVideoFrame frame)
 }
 
 // The floor of a copy: the bytes the scanner reads of the frame, its first plane, into a
-// buffer that keeps its allocation.
+// buffer that keeps its allocation, with the pause between copies that run() has.
 void memcpyPlane(benchmark::State &state, QVideoFrame frame)
 {
     frame.map(QAbstractVideoBuffer::ReadOnly);
     const size_t size = size_t(frame.bytesPerLine()) * size_t(frame.height());
     std::vector<uchar> copy(size);
     for (auto _ : state) {
+        letSleep();
+        const auto start = std::chrono::steady_clock::now();
         std::memcpy(copy.data(), frame.bits(), size);
-        benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     frame.unmap();
 }
@@ -257,11 +295,19 @@ int main(int argc, char **argv)
             }
             const QImage image = frameImage("QR Code", size);
             benchmark::RegisterBenchmark((prefix + "accepted frame/run").c_str(), runAccepted, makeFrame(image, format))
-                ->UseManualTime();
+                ->UseManualTime()
+                ->Iterations(Offers);
+            benchmark::RegisterBenchmark((prefix + "accepted frame/thread wake-up").c_str(), threadWake)
+                ->UseManualTime()
+                ->Iterations(Offers);
             benchmark::RegisterBenchmark((prefix + "dropped frame/run").c_str(), runDropped, makeFrame(image, format));
             const QVideoFrame texture = makeFrame(image, format, QAbstractVideoBuffer::GLTextureHandle);
-            benchmark::RegisterBenchmark((prefix + "OpenGL frame/run").c_str(), runAccepted, texture)->UseManualTime();
-            benchmark::RegisterBenchmark((prefix + "OpenGL frame/memcpy").c_str(), memcpyPlane, texture);
+            benchmark::RegisterBenchmark((prefix + "OpenGL frame/run").c_str(), runAccepted, texture)
+                ->UseManualTime()
+                ->Iterations(Offers);
+            benchmark::RegisterBenchmark((prefix + "OpenGL frame/memcpy").c_str(), memcpyPlane, texture)
+                ->UseManualTime()
+                ->Iterations(Offers);
         }
     }
     benchmark::Initialize(&argc, argv);

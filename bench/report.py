@@ -8,12 +8,15 @@ reported an error are listed after the tables; the exit status is 1 when one of 
 Linvar's own, since then Linvar made a wrong symbol or found the wrong content.
 """
 import json
+import re
 import sys
 from collections import OrderedDict
 
 # Linvar's side of every comparison: the generator, the scanner's worker, the whole scanner
 # and the filter's run() on the video pipeline's thread.
 OWN = ("linvar", "worker", "scanner", "run")
+
+SETTINGS = re.compile(r"(/(iterations|repeats|min_time|threads):[^/]*|/real_time|/manual_time)+$")
 
 
 def fmt_time(ns):
@@ -40,11 +43,8 @@ def load(paths):
         with open(path) as f:
             data = json.load(f)
         for b in data["benchmarks"]:
-            name = b.get("run_name", b["name"])
-            # Suffixes Google Benchmark adds for UseRealTime() and UseManualTime().
-            for suffix in ("/real_time", "/manual_time"):
-                if name.endswith(suffix):
-                    name = name[: -len(suffix)]
+            # Without what Google Benchmark appends for fixed iterations and other timers.
+            name = SETTINGS.sub("", b.get("run_name", b["name"]))
             parts = name.split("/")
             if b.get("error_occurred"):
                 errors.append((name, parts[-1], b.get("error_message", "")))
@@ -57,6 +57,11 @@ def load(paths):
             ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
             groups.setdefault(group, OrderedDict()).setdefault(row, OrderedDict())[method] = ns
     return groups, errors
+
+
+def row_key(row):
+    # Frame sizes such as 640x480 sort by number, the rest by text.
+    return [int(t) if t.isdigit() else t for t in re.split(r"(\d+)", row)]
 
 
 def print_table(title, methods, rows):
@@ -76,9 +81,17 @@ def print_table(title, methods, rows):
 def main(paths):
     groups, errors = load(paths)
     for group, rows in groups.items():
+        # Runs may come in any order (random interleaving): rows are sorted by name, and the
+        # methods of a table put Linvar's first, then the others as registered.
+        seen = []
+        for cells in rows.values():
+            seen += [m for m in cells if m not in seen]
+        order = sorted(seen, key=lambda m: (OWN.index(m) if m in OWN else len(OWN), seen.index(m)))
         tables = OrderedDict()
-        for row, cells in rows.items():
-            tables.setdefault(tuple(cells), []).append((row, cells))
+        for row in sorted(rows, key=row_key):
+            cells = rows[row]
+            methods = tuple(m for m in order if m in cells)
+            tables.setdefault(methods, []).append((row, cells))
         for methods, table_rows in tables.items():
             print_table(f"{group}: {', '.join(methods)}", list(methods), table_rows)
 

@@ -16,7 +16,9 @@ BUILD_DIR=$build_dir "$root/scripts/setup.sh" -DCMAKE_BUILD_TYPE=Release \
 export QT_QPA_PLATFORM=offscreen
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
-args=${BENCH_ARGS:---benchmark_repetitions=7 --benchmark_min_time=0.2}
+# Repetitions of different benchmarks are interleaved at random, so that a change in the
+# machine's load spreads over all of them instead of favouring one side of a comparison.
+args=${BENCH_ARGS:---benchmark_repetitions=7 --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true}
 found=0
 for bench in "$build_dir"/bench/bench_*; do
     [ -f "$bench" ] && [ -x "$bench" ] || continue
