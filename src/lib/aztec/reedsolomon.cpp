@@ -1,99 +1,109 @@
 #include "reedsolomon.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace Linvar {
 
-class ReedSolomonPrivate
-{
-public:
-    ReedSolomonPrivate(int polynom, int symbolCount);
+namespace {
 
-    // Product of a field element and α^exponent, exponent in 0 .. m_order - 1.
+// The field's logarithm tables.
+struct Field {
+    explicit Field(int polynom);
+
+    // Product of a field element and α^exponent, exponent in 0 .. order - 1.
     int multiplyByPower(int element, int exponent) const
     {
-        return element == 0 ? 0 : m_antiLogTable[m_logTable[element] + exponent];
+        return element == 0 ? 0 : antiLogTable[logTable[element] + exponent];
     }
 
-    void buildGenerator();
-    void buildDigitProducts(int polynom);
-
-    std::vector<int> m_logTable;     // 2^m entries: exponent of each non-zero element
+    int symbolSize = 0;        // m, bits per symbol
+    int order = 0;             // 2^m - 1, the order of the multiplicative group
+    std::vector<int> logTable; // 2^m entries: exponent of each non-zero element
     // 2 · (2^m - 1) entries: α^i, twice over, so that a sum of two exponents needs no modulo.
-    std::vector<int> m_antiLogTable;
-    std::vector<int> m_generator;    // m_symbolCount + 1 coefficients, x^0 first; the last is 1
-    // The generator's coefficients below the leading one, highest first, times every value of
-    // each 4-bit digit of a field element: row (digit · 16 + value) holds m_symbolCount products.
-    // A product with any element is then the sum of one row per digit, which encode() adds to
-    // whole runs of symbols at once instead of looking up logarithms symbol by symbol.
-    std::vector<quint16> m_digitProducts;
-    int m_symbolCount;               // check symbols per encode
-    int m_symbolSize = 0;            // m, bits per symbol
-    int m_digits = 0;                // 4-bit digits of a symbol
-    int m_order = 0;                 // 2^m - 1, the order of the multiplicative group
+    std::vector<int> antiLogTable;
 };
 
-ReedSolomonPrivate::ReedSolomonPrivate(int polynom, int symbolCount)
-    : m_symbolCount(qMax(symbolCount, 0))
+Field::Field(int polynom)
 {
-    while ((2 << m_symbolSize) <= polynom)
-        ++m_symbolSize;
-    m_digits = (m_symbolSize + 3) / 4;
-    const int fieldSize = 1 << m_symbolSize;
-    m_order = fieldSize - 1;
-
-    m_logTable.assign(fieldSize, 0);
-    m_antiLogTable.assign(2 * m_order, 0);
+    while ((2 << symbolSize) <= polynom)
+        ++symbolSize;
+    const int fieldSize = 1 << symbolSize;
+    order = fieldSize - 1;
+    logTable.assign(fieldSize, 0);
+    antiLogTable.assign(2 * order, 0);
     int a = 1;
-    for (int i = 0; i < m_order; ++i) {
-        m_antiLogTable[i] = m_antiLogTable[i + m_order] = a;
-        m_logTable[a] = i;
+    for (int i = 0; i < order; ++i) {
+        antiLogTable[i] = antiLogTable[i + order] = a;
+        logTable[a] = i;
         a <<= 1;
         if (a & fieldSize)
             a ^= polynom;
     }
-    buildGenerator();
-    buildDigitProducts(polynom);
 }
 
-// g(x) = (x + α^1)(x + α^2) ... (x + α^n), multiplied out in place.
-void ReedSolomonPrivate::buildGenerator()
+// g(x) = (x + α^1)(x + α^2) ... (x + α^n), multiplied out in place; x^0 first, the last is 1.
+std::vector<int> generatorPolynomial(const Field &field, int n)
 {
-    m_generator.assign(m_symbolCount + 1, 0);
-    m_generator[0] = 1;
-    for (int k = 1; k <= m_symbolCount; ++k) {
-        const int exponent = k % m_order;
-        m_generator[k] = 1;
+    std::vector<int> g(n + 1, 0);
+    g[0] = 1;
+    for (int k = 1; k <= n; ++k) {
+        const int exponent = k % field.order;
+        g[k] = 1;
         for (int j = k - 1; j >= 1; --j)
-            m_generator[j] = multiplyByPower(m_generator[j], exponent) ^ m_generator[j - 1];
-        m_generator[0] = multiplyByPower(m_generator[0], exponent);
+            g[j] = field.multiplyByPower(g[j], exponent) ^ g[j - 1];
+        g[0] = field.multiplyByPower(g[0], exponent);
     }
+    return g;
 }
 
-void ReedSolomonPrivate::buildDigitProducts(int polynom)
+constexpr int MaxDigits = 4; // 4-bit digits of a symbol of up to 16 bits
+
+// What encoding by one generator needs: its coefficients below the leading one, highest
+// first, times every value of each 4-bit digit of a field element. Row (digit · 16 + value)
+// holds the n products; a product with any element is then the sum of one row per digit,
+// added to whole runs of symbols at once instead of looking up logarithms symbol by symbol.
+struct Divisor {
+    Divisor(int polynom, int symbolCount);
+
+    int polynom;
+    int symbolCount;        // n, check symbols per encode
+    int symbolSize;         // m
+    int digits;             // 4-bit digits of a symbol, 1 to MaxDigits
+    std::vector<quint16> digitProducts;
+};
+
+Divisor::Divisor(int polynom, int symbolCount)
+    : polynom(polynom)
+    , symbolCount(symbolCount)
 {
-    const int n = m_symbolCount;
-    const int bits = 4 * m_digits;
-    // Row t: the coefficients times α^t (the element with only bit t set), each from the
-    // one before by a shift and, on overflow, a reduction.
+    const Field field(polynom);
+    symbolSize = field.symbolSize;
+    digits = std::min((symbolSize + 3) / 4, MaxDigits);
+    const std::vector<int> g = generatorPolynomial(field, symbolCount);
+    const int n = symbolCount;
+    const int bits = 4 * digits;
+
+    // Row t: the coefficients times α^t (the element with only bit t set), each from the one
+    // before by a shift and, on overflow, a reduction.
     std::vector<quint16> powers(size_t(bits) * n);
     for (int i = 0; i < n; ++i)
-        powers[i] = quint16(m_generator[n - 1 - i]);
+        powers[i] = quint16(g[n - 1 - i]);
     for (int t = 1; t < bits; ++t) {
         for (int i = 0; i < n; ++i) {
             int value = powers[size_t(t - 1) * n + i] << 1;
-            if (value & (m_order + 1))
+            if (value & (field.order + 1))
                 value ^= polynom;
             powers[size_t(t) * n + i] = quint16(value);
         }
     }
-    // Row for digit value v: row of v without its lowest set bit, plus that bit's power row.
-    m_digitProducts.assign(size_t(m_digits) * 16 * n, 0);
-    for (int digit = 0; digit < m_digits; ++digit) {
-        quint16 *rows = m_digitProducts.data() + size_t(digit) * 16 * n;
+    // Row for digit value v: the row of v without its lowest set bit, plus that bit's row.
+    digitProducts.assign(size_t(digits) * 16 * n, 0);
+    for (int digit = 0; digit < digits; ++digit) {
+        quint16 *rows = digitProducts.data() + size_t(digit) * 16 * n;
         for (int v = 1; v < 16; ++v) {
-            const int lowest = v & -v;
-            const int bit = lowest == 1 ? 0 : lowest == 2 ? 1 : lowest == 4 ? 2 : 3;
+            const int bit = v & 1 ? 0 : v & 2 ? 1 : v & 4 ? 2 : 3;
             const quint16 *rest = rows + size_t(v & (v - 1)) * n;
             const quint16 *power = powers.data() + size_t(4 * digit + bit) * n;
             quint16 *row = rows + size_t(v) * n;
@@ -103,8 +113,35 @@ void ReedSolomonPrivate::buildDigitProducts(int polynom)
     }
 }
 
+// The divisor for polynom and symbolCount. A symbol size asks for the same one again and
+// again, and building it costs O(n²): each thread keeps the few it used last.
+std::shared_ptr<const Divisor> divisorFor(int polynom, int symbolCount)
+{
+    constexpr size_t Kept = 4;
+    thread_local std::vector<std::shared_ptr<const Divisor>> recent;
+    const auto found = std::find_if(recent.begin(), recent.end(), [&](const std::shared_ptr<const Divisor> &d) {
+        return d->polynom == polynom && d->symbolCount == symbolCount;
+    });
+    std::shared_ptr<const Divisor> divisor =
+        found != recent.end() ? *found : std::make_shared<const Divisor>(polynom, symbolCount);
+    if (found != recent.end())
+        recent.erase(found);
+    else if (recent.size() == Kept)
+        recent.pop_back();
+    recent.insert(recent.begin(), divisor);
+    return divisor;
+}
+
+} // namespace
+
+class ReedSolomonPrivate
+{
+public:
+    std::shared_ptr<const Divisor> m_divisor; // null for fewer than one check symbol
+};
+
 ReedSolomon::ReedSolomon(int polynom, int symbolCount)
-    : d(new ReedSolomonPrivate(polynom, symbolCount))
+    : d(new ReedSolomonPrivate{symbolCount > 0 ? divisorFor(polynom, symbolCount) : nullptr})
 {
 }
 
@@ -115,11 +152,12 @@ ReedSolomon::~ReedSolomon()
 
 BitVector ReedSolomon::encode(const BitVector &data) const
 {
-    const int n = d->m_symbolCount;
-    const int m = d->m_symbolSize;
     BitVector result;
-    if (n <= 0)
+    if (!d->m_divisor)
         return result;
+    const Divisor &divisor = *d->m_divisor;
+    const int n = divisor.symbolCount;
+    const int m = divisor.symbolSize;
 
     // Long division of data(x)·x^n by g(x): the data symbols, highest power first, then n
     // zeros; each symbol in turn, times g's lower coefficients, is added to the n symbols after
@@ -132,15 +170,17 @@ BitVector ReedSolomon::encode(const BitVector &data) const
         const int factor = dividend[s];
         if (factor == 0)
             continue;
-        quint16 *next = dividend.data() + s + 1;
-        for (int digit = 0; digit < d->m_digits; ++digit) {
-            const int value = (factor >> (4 * digit)) & 15;
-            if (value == 0)
-                continue;
-            const quint16 *row = d->m_digitProducts.data() + size_t(digit * 16 + value) * n;
-            for (int i = 0; i < n; ++i)
-                next[i] ^= row[i];
+        // Digits past the symbol size read a row of value 0, which is all zeros.
+        const quint16 *rows[MaxDigits];
+        for (int digit = 0; digit < MaxDigits; ++digit) {
+            const int block = std::min(digit, divisor.digits - 1);
+            const int value = digit < divisor.digits ? (factor >> (4 * digit)) & 15 : 0;
+            rows[digit] = divisor.digitProducts.data() + size_t(block * 16 + value) * n;
         }
+        const quint16 *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+        quint16 *next = dividend.data() + s + 1;
+        for (int i = 0; i < n; ++i)
+            next[i] ^= r0[i] ^ r1[i] ^ r2[i] ^ r3[i];
     }
 
     result.reserve(n * m);
