@@ -34,20 +34,65 @@ SymbolLayout layoutFor(const AztecBarcode &encoder, const BitVector &stream)
     return SymbolLayout();
 }
 
+// The pixels of a canvas written directly: QImage::setPixel() is an out-of-line call with
+// checks of its own, too slow for the twenty thousand modules of the largest symbol.
+// Positions off the canvas are skipped, as setPixel() skips them.
+class Canvas
+{
+public:
+    explicit Canvas(QImage *img)
+    {
+        // The painters write 32-bit pixels; a canvas of another format becomes the usual one.
+        if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32)
+            *img = img->convertToFormat(QImage::Format_RGB32);
+        m_bits = reinterpret_cast<QRgb *>(img->bits());
+        m_stride = img->bytesPerLine() / int(sizeof(QRgb));
+        m_width = img->width();
+        m_height = img->height();
+    }
+
+    void darken(int x, int y, QRgb colour)
+    {
+        if (uint(x) < uint(m_width) && uint(y) < uint(m_height))
+            m_bits[qsizetype(y) * m_stride + x] = colour;
+    }
+
+private:
+    QRgb *m_bits = nullptr;
+    int m_stride = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
 // Darkens the module at every position whose bit is 1.
 void paintBits(QImage *img, const QVector<QPoint> &positions, const BitVector &bits, QRgb colour)
 {
+    Canvas canvas(img);
     const int count = qMin(positions.size(), bits.size());
     for (int i = 0; i < count; ++i) {
         if (bits.at(i))
-            img->setPixel(positions.at(i), colour);
+            canvas.darken(positions.at(i).x(), positions.at(i).y(), colour);
     }
 }
 
 void paintModules(QImage *img, const QVector<QPoint> &modules, QRgb colour)
 {
+    Canvas canvas(img);
     for (const QPoint &p : modules)
-        img->setPixel(p, colour);
+        canvas.darken(p.x(), p.y(), colour);
+}
+
+// The data bits in placement order, walked without a list of positions.
+void paintData(QImage *img, bool compact, const BitVector &bits, int layerCount, QRgb colour)
+{
+    Canvas canvas(img);
+    int i = 0;
+    const int count = bits.size();
+    AztecGeometry::forEachDataPosition(compact, layerCount, [&](int x, int y) {
+        if (i < count && bits.at(i))
+            canvas.darken(x, y, colour);
+        ++i;
+    });
 }
 
 QImage cropped(const QImage *img, int margin)
@@ -138,7 +183,7 @@ void AztecBarcode::paintFullGrid(QImage *img) const
 
 void AztecBarcode::paintFullData(QImage *img, const BitVector &data, int layerCount) const
 {
-    paintBits(img, aztecDataPositions(false, layerCount), data, foregroundColor().rgb());
+    paintData(img, false, data, layerCount, foregroundColor().rgb());
 }
 
 void AztecBarcode::paintFullModeMessage(QImage *img, const BitVector &modeData) const
@@ -158,7 +203,7 @@ void AztecBarcode::paintCompactGrid(QImage *img) const
 
 void AztecBarcode::paintCompactData(QImage *img, const BitVector &data, int layerCount) const
 {
-    paintBits(img, aztecDataPositions(true, layerCount), data, foregroundColor().rgb());
+    paintData(img, true, data, layerCount, foregroundColor().rgb());
 }
 
 void AztecBarcode::paintCompactModeMessage(QImage *img, const BitVector &modeData) const

@@ -7,8 +7,8 @@ namespace Linvar {
 
 namespace {
 
-constexpr int GridSpacing = 16;  // modules between reference grid lines
-constexpr int GridReach = 64;    // distance of the outermost grid line
+using AztecGeometry::onGridLine;
+
 constexpr int GridLineEnd = 74;  // grid lines run from -74 to 74
 constexpr int CompactFinderRadius = 4; // rings 0 to 4; ring 5 holds marks and mode message
 constexpr int FullFinderRadius = 6;    // rings 0 to 6; ring 7 holds marks and mode message
@@ -23,18 +23,7 @@ int ringOf(int u, int v)
     return qMax(std::abs(u), std::abs(v));
 }
 
-bool onGridLine(int k)
-{
-    return k % GridSpacing == 0 && std::abs(k) <= GridReach;
-}
-
-// Quarter turns about the centre module; the data sides and the mode message sides go
-// round in opposite directions.
-QPoint turnAnticlockwise(const QPoint &p)
-{
-    return QPoint(p.y(), -p.x());
-}
-
+// A quarter turn about the centre module, as the mode message goes round.
 QPoint turnClockwise(const QPoint &p)
 {
     return QPoint(-p.y(), p.x());
@@ -58,9 +47,7 @@ bool isGridModuleDark(bool compact, int u, int v)
     return dashOn && ring <= GridLineEnd;
 }
 
-} // namespace
-
-QVector<QPoint> aztecGridModules(bool compact)
+QVector<QPoint> gridModules(bool compact)
 {
     const int centre = centreOf(compact);
     QVector<QPoint> modules;
@@ -73,35 +60,7 @@ QVector<QPoint> aztecGridModules(bool compact)
     return modules;
 }
 
-QVector<QPoint> aztecDataPositions(bool compact, int layerCount)
-{
-    const int centre = centreOf(compact);
-    QVector<QPoint> positions;
-    positions.reserve(AztecSize{compact, layerCount}.capacity());
-    for (int layer = layerCount; layer >= 1; --layer) {
-        const int d = centre - AztecSize{compact, layer}.margin(); // outer distance
-        const bool innerMoved = !compact && (d - 1) % GridSpacing == 0;
-        const int inner = innerMoved ? d - 2 : d - 1;
-        const int lastRow = innerMoved ? d - 3 : d - 2;
-
-        // The left side, walked downwards; the other sides are its quarter turns.
-        QVector<QPoint> side;
-        for (int v = -d; v <= lastRow; ++v) {
-            if (!compact && onGridLine(v))
-                continue;
-            side << QPoint(-d, v) << QPoint(-inner, v);
-        }
-        for (int turn = 0; turn < 4; ++turn) {
-            for (QPoint &p : side) {
-                positions.append(QPoint(centre, centre) + p);
-                p = turnAnticlockwise(p);
-            }
-        }
-    }
-    return positions;
-}
-
-QVector<QPoint> aztecModeMessagePositions(bool compact)
+QVector<QPoint> modeMessagePositions(bool compact)
 {
     const int centre = centreOf(compact);
     const int r = compact ? CompactFinderRadius + 1 : FullFinderRadius + 1;
@@ -121,6 +80,33 @@ QVector<QPoint> aztecModeMessagePositions(bool compact)
         }
     }
     return positions;
+}
+
+} // namespace
+
+// The grid and the mode message ring are the same in every symbol of a format: computed
+// once, then shared.
+QVector<QPoint> aztecGridModules(bool compact)
+{
+    static const QVector<QPoint> compactModules = gridModules(true);
+    static const QVector<QPoint> fullModules = gridModules(false);
+    return compact ? compactModules : fullModules;
+}
+
+QVector<QPoint> aztecDataPositions(bool compact, int layerCount)
+{
+    QVector<QPoint> positions;
+    positions.reserve(AztecSize{compact, layerCount}.capacity());
+    AztecGeometry::forEachDataPosition(compact, layerCount,
+                                       [&positions](int x, int y) { positions.append(QPoint(x, y)); });
+    return positions;
+}
+
+QVector<QPoint> aztecModeMessagePositions(bool compact)
+{
+    static const QVector<QPoint> compactPositions = modeMessagePositions(true);
+    static const QVector<QPoint> fullPositions = modeMessagePositions(false);
+    return compact ? compactPositions : fullPositions;
 }
 
 } // namespace Linvar

@@ -3,6 +3,8 @@
 
 #include "linvar_export.h"
 
+#include "aztecsize_p.h"
+
 #include <QPoint>
 #include <QVector>
 
@@ -22,6 +24,50 @@ LINVAR_EXPORT QVector<QPoint> aztecDataPositions(bool compact, int layerCount);
 // One position per mode message bit, clockwise from the top left of the ring outside the
 // finder: 28 compact, 40 full.
 LINVAR_EXPORT QVector<QPoint> aztecModeMessagePositions(bool compact);
+
+namespace AztecGeometry {
+
+constexpr int GridSpacing = 16; // modules between reference grid lines
+constexpr int GridReach = 64;   // distance of the outermost grid line
+
+constexpr bool onGridLine(int k)
+{
+    return k % GridSpacing == 0 && k <= GridReach && k >= -GridReach;
+}
+
+// Calls visit(x, y) for every data position of layerCount layers, in the order of
+// aztecDataPositions, without building the list: painting walks the largest symbol's
+// twenty thousand positions this way.
+template<typename Visit>
+void forEachDataPosition(bool compact, int layerCount, Visit visit)
+{
+    const int centre = aztecCanvasSide(compact) / 2;
+    for (int layer = layerCount; layer >= 1; --layer) {
+        const int d = centre - AztecSize{compact, layer}.margin(); // outer distance
+        const bool innerMoved = !compact && (d - 1) % GridSpacing == 0;
+        const int inner = innerMoved ? d - 2 : d - 1;
+        const int lastRow = innerMoved ? d - 3 : d - 2;
+
+        // The left side, walked downwards, two modules a row; the other sides are its
+        // quarter turns anticlockwise, (u, v) becoming (v, -u).
+        for (int turn = 0; turn < 4; ++turn) {
+            for (int v = -d; v <= lastRow; ++v) {
+                if (!compact && onGridLine(v))
+                    continue;
+                for (const int u : {-d, -inner}) {
+                    switch (turn) {
+                    case 0: visit(centre + u, centre + v); break;
+                    case 1: visit(centre + v, centre - u); break;
+                    case 2: visit(centre - u, centre - v); break;
+                    default: visit(centre - v, centre + u); break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace AztecGeometry
 
 } // namespace Linvar
 
