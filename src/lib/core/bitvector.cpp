@@ -28,7 +28,7 @@ char *storageFor(QByteArray &bytes, int size)
     return bytes.data();
 }
 
-// The lowest bits bits of value (bits: 1 to 31) in reverse order; the others are dropped.
+// The lowest bits bits of value (bits: 1 to 32) in reverse order; the others are dropped.
 quint32 reversed(quint32 value, int bits)
 {
     value = ((value >> 1) & 0x55555555u) | ((value & 0x55555555u) << 1);
@@ -86,16 +86,12 @@ void BitVector::append(const BitVector &other)
 {
     const int count = other.m_size; // other may be this vector
     char *bytes = storageFor(m_bytes, m_size + count);
-    // On a byte boundary the bytes themselves follow, their unused high bits being zero.
-    if ((m_size & 7) == 0) {
-        std::memcpy(bytes + (m_size >> 3), other.m_bytes.constData(), size_t(byteCount(count)));
-        m_size += count;
-        return;
-    }
-    int position = m_size;
-    for (int i = 0; i < count; ++i, ++position)
-        bytes[position >> 3] |= char(int(other.at(i)) << (position & 7));
-    m_size = position;
+    // A byte of other holds eight consecutive bits, lowest first, as the storage does. Should
+    // other be this vector, its last byte is read after bits of the copy went into it: those
+    // lie above the count bits taken.
+    for (int i = 0; i < count; i += 8)
+        orBits(bytes, m_size + i, quint8(other.m_bytes.at(i >> 3)), std::min(8, count - i));
+    m_size += count;
 }
 
 void BitVector::clear()
@@ -111,10 +107,13 @@ void BitVector::reserve(int size)
 
 int BitVector::valueAtMSB(int index, int size) const
 {
-    int result = 0;
-    for (int p = index; p < index + size; ++p)
-        result = result * 2 + at(p);
-    return result;
+    if (size <= 0)
+        return 0;
+    // The bytes holding the bits, lowest bit first, then the bits turned round.
+    quint64 chunk = 0;
+    for (int byte = (index + size - 1) >> 3; byte >= index >> 3; --byte)
+        chunk = chunk << 8 | quint8(m_bytes.at(byte));
+    return int(reversed(quint32(chunk >> (index & 7)), size));
 }
 
 bool BitVector::operator==(const BitVector &other) const
