@@ -248,6 +248,7 @@ BitVector AztecBarcode::aztecEncode(const QByteArray &data) const
 {
     Elements elements = splitIntoElements(data);
     BitVector out;
+    out.reserve(8 * data.size()); // a byte rarely takes more, so the stream seldom regrows
     int mode = Upper;
     const iterator end = elements.end();
     for (iterator it = elements.begin(); it != end;) {

@@ -49,19 +49,16 @@ void forEachDataPosition(bool compact, int layerCount, Visit visit)
         const int lastRow = innerMoved ? d - 3 : d - 2;
 
         // The left side, walked downwards, two modules a row; the other sides are its
-        // quarter turns anticlockwise, (u, v) becoming (v, -u).
-        for (int turn = 0; turn < 4; ++turn) {
+        // quarter turns anticlockwise, (u, v) becoming (v, -u): x = centre + xu·u + xv·v and
+        // y = centre + yu·u + yv·v.
+        static constexpr int Turns[4][4] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0}};
+        for (const auto &turn : Turns) {
+            const int xu = turn[0], xv = turn[1], yu = turn[2], yv = turn[3];
             for (int v = -d; v <= lastRow; ++v) {
                 if (!compact && onGridLine(v))
                     continue;
-                for (const int u : {-d, -inner}) {
-                    switch (turn) {
-                    case 0: visit(centre + u, centre + v); break;
-                    case 1: visit(centre + v, centre - u); break;
-                    case 2: visit(centre - u, centre - v); break;
-                    default: visit(centre - v, centre + u); break;
-                    }
-                }
+                visit(centre - xu * d + xv * v, centre - yu * d + yv * v);
+                visit(centre - xu * inner + xv * v, centre - yu * inner + yv * v);
             }
         }
     }
