@@ -26,13 +26,34 @@ bool isLuminanceFirst(QVideoFrame::PixelFormat format)
     }
 }
 
-// Qt derives the chroma planes of these by dividing by half the height when it maps them, and
-// would crash on a frame of one row; such a frame stays unmapped and is not read.
+// Qt derives the chroma planes of planar frames by dividing by their height (half of it for
+// 4:2:0) when it maps them, and would crash on a frame with no chroma rows; nor is there
+// anything to read in a frame without rows or columns. Such a frame stays unmapped.
 bool canMap(const QVideoFrame &frame)
 {
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return false;
     const bool halfHeightChroma = frame.pixelFormat() == QVideoFrame::Format_YUV420P
         || frame.pixelFormat() == QVideoFrame::Format_YV12;
     return !halfHeightChroma || frame.height() >= 2;
+}
+
+// Bytes a pixel takes in the converted formats that QVideoFrame::image() reads row by row; 0
+// for those it reads otherwise (JPEG, from mappedBytes()) or not at all.
+int convertedPixelBytes(QVideoFrame::PixelFormat format)
+{
+    switch (format) {
+    case QVideoFrame::Format_RGB565:
+    case QVideoFrame::Format_RGB555:
+    case QVideoFrame::Format_BGR565:
+    case QVideoFrame::Format_BGR555:
+        return 2;
+    case QVideoFrame::Format_ARGB8565_Premultiplied:
+    case QVideoFrame::Format_BGRA5658_Premultiplied:
+        return 3;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -178,13 +199,15 @@ void VideoScannerFrame::convertToImage()
     if (m_frame.pixelFormat() >= QVideoFrame::NPixelFormats)
         return;
     const bool wasMapped = m_frame.isMapped();
-    if (!wasMapped && !m_frame.map(QAbstractVideoBuffer::ReadOnly))
+    if (!wasMapped && (!canMap(m_frame) || !m_frame.map(QAbstractVideoBuffer::ReadOnly)))
         return;
-    // QVideoFrame::image() wraps the mapped bytes as rows of bytesPerLine() without checking
-    // that they are all there; a short buffer gives no image rather than a read past its end.
-    const QImage::Format rawFormat = QVideoFrame::imageFormatFromPixelFormat(m_frame.pixelFormat());
-    const bool complete = rawFormat == QImage::Format_Invalid
-        || m_frame.mappedBytes() >= qint64(m_frame.bytesPerLine()) * m_frame.height();
+    // QVideoFrame::image() reads height rows of bytesPerLine() bytes without checking that they
+    // are all there, and takes a row stride of 0 or less for its own; a short buffer or a row
+    // stride shorter than a row gives no image rather than a read past the end.
+    const int pixelBytes = convertedPixelBytes(m_frame.pixelFormat());
+    const qint64 stride = m_frame.bytesPerLine();
+    const bool complete = pixelBytes == 0
+        || (stride >= qint64(m_frame.width()) * pixelBytes && m_frame.mappedBytes() >= stride * m_frame.height());
     if (complete) {
         m_image = m_frame.image();
         m_image.convertTo(QImage::Format_Grayscale8);

@@ -82,10 +82,11 @@ const PixelLayout *layoutFor(QVideoFrame::PixelFormat pixelFormat)
 }
 
 // Whether every byte the view reads lies within the frame's data: the last row starts
-// (height - 1) rows in and reaches width pixels further.
+// (height - 1) rows in and reaches width pixels further. Rows shorter than their pixels would
+// overlap; such a frame is malformed and not read.
 bool viewFits(const VideoScannerFrame &frame, int rowStride, int pixelStride)
 {
-    if (!frame.bits() || frame.width() <= 0 || frame.height() <= 0 || rowStride <= 0)
+    if (!frame.bits() || frame.width() <= 0 || frame.height() <= 0 || rowStride < qint64(frame.width()) * pixelStride)
         return false;
     const qint64 needed = qint64(frame.height() - 1) * rowStride + qint64(frame.width()) * pixelStride;
     return needed <= frame.dataSize();
