@@ -146,7 +146,8 @@ BitVector AztecBarcode::bitStuffAndPad(const BitVector &data, int codeWordSize) 
     const int k = codeWordSize - 1;
     const int allOnes = (1 << k) - 1;
     BitVector out;
-    out.reserve(data.size());
+    // At most one stuffed bit a word, and the padding of the last word.
+    out.reserve(data.size() + data.size() / k + codeWordSize);
 
     // Every word gets a last bit that keeps it from being all zeros or all ones.
     int p = 0;

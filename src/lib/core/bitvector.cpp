@@ -14,14 +14,15 @@ int byteCount(int bits)
     return (bits + 7) >> 3;
 }
 
-// Makes the storage hold size bits, the new bytes zero, and returns it for writing. It grows
-// by half again at least, so that appending a bit at a time rarely resizes it.
+// Makes the storage hold size bits, the new bytes zero, and returns it for writing. It takes
+// all of what reserve() set aside, else grows by half again at least, so that appending a bit
+// at a time rarely reallocates.
 char *storageFor(QByteArray &bytes, int size)
 {
     const int needed = byteCount(size);
     const int held = bytes.size();
     if (needed > held) {
-        const int grown = std::max(needed, held + held / 2 + 8);
+        const int grown = needed <= bytes.capacity() ? bytes.capacity() : std::max(needed, held + held / 2 + 8);
         bytes.resize(grown);
         std::memset(bytes.data() + held, 0, size_t(grown - held));
     }
