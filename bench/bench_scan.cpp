@@ -37,10 +37,14 @@ struct FrameFormat {
     int pixelStride;
 };
 
+// ARGB32 pixels are native 0xAARRGGBB words, whose byte order is the machine's.
+constexpr ZXing::ImageFormat WordARGB =
+    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? ZXing::ImageFormat::BGRX : ZXing::ImageFormat::XRGB;
+
 const FrameFormat FrameFormats[] = {
     {QVideoFrame::Format_NV12, "NV12", ZXing::ImageFormat::Lum, 1},
     {QVideoFrame::Format_YUYV, "YUYV", ZXing::ImageFormat::Lum, 2},
-    {QVideoFrame::Format_ARGB32, "ARGB32", ZXing::ImageFormat::XRGB, 4},
+    {QVideoFrame::Format_ARGB32, "ARGB32", WordARGB, 4},
 };
 
 const QSize FrameSizes[] = {{640, 480}, {1280, 720}};
