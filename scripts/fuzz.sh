@@ -7,7 +7,8 @@
 #
 # BUILD_DIR (default build-fuzz) is the build directory, FUZZ_JOBS (default: the number of
 # cores) how many targets run at once, FUZZ_WORK (default BUILD_DIR/fuzz-work) where the new
-# corpus entries, the logs and any crash reproducers go. Exits non-zero when any target fails.
+# corpus entries, the logs and any crash reproducers go, FUZZ_SEED (default: a new one each
+# run) the seed of libFuzzer's mutations. Exits non-zero when any target fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -37,7 +38,7 @@ run_target() { # target; prints one line and fails when the target found a fault
         return 1
     fi
     local status=0
-    "$exe" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    "$exe" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 ${FUZZ_SEED:+-seed="$FUZZ_SEED"} \
         -artifact_prefix="$dir/crashes/" "$dir/corpus" ${stored[@]:+"$corpus"} \
         > "$dir/fuzz.log" 2>&1 || status=$?
     local runs

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int Pipelines = 4;
 constexpr int FramesPerPipeline = 1500; // several thousand in all
-constexpr int ScansWanted = 400;        // and enough of them scanned to matter
+constexpr int ScansWanted = 400;       // and enough of them scanned to matter
 
 QVideoSurfaceFormat surfaceOf(const QVideoFrame &frame)
 {
