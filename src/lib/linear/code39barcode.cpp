@@ -67,7 +67,7 @@ const std::array<CharacterModules, 128> &modulesByCode()
 }
 
 // The content's characters as codes of the table, upper-cased; those without a pattern are
-// dropped. Upper-casing is a table look-up below 128 and Qt's mapping above, where it can
+// dropped. Upper-casing is arithmetic below 128 and Qt's mapping above, where it can
 // still reach the table (the dotless i becomes I).
 QVarLengthArray<quint8, 64> characterCodes(const QString &text)
 {
