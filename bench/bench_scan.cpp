@@ -244,6 +244,23 @@ void runDropped(benchmark::State &state, QVideoFrame frame)
     VideoScannerPrivate::get(&scanner)->m_frameInFlight.store(false);
 }
 
+// The copy alone, as run() makes it of an OpenGL frame: mapping, copying the bytes the
+// worker reads into the buffer it keeps, unmapping; run() adds the hand-over to the worker.
+void copyTexture(benchmark::State &state, QVideoFrame frame)
+{
+    QByteArray buffer;
+    for (auto _ : state) {
+        letSleep();
+        const auto start = std::chrono::steady_clock::now();
+        VideoScannerFrame scannerFrame(frame, false, Format::NoFormat);
+        scannerFrame.map();
+        scannerFrame.copyFrameData(buffer);
+        scannerFrame.unmap();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
 // The floor of a copy: the bytes the scanner reads of the frame, its first plane, into a
 // buffer that keeps its allocation, with the pause between copies that run() has.
 void memcpyPlane(benchmark::State &state, QVideoFrame frame)
@@ -307,6 +324,9 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark((prefix + "dropped frame/run").c_str(), runDropped, makeFrame(image, format));
             const QVideoFrame texture = makeFrame(image, format, QAbstractVideoBuffer::GLTextureHandle);
             benchmark::RegisterBenchmark((prefix + "OpenGL frame/run").c_str(), runAccepted, texture)
+                ->UseManualTime()
+                ->Iterations(Offers);
+            benchmark::RegisterBenchmark((prefix + "OpenGL frame/copy").c_str(), copyTexture, texture)
                 ->UseManualTime()
                 ->Iterations(Offers);
             benchmark::RegisterBenchmark((prefix + "OpenGL frame/memcpy").c_str(), memcpyPlane, texture)

@@ -12,9 +12,9 @@ import re
 import sys
 from collections import OrderedDict
 
-# Linvar's side of every comparison: the generator, the scanner's worker, the whole scanner
-# and the filter's run() on the video pipeline's thread.
-OWN = ("linvar", "worker", "scanner", "run")
+# Linvar's side of every comparison: the generator, the scanner's worker, the whole scanner,
+# the filter's run() on the video pipeline's thread and the copy it makes of OpenGL frames.
+OWN = ("linvar", "worker", "scanner", "run", "copy")
 
 SETTINGS = re.compile(r"(/(iterations|repeats|min_time|threads):[^/]*|/real_time|/manual_time)+$")
 
