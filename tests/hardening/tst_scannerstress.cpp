@@ -106,9 +106,7 @@ void TestScannerStress::manyPipelines_everyAcceptedFrameAnsweredOnce()
     std::vector<std::unique_ptr<QThread>> pipelines;
     for (int i = 0; i < Pipelines; ++i) {
         runnables.emplace_back(scanner.createFilterRunnable());
-        pipelines.emplace_back(QThread::create([&, i] {
-            QVideoFilterRunnable *runnable = runnables[i].get();
-            const QVector<QVideoFrame> &own = frames[i];
+        pipelines.emplace_back(QThread::create([&, runnable = runnables.back().get(), own = frames[i]] {
             QElapsedTimer timer;
             timer.start();
             int sent = 0;
@@ -124,8 +122,9 @@ void TestScannerStress::manyPipelines_everyAcceptedFrameAnsweredOnce()
             }
             ++finished;
         }));
-        pipelines.back()->start();
     }
+    for (const auto &pipeline : pipelines)
+        pipeline->start();
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.load(), Pipelines, 300000);
     for (const auto &pipeline : pipelines)
