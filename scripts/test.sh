@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite: a normal build, a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the scanner's tests under
-# ThreadSanitizer. Exits non-zero when any build or test fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the scanner's tests under ThreadSanitizer,
+# a short run of every fuzz target over its stored corpus, and one brief run of every
+# benchmark so that they cannot rot. Exits non-zero when any of them fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,10 +23,12 @@ failed=()
 CONFIGURE="" run_suite normal || failed+=(normal)
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     CONFIGURE="-DLINVAR_SANITIZE=address,undefined" run_suite sanitize -LE install || failed+=(sanitize)
-if [ -d "$root/tests/scanner" ]; then
-    TSAN_OPTIONS=halt_on_error=1 \
-        CONFIGURE="-DLINVAR_SANITIZE=thread" run_suite thread -L scanner || failed+=(thread)
-fi
+TSAN_OPTIONS=halt_on_error=1 CONFIGURE="-DLINVAR_SANITIZE=thread" run_suite thread -L scanner || failed+=(thread)
+
+echo "=== fuzz targets, short run"
+BUILD_DIR="$root/build-ci/fuzz" "$root/scripts/fuzz-ci.sh" || failed+=(fuzz)
+echo "=== benchmarks, one brief run"
+BUILD_DIR="$root/build-ci/bench" "$root/scripts/bench-ci.sh" > /dev/null || failed+=(bench)
 
 if [ ${#failed[@]} -ne 0 ]; then
     echo "FAILED: ${failed[*]}"
