@@ -1,6 +1,7 @@
 // Scanning synthetic camera frames: the worker against the bare reader on the same buffer with
 // the same hints, what the video pipeline's thread pays per frame, and frames per second
-// through a whole scanner. Names: Scan/<frame>/<format>/<content>/<method>.
+// through a whole scanner. Names: Scan/<frame>/<format>/<content>/<method>; a counter
+// <method>_seconds is the time of a peer measured in turns with the benchmark's own.
 #include "videoscanner.h"
 #include "videoscanner_p.h"
 
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -112,41 +114,67 @@ std::string describe(const QVariant &content)
     return content.isNull() ? std::string("nothing") : content.toString().toStdString();
 }
 
-// The worker on the calling thread, the frame mapped and released by the worker each time.
-void worker(benchmark::State &state, QVideoFrame frame, QVariant expected)
+double secondsOf(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The reader alone on the frame's mapped bytes, shown them as the worker shows them.
+ZXing::Result readMapped(const QVideoFrame &frame, const FrameFormat &format, const ZXing::DecodeHints &hints)
+{
+    const ZXing::ImageView view(frame.bits(), frame.width(), frame.height(), format.imageFormat,
+                                frame.bytesPerLine(), format.pixelStride);
+    return ZXing::ReadBarcode(view, hints);
+}
+
+// The worker on the calling thread, which maps and releases the frame itself each time, and
+// the bare reader on the same buffer with the same hints, in turns within one benchmark and
+// each timed on its own: a busy moment of the machine then slows both alike, which separate
+// benchmarks of a few milliseconds a run cannot promise. The worker's time is the
+// benchmark's, the reader's the counter zxing_seconds.
+void workerAndReader(benchmark::State &state, QVideoFrame frame, FrameFormat format, QVariant expected)
 {
     VideoScannerWorker scanWorker;
     ScanResult last;
     QObject::connect(&scanWorker, &VideoScannerWorker::result, [&last](const ScanResult &r) { last = r; });
     const VideoScannerFrame scannerFrame(frame, false, Format::NoFormat);
-    scanWorker.slotScanFrame(scannerFrame);
-    if (last.content() != expected) {
-        state.SkipWithError(("worker found " + describe(last.content())).c_str());
-        return;
-    }
-    for (auto _ : state)
-        scanWorker.slotScanFrame(scannerFrame);
-}
-
-// The reader alone on the same mapped bytes.
-void reader(benchmark::State &state, QVideoFrame frame, FrameFormat format, QVariant expected)
-{
-    if (!frame.map(QAbstractVideoBuffer::ReadOnly)) {
-        state.SkipWithError("cannot map the frame");
-        return;
-    }
-    const ZXing::ImageView view(frame.bits(), frame.width(), frame.height(), format.imageFormat,
-                                frame.bytesPerLine(), format.pixelStride);
     const ZXing::DecodeHints hints = readerHints();
-    const ZXing::Result first = ZXing::ReadBarcode(view, hints);
-    const QVariant found = first.isValid() ? QVariant(QString::fromStdString(first.text())) : QVariant();
-    if (found != expected) {
-        state.SkipWithError(("reader found " + describe(found)).c_str());
-    } else {
-        for (auto _ : state)
-            benchmark::DoNotOptimize(ZXing::ReadBarcode(view, hints));
+    auto scanWithWorker = [&] { scanWorker.slotScanFrame(scannerFrame); };
+    // Mapped around each read but outside its time, so that the worker's own mapping stays
+    // the only one while it runs.
+    ZXing::Result found;
+    auto scanWithReader = [&] { found = readMapped(frame, format, hints); };
+    auto timedRead = [&] {
+        frame.map(QAbstractVideoBuffer::ReadOnly);
+        const double seconds = secondsOf(scanWithReader);
+        frame.unmap();
+        return seconds;
+    };
+
+    scanWithWorker();
+    timedRead();
+    const QVariant read = found.isValid() ? QVariant(QString::fromStdString(found.text())) : QVariant();
+    if (last.content() != expected || read != expected) {
+        state.SkipWithError(("worker found " + describe(last.content()) + ", reader " + describe(read)).c_str());
+        return;
     }
-    frame.unmap();
+    double readerSeconds = 0;
+    bool workerFirst = true; // each goes first every other time: the first warms the caches
+    for (auto _ : state) {
+        double workerSeconds = 0;
+        if (workerFirst) {
+            workerSeconds = secondsOf(scanWithWorker);
+            readerSeconds += timedRead();
+        } else {
+            readerSeconds += timedRead();
+            workerSeconds = secondsOf(scanWithWorker);
+        }
+        workerFirst = !workerFirst;
+        state.SetIterationTime(workerSeconds);
+    }
+    state.counters["zxing_seconds"] = benchmark::Counter(readerSeconds, benchmark::Counter::kAvgIterations);
 }
 
 QVideoSurfaceFormat surfaceOf(const QVideoFrame &frame)
@@ -309,8 +337,8 @@ int main(int argc, char **argv)
             for (const Content &content : Contents) {
                 const QVideoFrame frame = makeFrame(frameImage(content.name, size), format);
                 const std::string row = prefix + content.name + '/';
-                benchmark::RegisterBenchmark((row + "worker").c_str(), worker, frame, content.expected);
-                benchmark::RegisterBenchmark((row + "zxing").c_str(), reader, frame, format, content.expected);
+                benchmark::RegisterBenchmark((row + "worker").c_str(), workerAndReader, frame, format, content.expected)
+                    ->UseManualTime();
                 benchmark::RegisterBenchmark((row + "scanner").c_str(), scannerThroughput, frame, content.expected)
                     ->UseRealTime();
             }

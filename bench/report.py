@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints Markdown tables from Google Benchmark JSON files.
 
-Benchmark names are Group/<row parts>/<method>. Rows of a group that were measured with the
+Benchmark names are Group/<row parts>/<method>; a counter <peer>_seconds is a peer's time per
+iteration, measured in turns with the benchmark's own method. Rows of a group that were measured with the
 same methods share a table: a column per method with its median time, and the ratio own/peer
 for every pair of one of Linvar's methods (OWN) and one of the others. Benchmarks that
 reported an error are listed after the tables; the exit status is 1 when one of them is
@@ -15,6 +16,8 @@ from collections import OrderedDict
 # Linvar's side of every comparison: the generator, the scanner's worker, the whole scanner,
 # the filter's run() on the video pipeline's thread and the copy it makes of OpenGL frames.
 OWN = ("linvar", "worker", "scanner", "run", "copy")
+
+PEER_SUFFIX = "_seconds"
 
 SETTINGS = re.compile(r"(/(iterations|repeats|min_time|threads):[^/]*|/real_time|/manual_time)+$")
 
@@ -55,7 +58,12 @@ def load(paths):
                 continue
             group, row, method = parts[0], " ".join(parts[1:-1]), parts[-1]
             ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-            groups.setdefault(group, OrderedDict()).setdefault(row, OrderedDict())[method] = ns
+            cells = groups.setdefault(group, OrderedDict()).setdefault(row, OrderedDict())
+            cells[method] = ns
+            # A peer timed in turns with this benchmark (counter <peer>_seconds).
+            for key, value in b.items():
+                if key.endswith(PEER_SUFFIX) and isinstance(value, (int, float)):
+                    cells[key[: -len(PEER_SUFFIX)]] = value * 1e9
     return groups, errors
 
 
