@@ -188,8 +188,8 @@ Sample drawQRCode(QRandomGenerator &random)
 }
 
 // Data Matrix takes one code word for an ASCII byte and two for any other; text and bytes are
-// refused beyond 1200. The zxing-cpp 1.4 reader reads none of the 144 × 144 symbols that
-// libdmtx makes (libdmtx's own decoder reads them back), so contents stay within what
+// refused beyond 1200. The zxing-cpp 1.4 reader reads no 144 × 144 symbol, neither libdmtx's
+// (which libdmtx's own decoder reads back) nor its own writer's, so contents stay within what
 // 132 × 132 holds, 1304 code words.
 Sample drawDataMatrix(QRandomGenerator &random)
 {
