@@ -120,8 +120,12 @@ ScanResult toScanResult(const ZXing::Result &found)
 // The frame is mapped (or carries a copy or an image) when this runs.
 ScanResult scan(VideoScannerFrame &frame, const PixelLayout &layout)
 {
+    // No format means every format this library names. The reader's own "any" would add Micro
+    // QR, which has no format here and whose detector in zxing-cpp 1.4 aborts the process on
+    // some frames (an assertion in its line fitting).
+    static const ZXing::BarcodeFormats everyFormat = Format::toZXing(Format::BarcodeFormats(QFlag(~0)));
     ZXing::DecodeHints hints;
-    hints.setFormats(frame.formats() ? Format::toZXing(frame.formats()) : ZXing::BarcodeFormat::Any);
+    hints.setFormats(frame.formats() ? Format::toZXing(frame.formats()) : everyFormat);
     if (layout.grey) {
         frame.convertToImage();
         if (!frame.hasImage())

@@ -297,9 +297,12 @@ void TestVideoScannerWorker::formats_restrictTheSearch_data()
     QTest::newRow("EAN-13, EAN-13 and QR") << ean << int(Format::QRCode | Format::EAN13)
                                            << QStringLiteral("5901234123457") << int(Format::EAN13);
     QTest::newRow("QR, EAN-13 only") << qr << int(Format::EAN13) << QString() << int(Format::NoFormat);
-    // Micro QR has no format of its own: found only when every format is searched.
-    QTest::newRow("Micro QR, every format") << micro << 0 << QStringLiteral("MQR42") << int(Format::NoFormat);
+    // Micro QR has no format of its own, so no set of formats searches for it.
+    QTest::newRow("Micro QR, every format") << micro << 0 << QString() << int(Format::NoFormat);
     QTest::newRow("Micro QR, QR only") << micro << int(Format::QRCode) << QString() << int(Format::NoFormat);
+    // A frame on which the reader's Micro QR detector aborts the process.
+    QTest::newRow("reader-aborting frame, every format")
+        << QImage(QFINDTESTDATA("data/reader-abort.png")) << 0 << QString() << int(Format::NoFormat);
 }
 
 void TestVideoScannerWorker::formats_restrictTheSearch()
