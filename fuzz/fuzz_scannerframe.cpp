@@ -8,6 +8,7 @@
 #include "videoscanner_p.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QVideoFrame>
 
 #include <cstddef>
@@ -49,6 +50,8 @@ QVideoFrame::PixelFormat pixelFormatFrom(uint8_t selector)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     new QCoreApplication(*argc, *argv); // posted events need one; it lives as long as the process
+    // Qt warns about every frame it cannot convert; the log is for faults.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
     return 0;
 }
 
