@@ -93,33 +93,6 @@ QByteArray longestPrefixFitting(const QByteArray &content, const AztecSize &size
     return content.left(low);
 }
 
-bool usesTwelveBitWords(const QImage &symbol)
-{
-    return symbol.width() >= AztecSize{false, 23}.side();
-}
-
-// The Debian zxing-cpp 1.4 Aztec reader has two faults of its own. It drops the bytes 0x1D
-// from what it decodes, so where the content holds some, both sides are compared without
-// them.
-bool equalButForDroppedGS(QByteArray content, QByteArray decoded)
-{
-    if (content.contains('\x1D')) {
-        content.replace('\x1D', QByteArray());
-        decoded.replace('\x1D', QByteArray());
-    }
-    return decoded == content;
-}
-
-// In symbols of 12-bit code words the reader can also take the final padding for a binary
-// shift and append 31 bytes of its own, of any value, 0x1D included; there the content
-// followed by exactly 31 more bytes is accepted. Everything else must match exactly.
-bool sameAsDecoded(const QByteArray &content, const QByteArray &decoded, bool twelveBitWords)
-{
-    if (equalButForDroppedGS(content, decoded))
-        return true;
-    return twelveBitWords && decoded.size() >= 31 && equalButForDroppedGS(content, decoded.chopped(31));
-}
-
 void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
 {
     AztecBarcode aztec;
@@ -132,7 +105,8 @@ void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
 
     const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
     QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
-    QVERIFY2(sameAsDecoded(content, decoded.bytes, usesTwelveBitWords(symbol)),
+    // The reader's own faults are allowed for, and nothing else.
+    QVERIFY2(TestSupport::sameAsAztecDecoded(content, decoded.bytes, TestSupport::usesTwelveBitAztecWords(symbol)),
              QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes)).constData());
 }
 
