@@ -19,7 +19,12 @@ function(linvar_add_library target alias header_dir pc_requires)
     set_target_properties(${target} PROPERTIES
         VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR} EXPORT_NAME ${alias})
     set(export_dir ${CMAKE_CURRENT_BINARY_DIR}/export)
-    generate_export_header(${target} EXPORT_FILE_NAME ${export_dir}/${target}_export.h)
+    # Private classes that the tests use are marked TARGET_AUTOTEST_EXPORT: exported, but their
+    # headers are not installed, so they are no part of the API.
+    string(TOUPPER ${target} macro_base)
+    set(autotest_export "#define ${macro_base}_AUTOTEST_EXPORT ${macro_base}_EXPORT\n")
+    generate_export_header(${target} EXPORT_FILE_NAME ${export_dir}/${target}_export.h
+        CUSTOM_CONTENT_FROM_VARIABLE autotest_export)
     target_include_directories(${target} PUBLIC
         $<BUILD_INTERFACE:${export_dir}>
         $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)

@@ -60,9 +60,16 @@ AbstractBarcodePrivate::AbstractBarcodePrivate(AbstractBarcode *owner,
 {
 }
 
+void AbstractBarcodePrivate::invalidate()
+{
+    m_cache = QImage();
+    m_failed = false;
+    m_error.clear();
+}
+
 void AbstractBarcodePrivate::recompute()
 {
-    if (!m_cache.isNull())
+    if (!m_cache.isNull() || m_failed)
         return;
     int length = 0;
     if (m_data.userType() == QMetaType::QString)
@@ -71,7 +78,9 @@ void AbstractBarcodePrivate::recompute()
         length = m_data.toByteArray().size();
     if (length == 0)
         return;
+    m_error.clear();
     m_cache = q->paintImage(QSizeF());
+    m_failed = m_cache.isNull() && !m_error.isEmpty();
 }
 
 AbstractBarcode::AbstractBarcode()
@@ -102,13 +111,13 @@ QByteArray AbstractBarcode::byteArrayData() const
 void AbstractBarcode::setData(const QString &data)
 {
     d->m_data = data;
-    d->m_cache = QImage();
+    d->invalidate();
 }
 
 void AbstractBarcode::setData(const QByteArray &data)
 {
     d->m_data = data;
-    d->m_cache = QImage();
+    d->invalidate();
 }
 
 const QColor &AbstractBarcode::foregroundColor() const
@@ -125,7 +134,7 @@ void AbstractBarcode::setForegroundColor(const QColor &color)
 {
     if (color != d->m_foreground) {
         d->m_foreground = color;
-        d->m_cache = QImage();
+        d->invalidate();
     }
 }
 
@@ -133,7 +142,7 @@ void AbstractBarcode::setBackgroundColor(const QColor &color)
 {
     if (color != d->m_background) {
         d->m_background = color;
-        d->m_cache = QImage();
+        d->invalidate();
     }
 }
 
@@ -214,6 +223,22 @@ QSizeF AbstractBarcode::preferredSize(qreal devicePixelRatio) const
 void AbstractBarcode::setMinimumSize(const QSizeF &size)
 {
     Q_UNUSED(size)
+}
+
+QString AbstractBarcode::errorString() const
+{
+    d->recompute();
+    return d->m_error;
+}
+
+void AbstractBarcode::setErrorString(const QString &reason)
+{
+    d->m_error = reason;
+}
+
+void AbstractBarcode::invalidate()
+{
+    d->invalidate();
 }
 
 } // namespace Linvar

@@ -49,10 +49,21 @@ public:
     // Accepted for source compatibility; no size depends on it.
     void setMinimumSize(const QSizeF &size);
 
+    // Why the content gave no symbol, in one sentence; empty while the symbol is valid, when
+    // there is no content, or when the generator gave no reason.
+    QString errorString() const;
+
 protected:
     // Encodes the content into an image with one pixel per module (quiet zone included), or
     // returns a null image when the content cannot be encoded. size is always (-1, -1).
     virtual QImage paintImage(const QSizeF &size) = 0;
+
+    // Called by paintImage before it returns a null image: the reason errorString() gives. The
+    // refusal is then final for this content, colours and settings: it is not painted again.
+    void setErrorString(const QString &reason);
+    // Drops the cached image and a remembered failure, for settings of a subclass that change
+    // the symbol.
+    void invalidate();
 
 private:
     Q_DISABLE_COPY(AbstractBarcode)

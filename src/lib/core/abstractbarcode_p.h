@@ -12,11 +12,16 @@ class AbstractBarcodePrivate
 public:
     explicit AbstractBarcodePrivate(AbstractBarcode *owner, AbstractBarcode::Dimensions dimension);
 
-    // Paints the cache when it is empty and there is content; a failure is retried next time.
+    // Paints the cache when it is empty and there is content. A refusal that gave its reason is
+    // remembered until the content, a colour or a setting changes, so that size queries after it
+    // do not encode again; a failure without a reason is retried on the next request.
     void recompute();
+    void invalidate();
 
     QVariant m_data;  // invalid, a QString or a QByteArray
     QImage m_cache;   // one pixel per module; null when stale or when painting failed
+    QString m_error;  // why the last painting failed
+    bool m_failed = false;
     QColor m_foreground = Qt::black;
     QColor m_background = Qt::white;
     const AbstractBarcode::Dimensions m_dimension;
