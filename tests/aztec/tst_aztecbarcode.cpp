@@ -1,9 +1,13 @@
 #include "aztecbarcode.h"
-#include "aztecsize_p.h"
+#include "stuffing_p.h"
 #include "barcodefactory.h"
 #include "decoder.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <sys/resource.h>
 
 using namespace Linvar;
 
@@ -44,6 +48,47 @@ QImage symbolOf(const QString &content)
     aztec.setData(content);
     return aztec.toImage(aztec.trueMinimumSize());
 }
+
+// Caps the memory the process may still take by headroom bytes while it lives, so that a
+// large allocation fails (and the test with it) instead of passing unseen. The sanitizers
+// reserve address space of their own, so under them the cap is not set.
+class AllocationLimit
+{
+public:
+    explicit AllocationLimit(rlim_t headroom)
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        getrlimit(RLIMIT_DATA, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = dataSegmentSize() + headroom;
+        m_set = setrlimit(RLIMIT_DATA, &limit) == 0;
+#else
+        Q_UNUSED(headroom)
+#endif
+    }
+    ~AllocationLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_DATA, &m_previous);
+    }
+
+private:
+    // What RLIMIT_DATA counts at present: the process's data segment and private mappings.
+    static rlim_t dataSegmentSize()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return RLIM_INFINITY / 2;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmData:"))
+                return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+        }
+        return RLIM_INFINITY / 2;
+    }
+
+    rlimit m_previous{};
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -146,15 +191,65 @@ private slots:
         QCOMPARE(image.format(), QImage::Format_RGB32);
     }
 
-    void tooLarge_givesNullImageAndWarning()
+    // A refusal says why, and is not encoded again for the next request.
+    void tooLarge_givesNullImageAndReason()
     {
         AztecBarcode aztec;
         aztec.setData(QByteArray(3076, 'A'));
         QTest::ignoreMessage(QtWarningMsg, "data too large for Aztec code 15380");
         QVERIFY(aztec.toImage(QSizeF(1000, 1000)).isNull());
-        // A failed encoding is retried, and warned about, on every request.
-        QTest::ignoreMessage(QtWarningMsg, "data too large for Aztec code 15380");
+        QCOMPARE(aztec.errorString(),
+                 QStringLiteral("The content needs 15380 bits, more than the 15375 the largest Aztec symbol holds."));
         QCOMPARE(aztec.minimumSize(), QSizeF(-1, -1));
+
+        aztec.setData(QByteArray(3075, 'A'));
+        QVERIFY(!aztec.toImage(QSizeF(1000, 1000)).isNull());
+        QVERIFY(aztec.errorString().isEmpty());
+    }
+
+    // Content that no symbol can hold whatever it is made of is refused on its length alone,
+    // before it is converted or encoded: a huge content costs no time and no memory of its size.
+    void hugeContent_refusedBeforeEncoding_data()
+    {
+        QTest::addColumn<QVariant>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("7688 digits")
+            << QVariant(QByteArray(7688, '1'))
+            << QStringLiteral("The content of 7688 bytes is too long for the largest Aztec symbol.");
+        QTest::newRow("10^6 bytes")
+            << QVariant(QByteArray(1000000, '\xFF'))
+            << QStringLiteral("The content of 1000000 bytes is too long for the largest Aztec symbol.");
+        QTest::newRow("10^7 bytes")
+            << QVariant(QByteArray(10000000, '.'))
+            << QStringLiteral("The content of 10000000 bytes is too long for the largest Aztec symbol.");
+        QTest::newRow("10^7 characters beyond Latin-1")
+            << QVariant(QString(10000000, QChar(0x65E5)))
+            << QStringLiteral("The content of 10000000 characters is too long for the largest Aztec symbol.");
+    }
+    void hugeContent_refusedBeforeEncoding()
+    {
+        QFETCH(QVariant, content);
+        QFETCH(QString, reason);
+        AztecBarcode aztec;
+        TestSupport::setContent(aztec, content);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^data too large for Aztec code: \\d+ (bytes|characters)$"));
+        {
+            // Encoding, or a conversion to UTF-8, would take several times the content's size.
+            const AllocationLimit limit(16 * 1024 * 1024);
+            QVERIFY(aztec.toImage(QSizeF(1000, 1000)).isNull());
+        }
+        QCOMPARE(aztec.errorString(), reason);
+    }
+
+    // The shortest content refused on its length is one byte more than the most that could
+    // fit: 7687 bytes still go through the encoder, which refuses them on their bits.
+    void longestContentStillEncoded()
+    {
+        AztecBarcode aztec;
+        aztec.setData(QByteArray(7687, '1'));
+        QTest::ignoreMessage(QtWarningMsg, "data too large for Aztec code 30753");
+        QVERIFY(aztec.toImage(QSizeF(1000, 1000)).isNull());
+        QVERIFY(aztec.errorString().contains(QLatin1String("bits")));
     }
 
     // A stream near the compact 4-layer limit that stuffs to more than 64 words cannot be
@@ -171,9 +266,9 @@ private slots:
         QFETCH(QByteArray, content);
         const AztecBarcode encoder;
         const BitVector stream = encoder.aztecEncode(content);
-        QCOMPARE(aztecSize(stream.size()).compact, true);
-        QCOMPARE(aztecSize(stream.size()).layerCount, 4);
-        QVERIFY(encoder.bitStuffAndPad(stream, 8).size() / 8 > AztecCompactMaxDataWords);
+        QCOMPARE(Aztec::sizeFor(stream.size()).compact, true);
+        QCOMPARE(Aztec::sizeFor(stream.size()).layerCount, 4);
+        QVERIFY(encoder.bitStuffAndPad(stream, 8).size() / 8 > Aztec::CompactMaxDataWords);
 
         AztecBarcode aztec;
         aztec.setData(content);
@@ -199,35 +294,72 @@ private slots:
         QCOMPARE(decoded.bytes, content);
     }
 
-    void latin1_data()
+    // Latin-1 text is its Latin-1 bytes, with no ECI: the same symbol as those bytes.
+    void latin1Text_isItsBytes()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("U+00C4 is the byte 0xC4") << QStringLiteral("x\u00C4y") << QByteArray("x\xC4y");
-        QTest::newRow("U+20AC becomes a question mark") << QStringLiteral("x\u20ACy") << QByteArray("x?y");
-    }
-    void latin1()
-    {
-        QFETCH(QString, text);
-        QFETCH(QByteArray, bytes);
-        const QImage image = symbolOf(text);
+        const QImage image = symbolOf(QStringLiteral("x\u00C4y"));
         QVERIFY(!image.isNull());
-        QCOMPARE(image, symbolOf(bytes));
+        QCOMPARE(image, symbolOf(QByteArray("x\xC4y")));
     }
 
+    // Text beyond Latin-1 goes as UTF-8 behind ECI 26, which the reader takes back to the text.
+    void textBeyondLatin1_roundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CJK") << QStringLiteral("\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8");
+        QTest::newRow("emoji") << QString::fromUtf8("\xF0\x9F\x98\x80 \xF0\x9F\x8E\x89");
+        QTest::newRow("Latin-1 and beyond") << QStringLiteral("Gr\u00FC\u00DFe, 10 \u20AC, \u65E5\u672C.");
+        QTest::newRow("one character beyond") << QStringLiteral("\u0100");
+        QTest::newRow("many") << QString(500, QChar(0x4E00));
+    }
+    void textBeyondLatin1_roundTrip()
+    {
+        QFETCH(QString, text);
+        AztecBarcode aztec;
+        aztec.setData(text);
+        const QImage image = TestSupport::enlarged(aztec, 3);
+        const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        QCOMPARE(decoded.text, text);
+        QCOMPARE(decoded.bytes, text.toUtf8());
+    }
+
+    // Opaque colours give the opaque format as always; a translucent or transparent one keeps
+    // the alpha of both colours.
+    void colours_data()
+    {
+        QTest::addColumn<QColor>("foreground");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QImage::Format>("format");
+        QTest::newRow("opaque") << QColor(0, 0, 200) << QColor(250, 250, 0) << QImage::Format_RGB32;
+        QTest::newRow("translucent foreground")
+            << QColor(0, 0, 200, 100) << QColor(250, 250, 0) << QImage::Format_ARGB32;
+        QTest::newRow("transparent background")
+            << QColor(Qt::black) << QColor(Qt::transparent) << QImage::Format_ARGB32;
+        QTest::newRow("both translucent")
+            << QColor(10, 20, 30, 40) << QColor(200, 100, 50, 128) << QImage::Format_ARGB32;
+    }
     void colours()
     {
+        QFETCH(QColor, foreground);
+        QFETCH(QColor, background);
+        QFETCH(QImage::Format, format);
         AztecBarcode aztec;
         aztec.setData(QStringLiteral("HELLO WORLD"));
-        aztec.setForegroundColor(QColor(0, 0, 200, 100));
-        aztec.setBackgroundColor(QColor(250, 250, 0));
-        const QImage image = aztec.toImage(aztec.trueMinimumSize());
-        QVERIFY(!image.hasAlphaChannel());
-        QCOMPARE(image.pixel(7, 7), qRgb(0, 0, 200));
-        QCOMPARE(image.pixel(7, 8), qRgb(250, 250, 0));
+        aztec.setForegroundColor(foreground);
+        aztec.setBackgroundColor(background);
+        const QImage image = aztec.toImage(QSizeF(30, 30));
+        QCOMPARE(image.format(), format);
+        QCOMPARE(image.size(), QSize(30, 30));
+        // The modules are those of the black-on-white symbol, in the colours given.
+        const QStringList expected = moduleMap(symbolOf(QStringLiteral("HELLO WORLD")), qRgb(0, 0, 0));
         for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x)
-                QVERIFY(image.pixel(x, y) == qRgb(0, 0, 200) || image.pixel(x, y) == qRgb(250, 250, 0));
+            for (int x = 0; x < image.width(); ++x) {
+                const bool dark = expected.at(y / 2).at(x / 2) == QLatin1Char('X');
+                const QColor pixel = image.pixelColor(x, y);
+                QVERIFY2(pixel == (dark ? foreground : background),
+                         qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(pixel.name(QColor::HexArgb))));
+            }
         }
     }
 

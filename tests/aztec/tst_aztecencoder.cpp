@@ -1,10 +1,12 @@
 #include "aztecbarcode.h"
+#include "highlevel_p.h"
 
 #include <QLoggingCategory>
 #include <QTest>
 
 using Linvar::AztecBarcode;
 using Linvar::BitVector;
+namespace Aztec = Linvar::Aztec;
 
 namespace {
 
@@ -93,6 +95,37 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, bits);
         QCOMPARE(textOf(AztecBarcode().aztecEncode(content)), textOf(bitsOf(bits.constData())));
+    }
+
+    // FLG(n): P/S, the Punct code 0, the digit count in 3 bits and the digits as Digit codes;
+    // Upper is the mode again after it.
+    void eciDesignator_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("eci");
+        QTest::addColumn<QByteArray>("bits");
+        QTest::newRow("ECI 26, A") << QByteArray("A") << 26 << QByteArray("00000 00000 010 0100 1000 00010");
+        QTest::newRow("ECI 26, a latches from Upper")
+            << QByteArray("a") << 26 << QByteArray("00000 00000 010 0100 1000 11100 00010");
+        QTest::newRow("ECI 26, UTF-8 bytes")
+            << QByteArray("\xC4\x80") << 26 << QByteArray("00000 00000 010 0100 1000 11111 00010 11000100 10000000");
+        QTest::newRow("ECI 0, one digit") << QByteArray() << 0 << QByteArray("00000 00000 001 0010");
+        QTest::newRow("ECI 999999, six digits")
+            << QByteArray() << 999999 << QByteArray("00000 00000 110 1011 1011 1011 1011 1011 1011");
+        QTest::newRow("no ECI") << QByteArray("A") << Aztec::NoEci << QByteArray("00010");
+    }
+    void eciDesignator()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, eci);
+        QFETCH(QByteArray, bits);
+        QCOMPARE(textOf(Aztec::highLevelEncode(content, eci)), textOf(bitsOf(bits.constData())));
+    }
+
+    void eciOutOfRange_givesEmptyStream()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "Aztec ECI out of range: 1000000");
+        QCOMPARE(Aztec::highLevelEncode("A", 1000000).size(), 0);
     }
 
     void binaryRunLength_data()

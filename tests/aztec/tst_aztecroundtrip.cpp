@@ -1,5 +1,5 @@
 #include "aztecbarcode.h"
-#include "aztecsize_p.h"
+#include "stuffing_p.h"
 #include "decoder.h"
 
 #include <QRandomGenerator>
@@ -13,19 +13,19 @@ using namespace Linvar;
 namespace {
 
 // Symbol sizes as they are produced, smallest first: compact 1 to 4, then full 4 to 32.
-QVector<AztecSize> producedSizes()
+QVector<Aztec::SymbolSize> producedSizes()
 {
-    QVector<AztecSize> sizes;
-    for (int layers = 1; layers <= AztecCompactMaxLayers; ++layers)
-        sizes.append(AztecSize{true, layers});
-    for (int layers = 4; layers <= AztecFullMaxLayers; ++layers)
-        sizes.append(AztecSize{false, layers});
+    QVector<Aztec::SymbolSize> sizes;
+    for (int layers = 1; layers <= Aztec::CompactMaxLayers; ++layers)
+        sizes.append(Aztec::SymbolSize{true, layers});
+    for (int layers = 4; layers <= Aztec::FullMaxLayers; ++layers)
+        sizes.append(Aztec::SymbolSize{false, layers});
     return sizes;
 }
 
-int orderOf(const AztecSize &size)
+int orderOf(const Aztec::SymbolSize &size)
 {
-    return size.compact ? size.layerCount - 1 : AztecCompactMaxLayers + size.layerCount - 4;
+    return size.compact ? size.layerCount - 1 : Aztec::CompactMaxLayers + size.layerCount - 4;
 }
 
 QByteArray pick(QRandomGenerator &random, const char *pool)
@@ -77,14 +77,14 @@ QByteArray contentOf(const Piece &piece, quint32 seed, int minimumLength)
 }
 
 // The longest prefix of content whose symbol is no larger than size.
-QByteArray longestPrefixFitting(const QByteArray &content, const AztecSize &size)
+QByteArray longestPrefixFitting(const QByteArray &content, const Aztec::SymbolSize &size)
 {
     const AztecBarcode encoder;
     int low = 0;
     int high = content.size();
     while (low < high) {
         const int middle = (low + high + 1) / 2;
-        const AztecSize chosen = aztecSize(encoder.aztecEncode(content.left(middle)).size());
+        const Aztec::SymbolSize chosen = Aztec::sizeFor(encoder.aztecEncode(content.left(middle)).size());
         if (chosen.isValid() && orderOf(chosen) <= orderOf(size))
             low = middle;
         else
@@ -122,11 +122,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("side");
-        const QVector<AztecSize> sizes = producedSizes();
+        const QVector<Aztec::SymbolSize> sizes = producedSizes();
         quint32 seed = 1;
         for (const auto &kind : kinds()) {
             const QByteArray all = contentOf(kind.second, seed++, 4000);
-            for (const AztecSize &size : sizes) {
+            for (const Aztec::SymbolSize &size : sizes) {
                 QTest::addRow("%s, %s %d", kind.first, size.compact ? "compact" : "full", size.layerCount)
                     << longestPrefixFitting(all, size) << size.side();
             }
@@ -172,7 +172,7 @@ private slots:
             QByteArray all;
             for (int k = 0; k < 4000; ++k)
                 all += printable ? char(random.bounded(32, 127)) : char(random.bounded(256));
-            const int longest = longestPrefixFitting(all, AztecSize{false, 32}).size();
+            const int longest = longestPrefixFitting(all, Aztec::SymbolSize{false, 32}).size();
             QTest::addRow("%d", i) << all.left(random.bounded(1, longest + 1));
         }
     }

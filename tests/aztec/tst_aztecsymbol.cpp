@@ -1,6 +1,7 @@
 #include "aztecbarcode.h"
-#include "aztecgeometry_p.h"
-#include "aztecsize_p.h"
+#include "checkwords_p.h"
+#include "placement_p.h"
+#include "stuffing_p.h"
 #include "reedsolomon.h"
 
 #include <QSet>
@@ -64,7 +65,7 @@ private slots:
         QFETCH(int, streamBits);
         QFETCH(bool, compact);
         QFETCH(int, layers);
-        const AztecSize size = aztecSize(streamBits);
+        const Aztec::SymbolSize size = Aztec::sizeFor(streamBits);
         QCOMPARE(size.layerCount, layers);
         if (layers > 0)
             QCOMPARE(size.compact, compact);
@@ -119,7 +120,7 @@ private slots:
         QFETCH(int, wordSize);
         QFETCH(int, words);
         QFETCH(int, longest);
-        const AztecSize size{compact, layers};
+        const Aztec::SymbolSize size{compact, layers};
         QCOMPARE(size.side(), side);
         QCOMPARE(size.capacity(), capacity);
         QCOMPARE(size.codeWordSize(), wordSize);
@@ -127,12 +128,12 @@ private slots:
 
         const bool produced = compact || layers >= 4;
         if (produced) {
-            QCOMPARE(aztecSize(longest).compact, compact);
-            QCOMPARE(aztecSize(longest).layerCount, layers);
-            const AztecSize next = aztecSize(longest + 1);
+            QCOMPARE(Aztec::sizeFor(longest).compact, compact);
+            QCOMPARE(Aztec::sizeFor(longest).layerCount, layers);
+            const Aztec::SymbolSize next = Aztec::sizeFor(longest + 1);
             QVERIFY(next.compact != compact || next.layerCount != layers);
         } else {
-            QVERIFY(aztecSize(longest).compact);
+            QVERIFY(Aztec::sizeFor(longest).compact);
         }
     }
 
@@ -141,7 +142,7 @@ private slots:
     {
         const AztecBarcode aztec;
         const BitVector stuffed = aztec.bitStuffAndPad(aztec.aztecEncode("HELLO WORLD"), 6);
-        const BitVector bits = aztecSymbolBits(AztecSize{true, 1}, stuffed);
+        const BitVector bits = Aztec::symbolBits(Aztec::SymbolSize{true, 1}, stuffed);
         QCOMPARE(bits.size(), 104);
         const QByteArray text = textOf(bits);
         QCOMPARE(text.left(2), QByteArray("00"));
@@ -171,7 +172,7 @@ private slots:
         QFETCH(int, dataWords);
         QFETCH(QByteArray, start);
         QFETCH(int, length);
-        const QByteArray message = textOf(aztecModeMessage(AztecSize{compact, layers}, dataWords));
+        const QByteArray message = textOf(Aztec::modeMessage(Aztec::SymbolSize{compact, layers}, dataWords));
         QCOMPARE(message.size(), length);
         QCOMPARE(message.left(start.size()), start);
     }
@@ -200,13 +201,13 @@ private slots:
     {
         QFETCH(bool, compact);
         QFETCH(int, layers);
-        const AztecSize size{compact, layers};
+        const Aztec::SymbolSize size{compact, layers};
         const int centre = compact ? 13 : 75;
         const int core = compact ? 5 : 7;
         const int reach = centre - size.margin();
         auto onGrid = [&](int k) { return !compact && k % 16 == 0; };
 
-        const QVector<QPoint> positions = aztecDataPositions(compact, layers);
+        const QVector<QPoint> positions = Aztec::dataPositions(compact, layers);
         QCOMPARE(positions.size(), size.capacity());
         QSet<QPoint> seen;
         for (const QPoint &p : positions) {
@@ -247,7 +248,7 @@ private slots:
         QFETCH(int, outer);
         QFETCH(int, inner);
         // The outermost layer is placed first; its first pair is the top of the left side.
-        const QVector<QPoint> positions = aztecDataPositions(false, layer);
+        const QVector<QPoint> positions = Aztec::dataPositions(false, layer);
         QCOMPARE(positions.at(0), QPoint(75 - outer, 75 - outer));
         QCOMPARE(positions.at(1), QPoint(75 - inner, 75 - outer));
     }
@@ -263,13 +264,13 @@ private slots:
         QFETCH(bool, compact);
         const int centre = compact ? 13 : 75;
         const int ring = compact ? 5 : 7;
-        const QVector<QPoint> positions = aztecModeMessagePositions(compact);
+        const QVector<QPoint> positions = Aztec::modeMessagePositions(compact);
         QCOMPARE(positions.size(), compact ? 28 : 40);
         QCOMPARE(positions.first(), QPoint(centre - ring + 2, centre - ring));
         QCOMPARE(positions.last(), QPoint(centre - ring, centre - ring + 2));
 
         QSet<QPoint> taken;
-        for (const QPoint &p : aztecGridModules(compact))
+        for (const QPoint &p : Aztec::gridModules(compact))
             taken.insert(p);
         for (const QPoint &p : positions) {
             QCOMPARE(qMax(std::abs(p.x() - centre), std::abs(p.y() - centre)), ring);
@@ -281,10 +282,10 @@ private slots:
     // The bits run out exactly at the last position.
     void symbolBitsFillCapacity()
     {
-        for (const AztecSize size : {AztecSize{true, 1}, AztecSize{false, 9}, AztecSize{false, 32}}) {
-            const BitVector bits = aztecSymbolBits(size, zeros(size.codeWordSize()));
+        for (const Aztec::SymbolSize size : {Aztec::SymbolSize{true, 1}, Aztec::SymbolSize{false, 9}, Aztec::SymbolSize{false, 32}}) {
+            const BitVector bits = Aztec::symbolBits(size, zeros(size.codeWordSize()));
             QCOMPARE(bits.size(), size.capacity());
-            QCOMPARE(bits.size(), aztecDataPositions(size.compact, size.layerCount).size());
+            QCOMPARE(bits.size(), Aztec::dataPositions(size.compact, size.layerCount).size());
         }
     }
 };

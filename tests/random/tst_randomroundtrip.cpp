@@ -250,17 +250,19 @@ Sample drawAztec(QRandomGenerator &random)
         bytes += drawBytes(random, random.bounded(1, 40), pools[random.bounded(7)]);
     bytes.truncate(length);
     Sample sample{bytes, bytes};
-    // Text goes as Latin-1; what Latin-1 cannot hold becomes a question mark.
+    // Text goes as Latin-1 when it can, else as UTF-8 behind ECI 26, whose designator takes
+    // 21 bits.
+    int eciBits = 0;
     if (random.bounded(3) == 0) {
         QString text = latin1Text(bytes);
         if (random.bounded(2)) {
-            const int at = random.bounded(text.size());
-            text[at] = QChar(0x20AC);
-            sample.expected[at] = '?';
+            text[random.bounded(text.size())] = QChar(0x20AC);
+            sample.expected = text.toUtf8();
+            eciBits = 21;
         }
         sample.content = text;
     }
-    sample.fits = AztecBarcode().aztecEncode(sample.expected).size() <= 15375;
+    sample.fits = eciBits + AztecBarcode().aztecEncode(sample.expected).size() <= 15375;
     return sample;
 }
 

@@ -1,6 +1,6 @@
 #include "decoder.h"
 
-#include "aztecsize_p.h"
+#include "stuffing_p.h"
 
 #include <QPainter>
 
@@ -81,7 +81,7 @@ bool sameAsAztecDecoded(const QByteArray &content, const QByteArray &decoded, bo
 
 bool usesTwelveBitAztecWords(const QImage &symbol)
 {
-    return symbol.width() >= Linvar::AztecSize{false, 23}.side();
+    return symbol.width() >= Linvar::Aztec::SymbolSize{false, 23}.side();
 }
 
 QByteArray describe(const QByteArray &bytes)

@@ -7,13 +7,16 @@
 namespace Linvar {
 
 // Aztec code (ISO/IEC 24778), compact 1 to 4 or full 4 to 32 layers, chosen as the smallest
-// that leaves room for error correction. Text content is encoded as Latin-1. The image has
-// one pixel per module and no quiet zone; it is always opaque.
+// that leaves room for error correction. Text within Latin-1 is encoded as Latin-1; other text
+// as UTF-8 behind the ECI 26 designator. The image has one pixel per module and no quiet zone;
+// it is opaque (RGB32) when both colours are, and keeps their alpha (ARGB32) otherwise.
 //
 // The encoding steps are public so that each can be checked on its own: aztecEncode gives
 // the high-level bit stream, bitStuffAndPad cuts it into code words, and the paint members
 // place finder, grid, data and mode message on a canvas of the largest size of the format
-// (27 × 27 compact, 151 × 151 full) that the crop members then cut down to the symbol.
+// (27 × 27 compact, 151 × 151 full) that the crop members then cut down to the symbol. A
+// canvas of another size or a layer count out of range is left alone (crop: a null image),
+// with a warning.
 class LINVAR_EXPORT AztecBarcode : public AbstractBarcode
 {
 public:
@@ -22,7 +25,8 @@ public:
 
     // The bytes as Aztec character-mode codes, latches, shifts and binary-shift runs.
     BitVector aztecEncode(const QByteArray &data) const;
-    // data in code words of codeWordSize bits, none of them all zeros or all ones.
+    // data in code words of codeWordSize (2 to 16) bits, none of them all zeros or all ones;
+    // empty for another codeWordSize.
     BitVector bitStuffAndPad(const BitVector &data, int codeWordSize) const;
 
     void paintFullGrid(QImage *img) const;

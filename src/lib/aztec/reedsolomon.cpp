@@ -1,4 +1,5 @@
 #include "reedsolomon.h"
+#include "logging.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,9 +9,24 @@ namespace Linvar {
 
 namespace {
 
+constexpr int MinSymbolSize = 2;
+constexpr int MaxSymbolSize = 12;
+
+// Bits of a symbol of the field polynom describes: the index of its highest set bit.
+int symbolSizeOf(int polynom)
+{
+    int m = 0;
+    while (m < 30 && (2 << m) <= polynom)
+        ++m;
+    return m;
+}
+
 // The field's logarithm tables.
 struct Field {
     explicit Field(int polynom);
+
+    // False when polynom is not primitive: α = x does not run through every non-zero element.
+    bool isValid() const { return primitive; }
 
     // Product of a field element and α^exponent, exponent in 0 .. order - 1.
     int multiplyByPower(int element, int exponent) const
@@ -20,27 +36,33 @@ struct Field {
 
     int symbolSize = 0;        // m, bits per symbol
     int order = 0;             // 2^m - 1, the order of the multiplicative group
+    bool primitive = true;
     std::vector<int> logTable; // 2^m entries: exponent of each non-zero element
     // 2 · (2^m - 1) entries: α^i, twice over, so that a sum of two exponents needs no modulo.
     std::vector<int> antiLogTable;
 };
 
 Field::Field(int polynom)
+    : symbolSize(symbolSizeOf(polynom))
 {
-    while ((2 << symbolSize) <= polynom)
-        ++symbolSize;
     const int fieldSize = 1 << symbolSize;
     order = fieldSize - 1;
     logTable.assign(fieldSize, 0);
     antiLogTable.assign(2 * order, 0);
     int a = 1;
     for (int i = 0; i < order; ++i) {
+        // Back at 1 (or at 0) before the last power: a reducible or non-primitive polynomial.
+        if (a == 0 || (i > 0 && a == 1)) {
+            primitive = false;
+            return;
+        }
         antiLogTable[i] = antiLogTable[i + order] = a;
         logTable[a] = i;
         a <<= 1;
         if (a & fieldSize)
             a ^= polynom;
     }
+    primitive = a == 1;
 }
 
 // g(x) = (x + α^1)(x + α^2) ... (x + α^n), multiplied out in place; x^0 first, the last is 1.
@@ -65,7 +87,7 @@ constexpr int MaxDigits = 4; // 4-bit digits of a symbol of up to 16 bits
 // holds the n products; a product with any element is then the sum of one row per digit,
 // added to whole runs of symbols at once instead of looking up logarithms symbol by symbol.
 struct Divisor {
-    Divisor(int polynom, int symbolCount);
+    Divisor(const Field &field, int polynom, int symbolCount);
 
     int polynom;
     int symbolCount;        // n, check symbols per encode
@@ -74,11 +96,10 @@ struct Divisor {
     std::vector<quint16> digitProducts;
 };
 
-Divisor::Divisor(int polynom, int symbolCount)
+Divisor::Divisor(const Field &field, int polynom, int symbolCount)
     : polynom(polynom)
     , symbolCount(symbolCount)
 {
-    const Field field(polynom);
     symbolSize = field.symbolSize;
     digits = std::min((symbolSize + 3) / 4, MaxDigits);
     const std::vector<int> g = generatorPolynomial(field, symbolCount);
@@ -113,17 +134,39 @@ Divisor::Divisor(int polynom, int symbolCount)
     }
 }
 
-// The divisor for polynom and symbolCount. A symbol size asks for the same one again and
-// again, and building it costs O(n²): each thread keeps the few it used last.
+// The divisor for polynom and symbolCount, or null with a warning when they describe no
+// Reed–Solomon code this class makes. A symbol size asks for the same one again and again,
+// and building it costs O(n²): each thread keeps the few it used last.
 std::shared_ptr<const Divisor> divisorFor(int polynom, int symbolCount)
 {
+    const int m = symbolSizeOf(polynom);
+    if (m < MinSymbolSize || m > MaxSymbolSize) {
+        qCWarning(Log) << "Reed-Solomon field polynomial out of range:" << Qt::hex << polynom;
+        return nullptr;
+    }
+    // A code word holds at most 2^m - 1 symbols, one of them data at least.
+    const int maxSymbolCount = (1 << m) - 2;
+    if (symbolCount < 1 || symbolCount > maxSymbolCount) {
+        qCWarning(Log) << "Reed-Solomon check symbol count out of range:" << symbolCount << "for" << m << "bits";
+        return nullptr;
+    }
+
     constexpr size_t Kept = 4;
     thread_local std::vector<std::shared_ptr<const Divisor>> recent;
     const auto found = std::find_if(recent.begin(), recent.end(), [&](const std::shared_ptr<const Divisor> &d) {
         return d->polynom == polynom && d->symbolCount == symbolCount;
     });
-    std::shared_ptr<const Divisor> divisor =
-        found != recent.end() ? *found : std::make_shared<const Divisor>(polynom, symbolCount);
+    std::shared_ptr<const Divisor> divisor;
+    if (found != recent.end()) {
+        divisor = *found;
+    } else {
+        const Field field(polynom);
+        if (!field.isValid()) {
+            qCWarning(Log) << "Reed-Solomon field polynomial is not primitive:" << Qt::hex << polynom;
+            return nullptr;
+        }
+        divisor = std::make_shared<const Divisor>(field, polynom, symbolCount);
+    }
     if (found != recent.end())
         recent.erase(found);
     else if (recent.size() == Kept)
@@ -137,11 +180,11 @@ std::shared_ptr<const Divisor> divisorFor(int polynom, int symbolCount)
 class ReedSolomonPrivate
 {
 public:
-    std::shared_ptr<const Divisor> m_divisor; // null for fewer than one check symbol
+    std::shared_ptr<const Divisor> m_divisor; // null for arguments out of range
 };
 
 ReedSolomon::ReedSolomon(int polynom, int symbolCount)
-    : d(new ReedSolomonPrivate{symbolCount > 0 ? divisorFor(polynom, symbolCount) : nullptr})
+    : d(new ReedSolomonPrivate{divisorFor(polynom, symbolCount)})
 {
 }
 
@@ -158,11 +201,16 @@ BitVector ReedSolomon::encode(const BitVector &data) const
     const Divisor &divisor = *d->m_divisor;
     const int n = divisor.symbolCount;
     const int m = divisor.symbolSize;
+    const int symbols = data.size() / m;
+    if (symbols > (1 << m) - 1 - n) {
+        qCWarning(Log) << "Reed-Solomon code word too long:" << symbols << "data symbols and" << n
+                       << "check symbols of" << m << "bits";
+        return result;
+    }
 
     // Long division of data(x)·x^n by g(x): the data symbols, highest power first, then n
     // zeros; each symbol in turn, times g's lower coefficients, is added to the n symbols after
     // it. What is left in the last n is the remainder.
-    const int symbols = data.size() / m;
     std::vector<quint16> dividend(size_t(symbols) + n, 0);
     for (int s = 0; s < symbols; ++s)
         dividend[s] = quint16(data.valueAtMSB(s * m, m));

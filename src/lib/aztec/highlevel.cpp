@@ -1,89 +1,70 @@
 // The high-level encoder: bytes to character-mode codes, latches, shifts and binary-shift
 // runs, greedy with one element of look-ahead.
 
-#include "aztecbarcode.h"
+#include "highlevel_p.h"
 #include "logging.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <vector>
 
 namespace Linvar {
+namespace Aztec {
 
 namespace {
-
-enum Mode : quint8 {
-    NoMode = 0,
-    Upper = 1,
-    Lower = 2,
-    Mixed = 3,
-    Punct = 4,
-    Digit = 5,
-    Binary = 6,  // a byte of a binary-shift run
-    Special = 8, // space, CR, comma or full stop whose mode depends on its neighbours
-};
 
 constexpr int CharacterModeCount = 5; // Upper to Digit
 
 // Code width in bits by mode number 0 to 7.
 constexpr int modeWidth[8] = {0, 5, 5, 5, 5, 4, 8, 0};
 
-struct aztec_code_t {
-    quint8 code; // value in its mode; the byte for Binary; the special's index for Special
-    quint8 mode;
-};
-
-using Elements = std::vector<aztec_code_t>;
+using Elements = std::vector<Code>;
 using iterator = Elements::iterator;
 
-// What each byte below 128 becomes on its own; the ranges follow ISO/IEC 24778.
-constexpr std::array<aztec_code_t, 128> makeCharCodeTable()
-{
-    std::array<aztec_code_t, 128> table{};
-    for (int c = 0; c < 128; ++c) {
-        aztec_code_t e{quint8(c), Binary};
-        if (c >= 1 && c <= 12)
-            e = {quint8(c + 1), Mixed};
-        else if (c >= 27 && c <= 31)
-            e = {quint8(c - 12), Mixed};
-        else if ((c >= 33 && c <= 43) || c == 45 || c == 47)
-            e = {quint8(c - 27), Punct};
-        else if (c >= 48 && c <= 57)
-            e = {quint8(c - 46), Digit};
-        else if (c >= 58 && c <= 63)
-            e = {quint8(c - 37), Punct};
-        else if (c >= 65 && c <= 90)
-            e = {quint8(c - 63), Upper};
-        else if (c >= 97 && c <= 122)
-            e = {quint8(c - 95), Lower};
-        table[c] = e;
-    }
-    table[13] = {1, Special};
-    table[32] = {0, Special};
-    table[44] = {2, Special};
-    table[46] = {3, Special};
-    table[64] = {20, Mixed};
-    table[91] = {27, Punct};
-    table[93] = {28, Punct};
-    table[92] = {21, Mixed};
-    table[94] = {22, Mixed};
-    table[95] = {23, Mixed};
-    table[96] = {24, Mixed};
-    table[123] = {29, Punct};
-    table[125] = {30, Punct};
-    table[124] = {25, Mixed};
-    table[126] = {26, Mixed};
-    table[127] = {27, Mixed};
-    return table;
-}
-
-constexpr std::array<aztec_code_t, 128> charCodeTable = makeCharCodeTable();
+// What each byte below 128 becomes on its own, from the character table of ISO/IEC 24778;
+// bytes that no character mode holds go through binary shift. The specials' values index
+// specialCodeTable.
+constexpr Code charCodeTable[] = {
+    {Binary, 0}, {Mixed, 2}, {Mixed, 3}, {Mixed, 4}, // NUL ^A ^B ^C
+    {Mixed, 5}, {Mixed, 6}, {Mixed, 7}, {Mixed, 8}, // ^D ^E ^F ^G
+    {Mixed, 9}, {Mixed, 10}, {Mixed, 11}, {Mixed, 12}, // ^H ^I ^J ^K
+    {Mixed, 13}, {Special, 1}, {Binary, 14}, {Binary, 15}, // ^L CR ^N ^O
+    {Binary, 16}, {Binary, 17}, {Binary, 18}, {Binary, 19}, // ^P ^Q ^R ^S
+    {Binary, 20}, {Binary, 21}, {Binary, 22}, {Binary, 23}, // ^T ^U ^V ^W
+    {Binary, 24}, {Binary, 25}, {Binary, 26}, {Mixed, 15}, // ^X ^Y ^Z ESC
+    {Mixed, 16}, {Mixed, 17}, {Mixed, 18}, {Mixed, 19}, // FS GS RS US
+    {Special, 0}, {Punct, 6}, {Punct, 7}, {Punct, 8}, // SP ! " #
+    {Punct, 9}, {Punct, 10}, {Punct, 11}, {Punct, 12}, // $ % & '
+    {Punct, 13}, {Punct, 14}, {Punct, 15}, {Punct, 16}, // ( ) * +
+    {Special, 2}, {Punct, 18}, {Special, 3}, {Punct, 20}, // , - . /
+    {Digit, 2}, {Digit, 3}, {Digit, 4}, {Digit, 5}, // 0 1 2 3
+    {Digit, 6}, {Digit, 7}, {Digit, 8}, {Digit, 9}, // 4 5 6 7
+    {Digit, 10}, {Digit, 11}, {Punct, 21}, {Punct, 22}, // 8 9 : ;
+    {Punct, 23}, {Punct, 24}, {Punct, 25}, {Punct, 26}, // < = > ?
+    {Mixed, 20}, {Upper, 2}, {Upper, 3}, {Upper, 4}, // @ A B C
+    {Upper, 5}, {Upper, 6}, {Upper, 7}, {Upper, 8}, // D E F G
+    {Upper, 9}, {Upper, 10}, {Upper, 11}, {Upper, 12}, // H I J K
+    {Upper, 13}, {Upper, 14}, {Upper, 15}, {Upper, 16}, // L M N O
+    {Upper, 17}, {Upper, 18}, {Upper, 19}, {Upper, 20}, // P Q R S
+    {Upper, 21}, {Upper, 22}, {Upper, 23}, {Upper, 24}, // T U V W
+    {Upper, 25}, {Upper, 26}, {Upper, 27}, {Punct, 27}, // X Y Z [
+    {Mixed, 21}, {Punct, 28}, {Mixed, 22}, {Mixed, 23}, // backslash ] ^ _
+    {Mixed, 24}, {Lower, 2}, {Lower, 3}, {Lower, 4}, // ` a b c
+    {Lower, 5}, {Lower, 6}, {Lower, 7}, {Lower, 8}, // d e f g
+    {Lower, 9}, {Lower, 10}, {Lower, 11}, {Lower, 12}, // h i j k
+    {Lower, 13}, {Lower, 14}, {Lower, 15}, {Lower, 16}, // l m n o
+    {Lower, 17}, {Lower, 18}, {Lower, 19}, {Lower, 20}, // p q r s
+    {Lower, 21}, {Lower, 22}, {Lower, 23}, {Lower, 24}, // t u v w
+    {Lower, 25}, {Lower, 26}, {Lower, 27}, {Punct, 29}, // x y z {
+    {Mixed, 25}, {Punct, 30}, {Mixed, 26}, {Mixed, 27}, // | } ~ DEL
+};
+static_assert(std::size(charCodeTable) == 128, "one entry for every seven-bit byte");
 
 // Two-byte sequences with a single Punct code, searched in this order.
 struct TwoCharCode {
     char first;
     char second;
-    quint8 code;
+    quint8 value;
 };
 
 constexpr TwoCharCode twoCharCodeTable[] = {
@@ -95,21 +76,21 @@ constexpr TwoCharCode twoCharCodeTable[] = {
 
 // For each special (space, CR, comma, full stop) and current mode Upper to Digit: its code
 // there, or the representation to fall back on when that mode has none.
-constexpr aztec_code_t specialCodeTable[4][CharacterModeCount] = {
-    {{1, Upper}, {1, Lower}, {1, Mixed}, {1, Upper}, {1, Digit}},
-    {{1, Punct}, {1, Punct}, {14, Mixed}, {1, Punct}, {1, Punct}},
-    {{17, Punct}, {17, Punct}, {17, Punct}, {17, Punct}, {12, Digit}},
-    {{19, Punct}, {19, Punct}, {19, Punct}, {19, Punct}, {13, Digit}},
+constexpr Code specialCodeTable[4][CharacterModeCount] = {
+    {{Upper, 1}, {Lower, 1}, {Mixed, 1}, {Upper, 1}, {Digit, 1}},
+    {{Punct, 1}, {Punct, 1}, {Mixed, 14}, {Punct, 1}, {Punct, 1}},
+    {{Punct, 17}, {Punct, 17}, {Punct, 17}, {Punct, 17}, {Digit, 12}},
+    {{Punct, 19}, {Punct, 19}, {Punct, 19}, {Punct, 19}, {Digit, 13}},
 };
 
 // The one latch from a mode (rows Upper to Digit) towards another (columns Upper to
-// Binary): the code, and the mode it reaches on the way.
-constexpr aztec_code_t latchTable[CharacterModeCount][6] = {
-    {{0, NoMode}, {28, Lower}, {29, Mixed}, {29, Mixed}, {30, Digit}, {31, Binary}},
-    {{30, Digit}, {0, NoMode}, {29, Mixed}, {29, Mixed}, {30, Digit}, {31, Binary}},
-    {{29, Upper}, {28, Lower}, {0, NoMode}, {30, Punct}, {28, Lower}, {31, Binary}},
-    {{31, Upper}, {31, Upper}, {31, Upper}, {0, NoMode}, {31, Upper}, {31, Upper}},
-    {{14, Upper}, {14, Upper}, {14, Upper}, {14, Upper}, {0, NoMode}, {14, Upper}},
+// Binary): the mode it reaches on the way, and the code.
+constexpr Code latchTable[CharacterModeCount][6] = {
+    {{NoMode, 0}, {Lower, 28}, {Mixed, 29}, {Mixed, 29}, {Digit, 30}, {Binary, 31}},
+    {{Digit, 30}, {NoMode, 0}, {Mixed, 29}, {Mixed, 29}, {Digit, 30}, {Binary, 31}},
+    {{Upper, 29}, {Lower, 28}, {NoMode, 0}, {Punct, 30}, {Lower, 28}, {Binary, 31}},
+    {{Upper, 31}, {Upper, 31}, {Upper, 31}, {NoMode, 0}, {Upper, 31}, {Upper, 31}},
+    {{Upper, 14}, {Upper, 14}, {Upper, 14}, {Upper, 14}, {NoMode, 0}, {Upper, 14}},
 };
 
 // Shift codes for one character, from a mode (rows Upper to Digit) to Upper or Punct;
@@ -122,6 +103,11 @@ constexpr int shiftTable[CharacterModeCount][2] = {
     {NoShift, NoShift},
     {15, 0},
 };
+
+// FLG(n) is the Punct code 0; the digits of its number follow as Digit codes.
+constexpr int PunctShift = 0;
+constexpr int FlagCode = 0;
+constexpr int FlagDigitCountWidth = 3;
 
 int shiftCode(int fromMode, int toMode)
 {
@@ -150,12 +136,12 @@ Elements splitIntoElements(const QByteArray &data)
                     return p.first == data.at(i) && p.second == data.at(i + 1);
                 });
             if (pair != std::end(twoCharCodeTable)) {
-                elements.push_back({pair->code, Punct});
+                elements.push_back({Punct, pair->value});
                 ++i;
                 continue;
             }
         }
-        elements.push_back(byte < 128 ? charCodeTable[byte] : aztec_code_t{byte, Binary});
+        elements.push_back(byte < 128 ? charCodeTable[byte] : Code{Binary, byte});
     }
     return elements;
 }
@@ -163,10 +149,10 @@ Elements splitIntoElements(const QByteArray &data)
 // Emits one latch code from fromMode towards toMode and returns the mode it reaches.
 int emitLatch(int fromMode, int toMode, BitVector &out)
 {
-    const aztec_code_t latch = latchTable[fromMode - 1][toMode - 1];
+    const Code latch = latchTable[fromMode - 1][toMode - 1];
     Q_ASSERT(latch.mode != NoMode);
-    qCDebug(Log) << "latch" << latch.code << modeWidth[fromMode];
-    out.appendMSB(latch.code, modeWidth[fromMode]);
+    qCDebug(Log) << "latch" << latch.value << modeWidth[fromMode];
+    out.appendMSB(latch.value, modeWidth[fromMode]);
     return latch.mode;
 }
 
@@ -181,7 +167,7 @@ void resolveSpecials(int mode, iterator first, iterator end)
             ++runEnd;
 
         for (iterator it = first; it != runEnd; ++it) {
-            const aztec_code_t entry = specialCodeTable[it->code][mode - 1];
+            const Code entry = specialCodeTable[it->value][mode - 1];
             if (entry.mode == mode) {
                 *it = entry;
                 qCDebug(Log) << "special resolved to current mode by forward search";
@@ -194,7 +180,7 @@ void resolveSpecials(int mode, iterator first, iterator end)
                 --it;
                 if (it->mode != Special)
                     break;
-                const aztec_code_t entry = specialCodeTable[it->code][nextMode - 1];
+                const Code entry = specialCodeTable[it->value][nextMode - 1];
                 if (entry.mode != nextMode)
                     break;
                 *it = entry;
@@ -204,7 +190,7 @@ void resolveSpecials(int mode, iterator first, iterator end)
 
         if (first->mode != Special)
             return;
-        *first = specialCodeTable[first->code][mode - 1];
+        *first = specialCodeTable[first->value][mode - 1];
         const iterator next = first + 1;
         if (next == end || next->mode != Special)
             return;
@@ -236,19 +222,38 @@ iterator emitBinaryRun(iterator first, iterator end, int &mode, BitVector &out)
         out.appendMSB(length - 31, 11);
     }
     for (iterator it = first; it != runEnd; ++it) {
-        qCDebug(Log) << "binary data" << it->code;
-        out.appendMSB(it->code, modeWidth[Binary]);
+        qCDebug(Log) << "binary data" << it->value;
+        out.appendMSB(it->value, modeWidth[Binary]);
     }
     return runEnd;
 }
 
+// FLG(n) from Upper mode by a Punct shift, so that Upper is the mode again after it: the digit
+// count in 3 bits, then each digit as its Digit code.
+void emitEci(int eci, BitVector &out)
+{
+    const QByteArray digits = QByteArray::number(eci);
+    qCDebug(Log) << "eci" << eci;
+    out.appendMSB(PunctShift, modeWidth[Upper]);
+    out.appendMSB(FlagCode, modeWidth[Punct]);
+    out.appendMSB(digits.size(), FlagDigitCountWidth);
+    for (char digit : digits)
+        out.appendMSB(charCodeTable[quint8(digit)].value, modeWidth[Digit]);
+}
+
 } // namespace
 
-BitVector AztecBarcode::aztecEncode(const QByteArray &data) const
+BitVector highLevelEncode(const QByteArray &data, int eci)
 {
-    Elements elements = splitIntoElements(data);
     BitVector out;
+    if (eci > MaxEci) {
+        qCWarning(Log) << "Aztec ECI out of range:" << eci;
+        return out;
+    }
+    Elements elements = splitIntoElements(data);
     out.reserve(8 * data.size()); // a byte rarely takes more, so the stream seldom regrows
+    if (eci >= 0)
+        emitEci(eci, out);
     int mode = Upper;
     const iterator end = elements.end();
     for (iterator it = elements.begin(); it != end;) {
@@ -259,7 +264,7 @@ BitVector AztecBarcode::aztecEncode(const QByteArray &data) const
         if (it->mode == Special)
             resolveSpecials(mode, it, end);
         if (it->mode == mode) {
-            emitCode(it->code, modeWidth[mode], out);
+            emitCode(it->value, modeWidth[mode], out);
             ++it;
             continue;
         }
@@ -277,15 +282,16 @@ BitVector AztecBarcode::aztecEncode(const QByteArray &data) const
         if (code != NoShift) {
             qCDebug(Log) << "shift" << code << modeWidth[mode];
             out.appendMSB(code, modeWidth[mode]);
-            emitCode(it->code, modeWidth[it->mode], out);
+            emitCode(it->value, modeWidth[it->mode], out);
         } else {
             while (mode != it->mode)
                 mode = emitLatch(mode, it->mode, out);
-            emitCode(it->code, modeWidth[mode], out);
+            emitCode(it->value, modeWidth[mode], out);
         }
         ++it;
     }
     return out;
 }
 
+} // namespace Aztec
 } // namespace Linvar

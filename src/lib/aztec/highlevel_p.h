@@ -1,0 +1,46 @@
+#ifndef LINVAR_AZTEC_HIGHLEVEL_P_H
+#define LINVAR_AZTEC_HIGHLEVEL_P_H
+
+#include "linvar_export.h"
+
+#include "bitvector.h"
+
+#include <QByteArray>
+
+namespace Linvar {
+namespace Aztec {
+
+// The character modes of ISO/IEC 24778 and the two kinds of element that are not one.
+enum Mode : quint8 {
+    NoMode = 0,
+    Upper = 1,
+    Lower = 2,
+    Mixed = 3,
+    Punct = 4,
+    Digit = 5,
+    Binary = 6,  // a byte of a binary-shift run
+    Special = 8, // space, CR, comma or full stop whose mode depends on its neighbours
+};
+
+// One element of the code sequence.
+struct Code {
+    quint8 mode;  // a Mode
+    quint8 value; // the code in its mode; the byte for Binary; the special's index for Special
+};
+
+// ECI 26: the bytes that follow are UTF-8.
+constexpr int Utf8Eci = 26;
+constexpr int NoEci = -1;
+// An ECI designator FLG(n) carries its number in 1 to 6 decimal digits.
+constexpr int MaxEci = 999999;
+
+// The high-level bit stream of data: character-mode codes, latches, shifts and binary-shift
+// runs, greedy with one element of look-ahead, starting in Upper mode. An eci of 0 to MaxEci
+// opens the stream with that ECI designator; an eci above MaxEci gives an empty stream and a
+// warning.
+LINVAR_AUTOTEST_EXPORT BitVector highLevelEncode(const QByteArray &data, int eci = NoEci);
+
+} // namespace Aztec
+} // namespace Linvar
+
+#endif

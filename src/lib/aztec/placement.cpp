@@ -1,0 +1,204 @@
+#include "placement_p.h"
+#include "logging.h"
+
+#include <cstdlib>
+
+namespace Linvar {
+namespace Aztec {
+
+namespace {
+
+constexpr int GridLineEnd = 74;        // grid lines run from -74 to 74
+constexpr int CompactFinderRadius = 4; // rings 0 to 4; ring 5 holds marks and mode message
+constexpr int FullFinderRadius = 6;    // rings 0 to 6; ring 7 holds marks and mode message
+
+int centreOf(bool compact)
+{
+    return canvasSide(compact) / 2;
+}
+
+int ringOf(int u, int v)
+{
+    return qMax(std::abs(u), std::abs(v));
+}
+
+// A quarter turn about the centre module, as the mode message goes round.
+QPoint turnClockwise(const QPoint &p)
+{
+    return QPoint(-p.y(), p.x());
+}
+
+// The finder's rings, the orientation marks on the ring r just outside it, and in full
+// symbols the dashed reference grid outside the core.
+bool isGridModuleDark(bool compact, int u, int v)
+{
+    const int r = compact ? CompactFinderRadius + 1 : FullFinderRadius + 1;
+    const int ring = ringOf(u, v);
+    if (ring < r)
+        return ring % 2 == 0;
+    const bool mark = (u == -r && v == -r) || (u == -r + 1 && v == -r) || (u == -r && v == -r + 1)
+        || (u == r && v == -r) || (u == r && v == -r + 1) || (u == r && v == r - 1);
+    if (ring == r && mark)
+        return true;
+    if (compact || (u >= -r && u < r && v >= -r && v < r))
+        return false;
+    const bool dashOn = (onGridLine(u) && v % 2 == 0) || (onGridLine(v) && u % 2 == 0);
+    return dashOn && ring <= GridLineEnd;
+}
+
+QVector<QPoint> computeGridModules(bool compact)
+{
+    const int centre = centreOf(compact);
+    QVector<QPoint> modules;
+    for (int v = -centre; v <= centre; ++v) {
+        for (int u = -centre; u <= centre; ++u) {
+            if (isGridModuleDark(compact, u, v))
+                modules.append(QPoint(centre + u, centre + v));
+        }
+    }
+    return modules;
+}
+
+QVector<QPoint> computeModeMessagePositions(bool compact)
+{
+    const int centre = centreOf(compact);
+    const int r = compact ? CompactFinderRadius + 1 : FullFinderRadius + 1;
+    const int reach = r - 2; // the two modules at each end belong to the orientation marks
+
+    QVector<QPoint> top;
+    for (int u = -reach; u <= reach; ++u) {
+        if (!compact && u == 0)
+            continue; // the reference grid crosses there
+        top << QPoint(u, -r);
+    }
+    QVector<QPoint> positions;
+    for (int turn = 0; turn < 4; ++turn) {
+        for (QPoint &p : top) {
+            positions.append(QPoint(centre, centre) + p);
+            p = turnClockwise(p);
+        }
+    }
+    return positions;
+}
+
+bool isCanvas(const QImage *canvas, bool compact)
+{
+    const int side = canvasSide(compact);
+    if (canvas && canvas->width() == side && canvas->height() == side)
+        return true;
+    qCWarning(Log) << "not an Aztec canvas of" << side << "modules:" << (canvas ? canvas->size() : QSize());
+    return false;
+}
+
+bool isLayerCount(bool compact, int layerCount)
+{
+    if (SymbolSize{compact, layerCount}.isValid())
+        return true;
+    qCWarning(Log) << "Aztec layer count out of range:" << layerCount << (compact ? "compact" : "full");
+    return false;
+}
+
+// The pixels of a canvas written directly: QImage::setPixel() is an out-of-line call with
+// checks of its own, too slow for the twenty thousand modules of the largest symbol.
+class Canvas
+{
+public:
+    Canvas(QImage *img, const QColor &colour)
+    {
+        // The painters write 32-bit pixels; a canvas of another format becomes the usual one.
+        if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32)
+            *img = img->convertToFormat(img->hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        // An opaque canvas keeps its pixels opaque whatever the colour.
+        m_colour = img->format() == QImage::Format_ARGB32 ? colour.rgba() : colour.rgb();
+        m_bits = reinterpret_cast<QRgb *>(img->bits());
+        m_stride = img->bytesPerLine() / int(sizeof(QRgb));
+    }
+
+    // x and y lie on the canvas: every position comes from the tables of its format.
+    void darken(int x, int y)
+    {
+        Q_ASSERT(x >= 0 && y >= 0 && qMax(x, y) < m_stride);
+        m_bits[qsizetype(y) * m_stride + x] = m_colour;
+    }
+
+private:
+    QRgb m_colour = 0;
+    QRgb *m_bits = nullptr;
+    int m_stride = 0;
+};
+
+} // namespace
+
+// The grid and the mode message ring are the same in every symbol of a format: computed
+// once, then shared.
+QVector<QPoint> gridModules(bool compact)
+{
+    static const QVector<QPoint> compactModules = computeGridModules(true);
+    static const QVector<QPoint> fullModules = computeGridModules(false);
+    return compact ? compactModules : fullModules;
+}
+
+QVector<QPoint> dataPositions(bool compact, int layerCount)
+{
+    QVector<QPoint> positions;
+    if (!isLayerCount(compact, layerCount))
+        return positions;
+    positions.reserve(SymbolSize{compact, layerCount}.capacity());
+    forEachDataPosition(compact, layerCount, [&positions](int x, int y) { positions.append(QPoint(x, y)); });
+    return positions;
+}
+
+QVector<QPoint> modeMessagePositions(bool compact)
+{
+    static const QVector<QPoint> compactPositions = computeModeMessagePositions(true);
+    static const QVector<QPoint> fullPositions = computeModeMessagePositions(false);
+    return compact ? compactPositions : fullPositions;
+}
+
+void paintGrid(QImage *canvas, bool compact, const QColor &colour)
+{
+    if (!isCanvas(canvas, compact))
+        return;
+    Canvas pixels(canvas, colour);
+    for (const QPoint &p : gridModules(compact))
+        pixels.darken(p.x(), p.y());
+}
+
+void paintData(QImage *canvas, bool compact, const BitVector &bits, int layerCount, const QColor &colour)
+{
+    if (!isCanvas(canvas, compact) || !isLayerCount(compact, layerCount))
+        return;
+    Canvas pixels(canvas, colour);
+    int i = 0;
+    const int count = bits.size();
+    forEachDataPosition(compact, layerCount, [&](int x, int y) {
+        if (i < count && bits.at(i))
+            pixels.darken(x, y);
+        ++i;
+    });
+}
+
+void paintModeMessage(QImage *canvas, bool compact, const BitVector &bits, const QColor &colour)
+{
+    if (!isCanvas(canvas, compact))
+        return;
+    Canvas pixels(canvas, colour);
+    const QVector<QPoint> &positions = modeMessagePositions(compact);
+    const int count = qMin(positions.size(), bits.size());
+    for (int i = 0; i < count; ++i) {
+        if (bits.at(i))
+            pixels.darken(positions.at(i).x(), positions.at(i).y());
+    }
+}
+
+QImage cropToSymbol(const QImage &canvas, bool compact, int layerCount)
+{
+    if (!isCanvas(&canvas, compact) || !isLayerCount(compact, layerCount))
+        return QImage();
+    const int margin = SymbolSize{compact, layerCount}.margin();
+    const int side = canvas.width() - 2 * margin;
+    return canvas.copy(margin, margin, side, side);
+}
+
+} // namespace Aztec
+} // namespace Linvar

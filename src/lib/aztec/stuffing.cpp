@@ -1,0 +1,159 @@
+#include "stuffing_p.h"
+#include "logging.h"
+
+#include <iterator>
+
+namespace Linvar {
+namespace Aztec {
+
+namespace {
+
+// Code word size and field by layer count, from ISO/IEC 24778.
+struct RsParameters {
+    quint8 maxLayers;
+    quint8 codeWordSize;
+    quint16 polynomial;
+};
+
+constexpr RsParameters rsParameterTable[] = {
+    {2, 6, 0x43},
+    {8, 8, 0x12D},
+    {22, 10, 0x409},
+    {32, 12, 0x1069},
+};
+
+// Rings between the canvas edge and the outer edge of L layers, indexed by L - 1.
+constexpr int compactLayerMargin[] = {6, 4, 2, 0};
+constexpr int fullLayerMargin[] = {66, 64, 62, 60, 57, 55, 53, 51, 49, 47, 45, 42, 40, 38, 36, 34,
+                                   32, 30, 28, 25, 23, 21, 19, 17, 15, 13, 10, 8,  6,  4,  2,  0};
+static_assert(std::size(compactLayerMargin) == CompactMaxLayers, "one margin per compact layer count");
+static_assert(std::size(fullLayerMargin) == FullMaxLayers, "one margin per full layer count");
+
+// Share of the capacity the encoded stream may fill.
+constexpr double SizeFactor = 0.77;
+
+const RsParameters &rsParameters(int layerCount)
+{
+    for (const RsParameters &row : rsParameterTable) {
+        if (row.maxLayers >= layerCount)
+            return row;
+    }
+    return rsParameterTable[std::size(rsParameterTable) - 1];
+}
+
+bool holds(const SymbolSize &size, int streamBits)
+{
+    return double(size.capacity()) * SizeFactor > streamBits;
+}
+
+} // namespace
+
+int SymbolSize::capacity() const
+{
+    return ((compact ? 88 : 112) + 16 * layerCount) * layerCount;
+}
+
+int SymbolSize::codeWordSize() const
+{
+    return rsParameters(layerCount).codeWordSize;
+}
+
+int SymbolSize::polynomial() const
+{
+    return rsParameters(layerCount).polynomial;
+}
+
+int SymbolSize::wordCount() const
+{
+    return capacity() / codeWordSize();
+}
+
+int SymbolSize::margin() const
+{
+    Q_ASSERT(isValid());
+    // An invalid size has no margin; the whole canvas keeps the table reads in bounds.
+    if (!isValid())
+        return 0;
+    return compact ? compactLayerMargin[layerCount - 1] : fullLayerMargin[layerCount - 1];
+}
+
+int SymbolSize::side() const
+{
+    return canvasSide(compact) - 2 * margin();
+}
+
+SymbolSize sizeFor(int streamBits)
+{
+    for (int layers = 1; layers <= CompactMaxLayers; ++layers) {
+        const SymbolSize size{true, layers};
+        if (holds(size, streamBits))
+            return size;
+    }
+    for (int layers = 1; layers <= FullMaxLayers; ++layers) {
+        const SymbolSize size{false, layers};
+        if (holds(size, streamBits))
+            return size;
+    }
+    return SymbolSize();
+}
+
+BitVector stuffBits(const BitVector &data, int codeWordSize)
+{
+    BitVector out;
+    if (codeWordSize < MinCodeWordSize || codeWordSize > MaxCodeWordSize) {
+        qCWarning(Log) << "Aztec code word size out of range:" << codeWordSize;
+        return out;
+    }
+    const int k = codeWordSize - 1;
+    const int allOnes = (1 << k) - 1;
+    // At most one stuffed bit a word, and the padding of the last word.
+    out.reserve(data.size() + data.size() / k + codeWordSize);
+
+    // Every word gets a last bit that keeps it from being all zeros or all ones.
+    int p = 0;
+    while (data.size() - k > p) {
+        const int value = data.valueAtMSB(p, k);
+        out.appendMSB(value, k);
+        p += k;
+        if (value == 0) {
+            out.appendBit(true);
+        } else if (value == allOnes) {
+            out.appendBit(false);
+        } else {
+            out.appendBit(data.at(p));
+            ++p;
+        }
+    }
+    for (; p < data.size(); ++p)
+        out.appendBit(data.at(p));
+
+    const int partial = out.size() % codeWordSize;
+    if (partial != 0) {
+        const bool partialAllOnes = out.valueAtMSB(out.size() - partial, partial) == (1 << partial) - 1;
+        while (out.size() % codeWordSize != k)
+            out.appendBit(true);
+        out.appendBit(!partialAllOnes);
+    }
+    return out;
+}
+
+Layout layoutFor(const BitVector &stream)
+{
+    Layout layout{sizeFor(stream.size()), BitVector()};
+    if (!layout.size.isValid())
+        return layout;
+    layout.stuffed = stuffBits(stream, layout.size.codeWordSize());
+    if (!layout.size.compact || layout.stuffed.size() / layout.size.codeWordSize() <= CompactMaxDataWords)
+        return layout;
+
+    for (int layers = 1; layers <= FullMaxLayers; ++layers) {
+        const SymbolSize size{false, layers};
+        BitVector stuffed = stuffBits(stream, size.codeWordSize());
+        if (stuffed.size() / size.codeWordSize() < size.wordCount())
+            return Layout{size, stuffed};
+    }
+    return Layout();
+}
+
+} // namespace Aztec
+} // namespace Linvar
