@@ -49,6 +49,9 @@ QImage symbolOf(const QString &content)
     return aztec.toImage(aztec.trueMinimumSize());
 }
 
+// The painting and cropping members, for a table of bad arguments.
+enum PaintMember { CompactGrid, FullGrid, CompactData, FullData, CompactModeMessage, FullModeMessage, CompactCrop, FullCrop };
+
 // Caps the memory the process may still take by headroom bytes while it lives, so that a
 // large allocation fails (and the test with it) instead of passing unseen. The sanitizers
 // reserve address space of their own, so under them the cap is not set.
@@ -172,6 +175,79 @@ private slots:
         }
         QCOMPARE(canvas.pixel(75 + 17, 75 + 1) == dark, false);
         QCOMPARE(canvas.pixel(0, 75) == dark, false);
+    }
+
+    // The painting and cropping members leave a canvas they cannot use alone, and a layer
+    // count out of range paints nothing and crops to a null image; a warning says why.
+    void paintMembers_badArguments_data()
+    {
+        QTest::addColumn<int>("member");
+        QTest::addColumn<int>("canvasSide"); // 0: a null canvas, -1: no canvas at all
+        QTest::addColumn<int>("layers");
+        QTest::addColumn<QString>("warning");
+        const QString layerWarning = QStringLiteral("Aztec layer count out of range: %1 %2");
+        const QString canvasWarning = QStringLiteral("not an Aztec canvas of %1 modules: QSize(%2, %2)");
+        QTest::newRow("compact data, 0 layers") << int(CompactData) << 27 << 0 << layerWarning.arg(0).arg("compact");
+        QTest::newRow("compact data, 5 layers") << int(CompactData) << 27 << 5 << layerWarning.arg(5).arg("compact");
+        QTest::newRow("full data, -1 layers") << int(FullData) << 151 << -1 << layerWarning.arg(-1).arg("full");
+        QTest::newRow("full data, 33 layers") << int(FullData) << 151 << 33 << layerWarning.arg(33).arg("full");
+        QTest::newRow("full data, compact canvas") << int(FullData) << 27 << 1 << canvasWarning.arg(151).arg(27);
+        QTest::newRow("compact data, small canvas") << int(CompactData) << 15 << 1 << canvasWarning.arg(27).arg(15);
+        QTest::newRow("full grid, compact canvas") << int(FullGrid) << 27 << 1 << canvasWarning.arg(151).arg(27);
+        QTest::newRow("compact grid, null canvas") << int(CompactGrid) << 0 << 1 << canvasWarning.arg(27).arg(0);
+        QTest::newRow("compact grid, no canvas") << int(CompactGrid) << -1 << 1 << canvasWarning.arg(27).arg(-1);
+        QTest::newRow("full mode message, small canvas") << int(FullModeMessage) << 31 << 1 << canvasWarning.arg(151).arg(31);
+        QTest::newRow("compact mode message, no canvas") << int(CompactModeMessage) << -1 << 1 << canvasWarning.arg(27).arg(-1);
+        QTest::newRow("compact crop, 5 layers") << int(CompactCrop) << 27 << 5 << layerWarning.arg(5).arg("compact");
+        QTest::newRow("full crop, 0 layers") << int(FullCrop) << 151 << 0 << layerWarning.arg(0).arg("full");
+        QTest::newRow("full crop, compact canvas") << int(FullCrop) << 27 << 1 << canvasWarning.arg(151).arg(27);
+        QTest::newRow("compact crop, null canvas") << int(CompactCrop) << 0 << 1 << canvasWarning.arg(27).arg(0);
+    }
+    void paintMembers_badArguments()
+    {
+        QFETCH(int, member);
+        QFETCH(int, canvasSide);
+        QFETCH(int, layers);
+        QFETCH(QString, warning);
+        AztecBarcode aztec;
+        QImage canvas = canvasSide > 0 ? QImage(canvasSide, canvasSide, QImage::Format_RGB32) : QImage();
+        canvas.fill(Qt::white);
+        const QImage before = canvas;
+        QImage *target = canvasSide < 0 ? nullptr : &canvas;
+        BitVector ones;
+        for (int i = 0; i < 20000; ++i)
+            ones.appendBit(true);
+
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        switch (member) {
+        case CompactGrid: aztec.paintCompactGrid(target); break;
+        case FullGrid: aztec.paintFullGrid(target); break;
+        case CompactData: aztec.paintCompactData(target, ones, layers); break;
+        case FullData: aztec.paintFullData(target, ones, layers); break;
+        case CompactModeMessage: aztec.paintCompactModeMessage(target, ones); break;
+        case FullModeMessage: aztec.paintFullModeMessage(target, ones); break;
+        case CompactCrop: QVERIFY(aztec.cropAndScaleCompact(target, layers).isNull()); break;
+        case FullCrop: QVERIFY(aztec.cropAndScaleFull(target, layers).isNull()); break;
+        }
+        QCOMPARE(canvas, before);
+    }
+
+    void bitStuffAndPad_badWordSize_data()
+    {
+        QTest::addColumn<int>("wordSize");
+        QTest::newRow("-3") << -3;
+        QTest::newRow("0") << 0;
+        QTest::newRow("1: no room for data") << 1;
+        QTest::newRow("17") << 17;
+        QTest::newRow("32") << 32;
+    }
+    void bitStuffAndPad_badWordSize()
+    {
+        QFETCH(int, wordSize);
+        BitVector bits;
+        bits.appendMSB(0x2A5, 10);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Aztec code word size out of range: %1").arg(wordSize)));
+        QCOMPARE(AztecBarcode().bitStuffAndPad(bits, wordSize).size(), 0);
     }
 
     void imageSize_data()

@@ -1,4 +1,5 @@
 #include "aztecbarcode.h"
+#include "highlevel_p.h"
 #include "checkwords_p.h"
 #include "placement_p.h"
 #include "stuffing_p.h"
@@ -28,6 +29,9 @@ BitVector zeros(int count)
         bits.appendBit(false);
     return bits;
 }
+
+// The private steps that badArguments_giveEmptyResult calls.
+enum BadCall { SymbolBits, ModeMessage, DataPositions };
 
 } // namespace
 
@@ -137,18 +141,76 @@ private slots:
         }
     }
 
-    // Leading zeros, the data words, then check words up to the capacity.
+    // Leading zeros, the data words, then check words up to the capacity. The 7 check words
+    // over GF(64) were worked out once by long division of the data words by
+    // (x + α)(x + α²) … (x + α⁷), outside this library: 55, 45, 54, 55, 46, 21, 43.
     void symbolBitsHelloWorld()
     {
-        const AztecBarcode aztec;
-        const BitVector stuffed = aztec.bitStuffAndPad(aztec.aztecEncode("HELLO WORLD"), 6);
+        const BitVector stuffed = Aztec::stuffBits(Aztec::highLevelEncode("HELLO WORLD"), 6);
+        QCOMPARE(textOf(stuffed), QByteArray("010010 011001 101011 011000 000001 111000 100001 001101 101001 011111")
+                                      .replace(' ', QByteArray()));
         const BitVector bits = Aztec::symbolBits(Aztec::SymbolSize{true, 1}, stuffed);
-        QCOMPARE(bits.size(), 104);
-        const QByteArray text = textOf(bits);
-        QCOMPARE(text.left(2), QByteArray("00"));
-        QCOMPARE(text.mid(2, 60), textOf(stuffed));
-        // 17 words of 6 bits in all: 7 check words over GF(64).
-        QCOMPARE(text.mid(62), textOf(ReedSolomon(0x43, 7).encode(stuffed)));
+        const QByteArray expected = "00" + textOf(stuffed) + "110111 101101 110110 110111 101110 010101 101011";
+        QCOMPARE(textOf(bits), QByteArray(expected).replace(' ', QByteArray()));
+    }
+
+    // Arguments that describe no symbol give an empty result and say so.
+    void badArguments_giveEmptyResult_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<int>("layers");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("warning");
+        const QString bitsWarning = QStringLiteral("Aztec data words do not fit the symbol: %1 bits for %2 %3");
+        const QString modeWarning = QStringLiteral("Aztec mode message out of range: %1 data words for %2 %3");
+        const QString layerWarning = QStringLiteral("Aztec layer count out of range: %1 %2");
+        QTest::newRow("symbol bits, compact 0 layers") << int(SymbolBits) << true << 0 << 6
+                                                       << bitsWarning.arg(6).arg("compact").arg(0);
+        QTest::newRow("symbol bits, compact 5 layers") << int(SymbolBits) << true << 5 << 6
+                                                       << bitsWarning.arg(6).arg("compact").arg(5);
+        QTest::newRow("symbol bits, full 33 layers") << int(SymbolBits) << false << 33 << 12
+                                                     << bitsWarning.arg(12).arg("full").arg(33);
+        QTest::newRow("symbol bits, full -1 layers") << int(SymbolBits) << false << -1 << 12
+                                                     << bitsWarning.arg(12).arg("full").arg(-1);
+        QTest::newRow("symbol bits, partial word") << int(SymbolBits) << true << 1 << 7
+                                                   << bitsWarning.arg(7).arg("compact").arg(1);
+        QTest::newRow("symbol bits, no room for a check word") << int(SymbolBits) << true << 1 << 17 * 6
+                                                               << bitsWarning.arg(102).arg("compact").arg(1);
+        QTest::newRow("mode message, 0 words") << int(ModeMessage) << true << 1 << 0
+                                               << modeWarning.arg(0).arg("compact").arg(1);
+        QTest::newRow("mode message, 65 compact words") << int(ModeMessage) << true << 4 << 65
+                                                        << modeWarning.arg(65).arg("compact").arg(4);
+        QTest::newRow("mode message, 2049 full words") << int(ModeMessage) << false << 32 << 2049
+                                                       << modeWarning.arg(2049).arg("full").arg(32);
+        QTest::newRow("mode message, full 0 layers") << int(ModeMessage) << false << 0 << 10
+                                                     << modeWarning.arg(10).arg("full").arg(0);
+        QTest::newRow("positions, compact 5 layers") << int(DataPositions) << true << 5 << 0
+                                                     << layerWarning.arg(5).arg("compact");
+        QTest::newRow("positions, full 0 layers") << int(DataPositions) << false << 0 << 0
+                                                  << layerWarning.arg(0).arg("full");
+        QTest::newRow("positions, full 1000000 layers") << int(DataPositions) << false << 1000000 << 0
+                                                        << layerWarning.arg(1000000).arg("full");
+    }
+    void badArguments_giveEmptyResult()
+    {
+        QFETCH(int, call);
+        QFETCH(bool, compact);
+        QFETCH(int, layers);
+        QFETCH(int, count);
+        QFETCH(QString, warning);
+        const Aztec::SymbolSize size{compact, layers};
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        switch (call) {
+        case SymbolBits:
+            QCOMPARE(Aztec::symbolBits(size, zeros(count)).size(), 0);
+            break;
+        case ModeMessage:
+            QCOMPARE(Aztec::modeMessage(size, count).size(), 0);
+            break;
+        default:
+            QCOMPARE(Aztec::dataPositions(compact, layers).size(), 0);
+        }
     }
 
     void modeMessage_data()
