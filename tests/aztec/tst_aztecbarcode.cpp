@@ -202,6 +202,7 @@ private slots:
         QTest::newRow("full crop, 0 layers") << int(FullCrop) << 151 << 0 << layerWarning.arg(0).arg("full");
         QTest::newRow("full crop, compact canvas") << int(FullCrop) << 27 << 1 << canvasWarning.arg(151).arg(27);
         QTest::newRow("compact crop, null canvas") << int(CompactCrop) << 0 << 1 << canvasWarning.arg(27).arg(0);
+        QTest::newRow("full crop, no canvas") << int(FullCrop) << -1 << 1 << canvasWarning.arg(151).arg(-1);
     }
     void paintMembers_badArguments()
     {

@@ -88,7 +88,7 @@ void AztecBarcode::paintFullModeMessage(QImage *img, const BitVector &modeData) 
 
 QImage AztecBarcode::cropAndScaleFull(QImage *img, int layerCount)
 {
-    return img ? Aztec::cropToSymbol(*img, false, layerCount) : QImage();
+    return Aztec::cropToSymbol(img, false, layerCount);
 }
 
 void AztecBarcode::paintCompactGrid(QImage *img) const
@@ -108,7 +108,7 @@ void AztecBarcode::paintCompactModeMessage(QImage *img, const BitVector &modeDat
 
 QImage AztecBarcode::cropAndScaleCompact(QImage *img, int layerCount)
 {
-    return img ? Aztec::cropToSymbol(*img, true, layerCount) : QImage();
+    return Aztec::cropToSymbol(img, true, layerCount);
 }
 
 } // namespace Linvar

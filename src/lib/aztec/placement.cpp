@@ -191,13 +191,13 @@ void paintModeMessage(QImage *canvas, bool compact, const BitVector &bits, const
     }
 }
 
-QImage cropToSymbol(const QImage &canvas, bool compact, int layerCount)
+QImage cropToSymbol(const QImage *canvas, bool compact, int layerCount)
 {
-    if (!isCanvas(&canvas, compact) || !isLayerCount(compact, layerCount))
+    if (!isCanvas(canvas, compact) || !isLayerCount(compact, layerCount))
         return QImage();
     const int margin = SymbolSize{compact, layerCount}.margin();
-    const int side = canvas.width() - 2 * margin;
-    return canvas.copy(margin, margin, side, side);
+    const int side = canvas->width() - 2 * margin;
+    return canvas->copy(margin, margin, side, side);
 }
 
 } // namespace Aztec

@@ -41,7 +41,7 @@ LINVAR_AUTOTEST_EXPORT void paintModeMessage(QImage *canvas, bool compact, const
                                              const QColor &colour);
 // The symbol of layerCount layers cut out of the canvas, in its format; a null image, with a
 // warning, for a layer count outside the format's range or a canvas of another side.
-LINVAR_AUTOTEST_EXPORT QImage cropToSymbol(const QImage &canvas, bool compact, int layerCount);
+LINVAR_AUTOTEST_EXPORT QImage cropToSymbol(const QImage *canvas, bool compact, int layerCount);
 
 constexpr int GridSpacing = 16; // modules between reference grid lines
 constexpr int GridReach = 64;   // distance of the outermost grid line
