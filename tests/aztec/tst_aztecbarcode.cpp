@@ -61,9 +61,13 @@ public:
     explicit AllocationLimit(rlim_t headroom)
     {
 #if !defined(__SANITIZE_ADDRESS__)
-        getrlimit(RLIMIT_DATA, &m_previous);
+        const rlim_t used = dataSegmentSize();
+        if (used == 0 || getrlimit(RLIMIT_DATA, &m_previous) != 0) {
+            qWarning("the data segment size is unknown: no allocation limit");
+            return;
+        }
         rlimit limit = m_previous;
-        limit.rlim_cur = dataSegmentSize() + headroom;
+        limit.rlim_cur = qMin(used + headroom, m_previous.rlim_max);
         m_set = setrlimit(RLIMIT_DATA, &limit) == 0;
 #else
         Q_UNUSED(headroom)
@@ -76,17 +80,17 @@ public:
     }
 
 private:
-    // What RLIMIT_DATA counts at present: the process's data segment and private mappings.
+    // What RLIMIT_DATA counts at present: the data segment and private mappings; 0 if unknown.
     static rlim_t dataSegmentSize()
     {
         QFile status(QStringLiteral("/proc/self/status"));
         if (!status.open(QIODevice::ReadOnly))
-            return RLIM_INFINITY / 2;
+            return 0;
         for (const QByteArray &line : status.readAll().split('\n')) {
             if (line.startsWith("VmData:"))
                 return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
         }
-        return RLIM_INFINITY / 2;
+        return 0;
     }
 
     rlimit m_previous{};
