@@ -128,6 +128,7 @@ private slots:
         QTest::newRow("digits with a space") << QVariant(QStringLiteral("400638 333931")) << "character ' ' (U+0020)";
         QTest::newRow("Arabic-Indic digits") << QVariant(QString::fromUtf8("٤٠٠٦٣٨١٣٣٣٩٣")) << "(U+0664)";
         QTest::newRow("bytes with NUL") << QVariant(QByteArray("40063813339\0", 12)) << "character U+0000";
+        QTest::newRow("emoji") << QVariant(QString::fromUtf8("40063813339\xF0\x9F\x98\x80")) << "character '\xF0\x9F\x98\x80' (U+1F600)";
         QTest::newRow("high bytes") << QVariant(QByteArray(12, '\xb9')) << "(U+00B9)";
         QTest::newRow("a million digits") << QVariant(QString(1000000, QLatin1Char('1'))) << "has 1000000 characters";
         QTest::newRow("a million bytes") << QVariant(QByteArray(1000000, '1')) << "has 1000000 characters";

@@ -10,11 +10,17 @@ namespace {
 constexpr int LeftQuietZone = 11;
 constexpr int RightQuietZone = 7;
 
-// The character for a message: itself when printable, and its code point in every case.
-QString describeCharacter(QChar c)
+// The character at index for a message: itself when printable, and its code point in every
+// case; a surrogate pair is one character.
+QString describeCharacter(const QString &text, int index)
 {
-    const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    return c.isPrint() ? QStringLiteral("'%1' (%2)").arg(c, code) : code;
+    const QChar c = text.at(index);
+    const bool pair = c.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate();
+    const char32_t codePoint = pair ? QChar::surrogateToUcs4(c, text.at(index + 1)) : c.unicode();
+    const QString code = QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper();
+    if (!QChar::isPrint(codePoint))
+        return code;
+    return QStringLiteral("'%1' (%2)").arg(text.mid(index, pair ? 2 : 1), code);
 }
 
 // The check digit of the first 12 digits: weights 1 and 3 from the left, to the next ten.
@@ -34,9 +40,10 @@ QString refusalFor(const QString &digits)
                               "has %1 characters.")
             .arg(digits.size());
     }
-    for (const QChar c : digits) {
+    for (int i = 0; i < digits.size(); ++i) {
+        const QChar c = digits.at(i);
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return QStringLiteral("EAN-13 cannot encode the character %1.").arg(describeCharacter(c));
+            return QStringLiteral("EAN-13 cannot encode the character %1.").arg(describeCharacter(digits, i));
     }
     const int expected = checkDigit(digits);
     if (digits.size() == 13 && digits.at(12).unicode() - '0' != expected) {

@@ -13,8 +13,8 @@ constexpr int RequestedHeight = 1;
 // The most a symbol holds: 2710 digits in numeric compaction. Longer content cannot fit and is
 // refused before the writer spends time on it.
 constexpr int MaxContentLength = 2710;
-// PDF417 modules are about three times taller than wide, so the symbol needs half the
-// enlarging of a square-module symbol.
+// The writer draws PDF417 rows several elements tall, so the symbol needs half the enlarging of
+// one with square modules.
 constexpr int PreferredModuleFactor = 2;
 
 // Bytes are written as binary; text in the writer's default Latin-1 where it can, else as
