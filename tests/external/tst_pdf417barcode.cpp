@@ -48,23 +48,24 @@ private slots:
         QTest::addColumn<QVariant>("content");
         QTest::addColumn<QString>("text");       // checked when not null
         QTest::addColumn<QByteArray>("bytes");   // checked when text is null
+        QTest::addColumn<bool>("eci");           // text beyond Latin-1 names UTF-8; checked for text
 
-        QTest::newRow("ASCII") << QVariant(QStringLiteral("Hello, World 123")) << QStringLiteral("Hello, World 123") << QByteArray();
-        QTest::newRow("u umlaut") << QVariant(QString::fromUtf8("ü")) << QString::fromUtf8("ü") << QByteArray();
+        QTest::newRow("ASCII") << QVariant(QStringLiteral("Hello, World 123")) << QStringLiteral("Hello, World 123") << QByteArray() << false;
+        QTest::newRow("u umlaut") << QVariant(QString::fromUtf8("ü")) << QString::fromUtf8("ü") << QByteArray() << false;
         const QString latin1 = QString::fromUtf8("café Ærø señor ÿ");
-        QTest::newRow("Latin-1 accents") << QVariant(latin1) << latin1 << QByteArray();
-        QTest::newRow("Japan") << QVariant(QString::fromUtf8("日本")) << QString::fromUtf8("日本") << QByteArray();
+        QTest::newRow("Latin-1 accents") << QVariant(latin1) << latin1 << QByteArray() << false;
+        QTest::newRow("Japan") << QVariant(QString::fromUtf8("日本")) << QString::fromUtf8("日本") << QByteArray() << true;
         const QString cjk = QString::fromUtf8("日本語のテキスト 中文");
-        QTest::newRow("CJK") << QVariant(cjk) << cjk << QByteArray();
+        QTest::newRow("CJK") << QVariant(cjk) << cjk << QByteArray() << true;
         const QString emoji = QString::fromUtf8("ok \xF0\x9F\x98\x80\xF0\x9F\x8E\x89");
-        QTest::newRow("emoji") << QVariant(emoji) << emoji << QByteArray();
+        QTest::newRow("emoji") << QVariant(emoji) << emoji << QByteArray() << true;
         const QString mixed = QString::fromUtf8("naïve Ελληνικά €");
-        QTest::newRow("Latin-1 with Greek and euro") << QVariant(mixed) << mixed << QByteArray();
-        QTest::newRow("bytes") << QVariant(QByteArray("plain bytes")) << QString() << QByteArray("plain bytes");
+        QTest::newRow("Latin-1 with Greek and euro") << QVariant(mixed) << mixed << QByteArray() << true;
+        QTest::newRow("bytes") << QVariant(QByteArray("plain bytes")) << QString() << QByteArray("plain bytes") << false;
         QTest::newRow("bytes with control and high")
-            << QVariant(QByteArray("\0\x01\xe9\xff\x7f end", 9)) << QString() << QByteArray("\0\x01\xe9\xff\x7f end", 9);
-        QTest::newRow("longest text") << QVariant(QString(1781, QLatin1Char('a'))) << QString(1781, QLatin1Char('a')) << QByteArray();
-        QTest::newRow("longest bytes") << QVariant(QByteArray(1065, '\xe9')) << QString() << QByteArray(1065, '\xe9');
+            << QVariant(QByteArray("\0\x01\xe9\xff\x7f end", 9)) << QString() << QByteArray("\0\x01\xe9\xff\x7f end", 9) << false;
+        QTest::newRow("longest text") << QVariant(QString(1781, QLatin1Char('a'))) << QString(1781, QLatin1Char('a')) << QByteArray() << false;
+        QTest::newRow("longest bytes") << QVariant(QByteArray(1065, '\xe9')) << QString() << QByteArray(1065, '\xe9') << false;
     }
 
     void roundTrip()
@@ -72,15 +73,18 @@ private slots:
         QFETCH(QVariant, content);
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, eci);
         Pdf417Barcode barcode;
         TestSupport::setContent(barcode, content);
         const TestSupport::Decoded decoded =
             TestSupport::decode(TestSupport::enlarged(barcode, 3), ZXing::BarcodeFormat::PDF417);
         QVERIFY2(decoded.valid, qPrintable(decoded.error));
-        if (!text.isNull())
+        if (!text.isNull()) {
             QCOMPARE(decoded.text, text);
-        else
+            QCOMPARE(decoded.eci, eci);
+        } else {
             QCOMPARE(TestSupport::describe(decoded.bytes), TestSupport::describe(bytes));
+        }
     }
 
     // Up to 2710 characters, the most any symbol holds, the writer decides; beyond, the
