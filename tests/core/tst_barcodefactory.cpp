@@ -4,13 +4,11 @@
 #include "code39barcode.h"
 #include "code93barcode.h"
 #include "datamatrixbarcode.h"
+#include "ean13barcode.h"
 #include "pdf417barcode.h"
 #include "qrcodebarcode.h"
-#include "zxingonedbarcode.h"
 
 #include <QtTest>
-
-#include <BarcodeFormat.h>
 
 #include <functional>
 #include <limits>
@@ -52,7 +50,7 @@ private slots:
         QTest::newRow("Code 93") << 5 << isA<Code93Barcode>() << oneD << QVariant(QStringLiteral("FACTORY"));
         QTest::newRow("Code 128") << 6 << isA<Code128Barcode>() << oneD << QVariant(QStringLiteral("factory"));
         QTest::newRow("PDF417") << 7 << isA<Pdf417Barcode>() << twoD << QVariant(QStringLiteral("factory"));
-        QTest::newRow("EAN-13") << 8 << isA<ZXingOneDBarcode<ZXing::BarcodeFormat::EAN13>>() << oneD
+        QTest::newRow("EAN-13") << 8 << isA<Ean13Barcode>() << oneD
                                 << QVariant(QStringLiteral("4006381333931"));
     }
 

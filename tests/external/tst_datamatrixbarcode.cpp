@@ -83,6 +83,8 @@ private slots:
         const QString cjk = QString::fromUtf8("日本語のテキスト 中文");
         const QString emoji = QString::fromUtf8("ok \xF0\x9F\x98\x80\xF0\x9F\x8E\x89");
         QTest::newRow("ASCII text") << QVariant(QStringLiteral("Hello, World 123")) << QByteArray("Hello, World 123");
+        QTest::newRow("u umlaut") << QVariant(QString::fromUtf8("ü")) << QByteArray("\xc3\xbc");
+        QTest::newRow("Japan") << QVariant(QString::fromUtf8("日本")) << QString::fromUtf8("日本").toUtf8();
         QTest::newRow("accents") << QVariant(accents) << accents.toUtf8();
         QTest::newRow("CJK") << QVariant(cjk) << cjk.toUtf8();
         QTest::newRow("emoji") << QVariant(emoji) << emoji.toUtf8();
@@ -107,23 +109,33 @@ private slots:
     }
 
     // 1201 digits would fit a symbol easily, so a null image shows the limit, not the library.
-    void longerThan1200Refused_data()
+    void refused_data()
     {
         QTest::addColumn<QVariant>("content");
-        QTest::newRow("1201 digits") << QVariant(QString(1201, QLatin1Char('7')));
+        QTest::addColumn<QString>("reason");
+        const QString tooLong = QStringLiteral("longer than the 1200 characters");
+        QTest::newRow("white space only") << QVariant(QStringLiteral(" \t\n ")) << "nothing but white space";
+        QTest::newRow("1201 digits") << QVariant(QString(1201, QLatin1Char('7'))) << tooLong;
         QTest::newRow("1201 with white space to trim")
-            << QVariant(QLatin1Char(' ') + QString(1199, QLatin1Char('7')) + QLatin1Char(' '));
-        QTest::newRow("1201 bytes") << QVariant(QByteArray(1201, '7'));
+            << QVariant(QLatin1Char(' ') + QString(1199, QLatin1Char('7')) + QLatin1Char(' ')) << tooLong;
+        QTest::newRow("1201 bytes") << QVariant(QByteArray(1201, '7')) << tooLong;
+        QTest::newRow("a million characters") << QVariant(QString(1000000, QLatin1Char('7'))) << tooLong;
+        QTest::newRow("a million bytes") << QVariant(QByteArray(1000000, '\xe9')) << tooLong;
+        // Within the limit, but 3600 bytes of UTF-8: more than the largest symbol's 1556.
+        QTest::newRow("1200 CJK characters") << QVariant(QString::fromUtf8("日").repeated(1200))
+                                             << "does not fit in a Data Matrix symbol";
     }
 
-    void longerThan1200Refused()
+    void refused()
     {
         QFETCH(QVariant, content);
+        QFETCH(QString, reason);
         DataMatrixBarcode barcode;
         TestSupport::setContent(barcode, content);
         QVERIFY(barcode.toImage(QSizeF(10000, 10000)).isNull());
         QCOMPARE(barcode.minimumSize(), QSizeF(-1, -1));
         QCOMPARE(barcode.preferredSize(1.0), QSizeF(0, 0));
+        QVERIFY2(barcode.errorString().contains(reason), qPrintable(barcode.errorString()));
     }
 
     void whiteSpaceTrimmedFromTextOnly()
@@ -158,6 +170,7 @@ private slots:
         QTest::newRow("black with alpha on white") << QColor(0, 0, 0, 200) << QColor(Qt::white);
         QTest::newRow("black on translucent white") << QColor(Qt::black) << QColor(255, 255, 255, 30);
         QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black);
+        QTest::newRow("translucent on transparent") << QColor(0, 0, 0, 128) << QColor(255, 255, 255, 0);
     }
 
     void otherColoursRecolour()

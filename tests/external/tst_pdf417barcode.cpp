@@ -1,7 +1,7 @@
 #include "decoder.h"
 #include "pdf417barcode.h"
 #include "qrcodebarcode.h"
-#include "zxingutil.h"
+#include "zxingutil_p.h"
 
 #include <QtTest>
 
@@ -25,12 +25,12 @@ QImage symbolOf(const QVariant &content, const QColor &foreground = Qt::black,
     return barcode.toImage(barcode.trueMinimumSize());
 }
 
-QString pixelText(const QImage &image)
+QString pixelText(const QImage &image, QRgb dark)
 {
     QString text;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
-            text += image.pixel(x, y) == qRgb(0, 0, 0) ? QLatin1Char('X') : QLatin1Char('.');
+            text += image.pixel(x, y) == dark ? QLatin1Char('X') : QLatin1Char('.');
         text += QLatin1Char('\n');
     }
     return text;
@@ -48,21 +48,24 @@ private slots:
         QTest::addColumn<QVariant>("content");
         QTest::addColumn<QString>("text");       // checked when not null
         QTest::addColumn<QByteArray>("bytes");   // checked when text is null
+        QTest::addColumn<bool>("eci");           // text beyond Latin-1 names UTF-8; checked for text
 
-        QTest::newRow("ASCII") << QVariant(QStringLiteral("Hello, World 123")) << QStringLiteral("Hello, World 123") << QByteArray();
+        QTest::newRow("ASCII") << QVariant(QStringLiteral("Hello, World 123")) << QStringLiteral("Hello, World 123") << QByteArray() << false;
+        QTest::newRow("u umlaut") << QVariant(QString::fromUtf8("ü")) << QString::fromUtf8("ü") << QByteArray() << false;
         const QString latin1 = QString::fromUtf8("café Ærø señor ÿ");
-        QTest::newRow("Latin-1 accents") << QVariant(latin1) << latin1 << QByteArray();
+        QTest::newRow("Latin-1 accents") << QVariant(latin1) << latin1 << QByteArray() << false;
+        QTest::newRow("Japan") << QVariant(QString::fromUtf8("日本")) << QString::fromUtf8("日本") << QByteArray() << true;
         const QString cjk = QString::fromUtf8("日本語のテキスト 中文");
-        QTest::newRow("CJK") << QVariant(cjk) << cjk << QByteArray();
+        QTest::newRow("CJK") << QVariant(cjk) << cjk << QByteArray() << true;
         const QString emoji = QString::fromUtf8("ok \xF0\x9F\x98\x80\xF0\x9F\x8E\x89");
-        QTest::newRow("emoji") << QVariant(emoji) << emoji << QByteArray();
+        QTest::newRow("emoji") << QVariant(emoji) << emoji << QByteArray() << true;
         const QString mixed = QString::fromUtf8("naïve Ελληνικά €");
-        QTest::newRow("Latin-1 with Greek and euro") << QVariant(mixed) << mixed << QByteArray();
-        QTest::newRow("bytes") << QVariant(QByteArray("plain bytes")) << QString() << QByteArray("plain bytes");
+        QTest::newRow("Latin-1 with Greek and euro") << QVariant(mixed) << mixed << QByteArray() << true;
+        QTest::newRow("bytes") << QVariant(QByteArray("plain bytes")) << QString() << QByteArray("plain bytes") << false;
         QTest::newRow("bytes with control and high")
-            << QVariant(QByteArray("\0\x01\xe9\xff\x7f end", 9)) << QString() << QByteArray("\0\x01\xe9\xff\x7f end", 9);
-        QTest::newRow("longest text") << QVariant(QString(1781, QLatin1Char('a'))) << QString(1781, QLatin1Char('a')) << QByteArray();
-        QTest::newRow("longest bytes") << QVariant(QByteArray(1065, '\xe9')) << QString() << QByteArray(1065, '\xe9');
+            << QVariant(QByteArray("\0\x01\xe9\xff\x7f end", 9)) << QString() << QByteArray("\0\x01\xe9\xff\x7f end", 9) << false;
+        QTest::newRow("longest text") << QVariant(QString(1781, QLatin1Char('a'))) << QString(1781, QLatin1Char('a')) << QByteArray() << false;
+        QTest::newRow("longest bytes") << QVariant(QByteArray(1065, '\xe9')) << QString() << QByteArray(1065, '\xe9') << false;
     }
 
     void roundTrip()
@@ -70,33 +73,46 @@ private slots:
         QFETCH(QVariant, content);
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, eci);
         Pdf417Barcode barcode;
         TestSupport::setContent(barcode, content);
         const TestSupport::Decoded decoded =
             TestSupport::decode(TestSupport::enlarged(barcode, 3), ZXing::BarcodeFormat::PDF417);
         QVERIFY2(decoded.valid, qPrintable(decoded.error));
-        if (!text.isNull())
+        if (!text.isNull()) {
             QCOMPARE(decoded.text, text);
-        else
+            QCOMPARE(decoded.eci, eci);
+        } else {
             QCOMPARE(TestSupport::describe(decoded.bytes), TestSupport::describe(bytes));
+        }
     }
 
-    // The limits are the writer's; beyond them it throws, and the generator gives nothing.
+    // Up to 2710 characters, the most any symbol holds, the writer decides; beyond, the
+    // generator refuses without asking it.
     void refusedContent_data()
     {
         QTest::addColumn<QVariant>("content");
-        QTest::newRow("text one beyond the longest") << QVariant(QString(1782, QLatin1Char('a')));
-        QTest::newRow("bytes one beyond the longest") << QVariant(QByteArray(1066, '\xe9'));
+        QTest::addColumn<QString>("reason");
+        const QString doesNotFit = QStringLiteral("does not fit in a PDF417 symbol");
+        const QString tooLong = QStringLiteral("longer than the 2710 characters");
+        QTest::newRow("text one beyond the longest") << QVariant(QString(1782, QLatin1Char('a'))) << doesNotFit;
+        QTest::newRow("bytes one beyond the longest") << QVariant(QByteArray(1066, '\xe9')) << doesNotFit;
+        QTest::newRow("2710 letters") << QVariant(QString(2710, QLatin1Char('a'))) << doesNotFit;
+        QTest::newRow("2711 digits") << QVariant(QString(2711, QLatin1Char('7'))) << tooLong;
+        QTest::newRow("a million characters") << QVariant(QString(1000000, QLatin1Char('7'))) << tooLong;
+        QTest::newRow("a million bytes") << QVariant(QByteArray(1000000, '\xe9')) << tooLong;
     }
 
     void refusedContent()
     {
         QFETCH(QVariant, content);
+        QFETCH(QString, reason);
         Pdf417Barcode barcode;
         TestSupport::setContent(barcode, content);
         QVERIFY(barcode.toImage(QSizeF(10000, 10000)).isNull());
         QCOMPARE(barcode.minimumSize(), QSizeF(-1, -1));
         QCOMPARE(barcode.preferredSize(1.0), QSizeF(0, 0));
+        QVERIFY2(barcode.errorString().contains(reason), qPrintable(barcode.errorString()));
     }
 
     // What reaches the writer: margin 2, the smallest scale, and the character set by content.
@@ -130,10 +146,11 @@ private slots:
         QVERIFY(text != bytes);
     }
 
-    void marginAndOpaqueColours()
+    // The cache keeps the colours as given, alpha included; a transparent background stays so.
+    void marginAndTranslucentColours()
     {
         const QColor foreground(200, 0, 0, 90);
-        const QColor background(0, 0, 255, 10);
+        const QColor background(0, 0, 255, 0);
         const QImage image = symbolOf(QStringLiteral("PDF417"), foreground, background);
         QVERIFY(!image.isNull());
         QCOMPARE(image.format(), QImage::Format_ARGB32);
@@ -141,17 +158,17 @@ private slots:
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb pixel = image.pixel(x, y);
-                QVERIFY(pixel == foreground.rgb() || pixel == background.rgb());
+                QVERIFY(pixel == foreground.rgba() || pixel == background.rgba());
                 const bool margin = x < 2 || y < 2 || x >= image.width() - 2 || y >= image.height() - 2;
                 if (margin)
-                    QCOMPARE(pixel, background.rgb());
-                darkSeen = darkSeen || pixel == foreground.rgb();
+                    QCOMPARE(pixel, background.rgba());
+                darkSeen = darkSeen || pixel == foreground.rgba();
             }
         }
         QVERIFY(darkSeen);
         // The start pattern begins just inside the margin on every row.
         for (int y = 2; y < image.height() - 2; ++y)
-            QCOMPARE(image.pixel(2, y), foreground.rgb());
+            QCOMPARE(image.pixel(2, y), foreground.rgba());
     }
 
     void preferredSizeUsesSmallerFactor_data()
@@ -214,12 +231,14 @@ private slots:
         matrix.set(1, 1);
         matrix.set(2, 2);
         matrix.set(3, 2);
-        const QImage image = ZXingUtil::toImage(matrix, QColor(0, 0, 0, 50), QColor(255, 255, 255, 0));
+        const QColor dark(0, 0, 0, 50);
+        const QColor light(255, 255, 255, 0);
+        const QImage image = ZXingUtil::toImage(matrix, dark, light);
         QCOMPARE(image.format(), QImage::Format_ARGB32);
-        QCOMPARE(pixelText(image), QStringLiteral("X...X\n"
-                                                  ".X...\n"
-                                                  "..XX.\n"));
-        QCOMPARE(image.pixel(1, 0), qRgb(255, 255, 255));
+        QCOMPARE(pixelText(image, dark.rgba()), QStringLiteral("X...X\n"
+                                                               ".X...\n"
+                                                               "..XX.\n"));
+        QCOMPARE(image.pixel(1, 0), light.rgba());
     }
 
     void toImageOfEmptyMatrixIsNull()

@@ -11,6 +11,15 @@ libdir=$(find "$work/prefix" -name liblinvar.so -printf '%h\n' | head -n 1)
 test -n "$libdir" || { echo "liblinvar.so was not installed"; exit 1; }
 export LD_LIBRARY_PATH=$libdir
 
+echo "--- headers"
+# liblinvar's installed headers are its API: no zxing-cpp header, type or enum literal belongs there.
+if grep -rnE 'ZXing::|namespace ZXing|#include *[<"](ZXing/)?(BitMatrix|BarcodeFormat|MultiFormatWriter|CharacterSet|ReadBarcode)\.h' \
+    "$work/prefix/include/Linvar"; then
+    echo "installed liblinvar headers name zxing-cpp"
+    exit 1
+fi
+test -f "$work/prefix/include/Linvar/ean13barcode.h" || { echo "ean13barcode.h was not installed"; exit 1; }
+
 echo "--- find_package"
 cmake -S "$consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$work/prefix" > "$work/configure.log" \
     || { cat "$work/configure.log"; exit 1; }

@@ -40,6 +40,7 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
     decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
     decoded.text = QString::fromStdString(result.text());
     decoded.ecLevel = QString::fromStdString(result.ecLevel());
+    decoded.eci = result.hasECI();
     return decoded;
 }
 

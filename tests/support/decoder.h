@@ -19,6 +19,7 @@ struct Decoded {
     QByteArray bytes; // the symbol's content as bytes
     QString text;     // the same as text, as the reader interprets it
     QString ecLevel;  // the error-correction level as the reader names it ("L", "M", ...), if any
+    bool eci = false; // the symbol names its character set with an ECI
     QString error;    // why nothing was decoded, for failure messages
 };
 

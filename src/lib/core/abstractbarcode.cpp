@@ -1,6 +1,5 @@
 #include "abstractbarcode.h"
 #include "abstractbarcode_p.h"
-#include "pdf417barcode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +13,10 @@ namespace {
 // Largest image toImage will allocate: 2^28 pixels, 1 GiB at 32 bits per pixel.
 constexpr double MaxOutputPixels = double(1 << 28);
 
-// Whole factor of the preferred size of a two-dimensional symbol.
-int preferredTwoDFactor(const AbstractBarcode *barcode, qreal devicePixelRatio)
+// Whole factor of the preferred size: a surface of ratio 2 or more has the pixels to spare.
+int preferredFactor(int moduleFactor, qreal devicePixelRatio)
 {
-    // PDF417 modules are already taller than wide, so the symbol needs less enlarging.
-    if (dynamic_cast<const Pdf417Barcode *>(barcode))
-        return devicePixelRatio < 2 ? 2 : 1;
-    return devicePixelRatio < 2 ? 4 : 2;
+    return devicePixelRatio < 2 ? moduleFactor : std::max(1, moduleFactor / 2);
 }
 
 // Enlarges src by whole factors, copying pixels rather than painting them: every module becomes
@@ -56,6 +52,7 @@ QImage enlarge(const QImage &src, int sx, int sy)
 AbstractBarcodePrivate::AbstractBarcodePrivate(AbstractBarcode *owner,
                                                AbstractBarcode::Dimensions dimension)
     : m_dimension(dimension)
+    , m_preferredModuleFactor(dimension == AbstractBarcode::DimensionsOneD ? 2 : 4)
     , q(owner)
 {
 }
@@ -209,9 +206,10 @@ QSizeF AbstractBarcode::preferredSize(qreal devicePixelRatio) const
     const int h = d->m_cache.height();
     switch (d->m_dimension) {
     case DimensionsOneD:
-        return QSizeF(devicePixelRatio < 2 ? 2 * w : w, std::max(h, 50));
+        return QSizeF(preferredFactor(d->m_preferredModuleFactor, devicePixelRatio) * w,
+                      std::max(h, 50));
     case DimensionsTwoD: {
-        const int f = preferredTwoDFactor(this, devicePixelRatio);
+        const int f = preferredFactor(d->m_preferredModuleFactor, devicePixelRatio);
         return QSizeF(f * w, f * h);
     }
     case DimensionsUnset:
@@ -239,6 +237,12 @@ void AbstractBarcode::setErrorString(const QString &reason)
 void AbstractBarcode::invalidate()
 {
     d->invalidate();
+}
+
+void AbstractBarcode::setPreferredModuleFactor(int factor)
+{
+    Q_ASSERT(factor >= 1);
+    d->m_preferredModuleFactor = std::max(1, factor);
 }
 
 } // namespace Linvar

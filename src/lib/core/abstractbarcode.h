@@ -64,6 +64,11 @@ protected:
     // Drops the cached image and a remembered failure, for settings of a subclass that change
     // the symbol.
     void invalidate();
+    // Pixels a module (across, for linear symbols) that preferredSize() gives below a device
+    // pixel ratio of 2; from 2 on, half of it (at least 1). The default is 2 for linear and 4
+    // for two-dimensional symbols; a symbology whose modules are not square calls this in its
+    // constructor.
+    void setPreferredModuleFactor(int factor);
 
 private:
     Q_DISABLE_COPY(AbstractBarcode)

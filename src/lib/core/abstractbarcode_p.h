@@ -25,6 +25,7 @@ public:
     QColor m_foreground = Qt::black;
     QColor m_background = Qt::white;
     const AbstractBarcode::Dimensions m_dimension;
+    int m_preferredModuleFactor; // pixels a module below device pixel ratio 2, 1 or more
     AbstractBarcode *const q;
 };
 

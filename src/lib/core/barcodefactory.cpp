@@ -6,7 +6,7 @@
 #include "datamatrixbarcode.h"
 #include "pdf417barcode.h"
 #include "qrcodebarcode.h"
-#include "zxingonedbarcode.h"
+#include "ean13barcode.h"
 
 namespace Linvar {
 

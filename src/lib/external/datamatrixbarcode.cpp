@@ -1,4 +1,5 @@
 #include "datamatrixbarcode.h"
+#include "content_p.h"
 #include "moduleimage_p.h"
 
 #include <dmtx.h>
@@ -61,21 +62,30 @@ DataMatrixBarcode::~DataMatrixBarcode() = default;
 QImage DataMatrixBarcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
-    const QString text = data();
-    // Byte content is encoded as it stands; text is trimmed, and counted before trimming.
-    QByteArray content = text.isEmpty() ? byteArrayData() : QByteArray();
-    if ((text.isEmpty() ? content.size() : text.size()) > MaxContentLength)
+    const Content content(*this);
+    // Counted before trimming: the limit is on what the caller gave.
+    if ((content.isText() ? content.text().size() : content.bytes().size()) > MaxContentLength) {
+        setErrorString(QStringLiteral("The content is longer than the %1 characters Data Matrix accepts.")
+                           .arg(MaxContentLength));
         return QImage();
-    if (!text.isEmpty())
-        content = text.trimmed().toUtf8();
+    }
+    // Byte content is encoded as it stands; text is trimmed. libdmtx cannot write an ECI, so
+    // text beyond ASCII goes as its UTF-8 bytes, unmarked.
+    QByteArray bytes = content.isText() ? content.text().trimmed().toUtf8() : content.bytes();
+    if (bytes.isEmpty()) {
+        setErrorString(QStringLiteral("The text holds nothing but white space."));
+        return QImage();
+    }
 
     const Encoder encoder = createEncoder();
     if (!encoder)
         return QImage();
-    auto *bytes = reinterpret_cast<unsigned char *>(content.data());
-    if (dmtxEncodeDataMatrix(encoder.get(), content.size(), bytes) != DmtxPass || !encoder->image
-        || encoder->image->bytesPerPixel != BytesPerPixel)
+    auto *raw = reinterpret_cast<unsigned char *>(bytes.data());
+    if (dmtxEncodeDataMatrix(encoder.get(), bytes.size(), raw) != DmtxPass || !encoder->image
+        || encoder->image->bytesPerPixel != BytesPerPixel) {
+        setErrorString(QStringLiteral("The content does not fit in a Data Matrix symbol."));
         return QImage();
+    }
     return imageFrom(*encoder->image, foregroundColor(), backgroundColor());
 }
 

@@ -1,11 +1,6 @@
 #include "pdf417barcode.h"
-#include "zxingutil.h"
-
-#include <BitMatrix.h>
-#include <MultiFormatWriter.h>
-
-#include <algorithm>
-#include <stdexcept>
+#include "content_p.h"
+#include "zxingutil_p.h"
 
 namespace Linvar {
 
@@ -15,19 +10,20 @@ constexpr int Margin = 2; // elements on every side
 // Smaller than any symbol, so that the writer returns its smallest scale.
 constexpr int RequestedWidth = 4;
 constexpr int RequestedHeight = 1;
+// The most a symbol holds: 2710 digits in numeric compaction. Longer content cannot fit and is
+// refused before the writer spends time on it.
+constexpr int MaxContentLength = 2710;
+// The writer draws PDF417 rows several elements tall, so the symbol needs half the enlarging of
+// one with square modules.
+constexpr int PreferredModuleFactor = 2;
 
-bool isLatin1(const QString &text)
+// Bytes are written as binary; text in the writer's default Latin-1 where it can, else as
+// UTF-8 marked by an ECI.
+ZXingUtil::WriterEncoding encodingFor(const Content &content)
 {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xff; });
-}
-
-// Empty text means byte content, written as binary. The writer's default text handling refuses
-// characters beyond Latin-1; UTF-8 carries them.
-ZXing::CharacterSet encodingFor(const QString &text)
-{
-    if (text.isEmpty())
-        return ZXing::CharacterSet::BINARY;
-    return isLatin1(text) ? ZXing::CharacterSet::Unknown : ZXing::CharacterSet::UTF8;
+    if (!content.isText())
+        return ZXingUtil::WriterEncoding::Binary;
+    return content.isLatin1() ? ZXingUtil::WriterEncoding::Default : ZXingUtil::WriterEncoding::Utf8;
 }
 
 } // namespace
@@ -35,6 +31,7 @@ ZXing::CharacterSet encodingFor(const QString &text)
 Pdf417Barcode::Pdf417Barcode()
     : AbstractBarcode(DimensionsTwoD)
 {
+    setPreferredModuleFactor(PreferredModuleFactor);
 }
 
 Pdf417Barcode::~Pdf417Barcode() = default;
@@ -42,18 +39,25 @@ Pdf417Barcode::~Pdf417Barcode() = default;
 QImage Pdf417Barcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
-    const QString text = data();
-    const QVariant content = text.isEmpty() ? QVariant(byteArrayData()) : QVariant(text);
-    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
-    writer.setEncoding(encodingFor(text));
-    writer.setMargin(Margin);
-    try {
-        const ZXing::BitMatrix matrix =
-            writer.encode(ZXingUtil::toStdWString(content), RequestedWidth, RequestedHeight);
-        return ZXingUtil::toImage(matrix, foregroundColor(), backgroundColor());
-    } catch (const std::invalid_argument &) {
-        return QImage(); // content the writer cannot encode
+    const Content content(*this);
+    const int length = content.isText() ? content.text().size() : content.bytes().size();
+    if (length > MaxContentLength) {
+        setErrorString(QStringLiteral("The content is longer than the %1 characters PDF417 holds.")
+                           .arg(MaxContentLength));
+        return QImage();
     }
+    ZXingUtil::WriterRequest request{ZXingUtil::WriterFormat::Pdf417};
+    request.encoding = encodingFor(content);
+    request.margin = Margin;
+    request.width = RequestedWidth;
+    request.height = RequestedHeight;
+    const QVariant input = content.isText() ? QVariant(content.text()) : QVariant(content.bytes());
+    QString refusal;
+    const QImage image = ZXingUtil::write(request, ZXingUtil::toStdWString(input), foregroundColor(),
+                                          backgroundColor(), QMargins(), &refusal);
+    if (image.isNull())
+        setErrorString(QStringLiteral("The content does not fit in a PDF417 symbol (%1).").arg(refusal));
+    return image;
 }
 
 } // namespace Linvar

@@ -6,7 +6,8 @@
 namespace Linvar {
 
 // PDF417, encoded by the zxing-cpp writer at its smallest scale with a margin of two elements.
-// Bytes are encoded as binary; text beyond Latin-1 as UTF-8, marked by an ECI.
+// Bytes are encoded as binary; text beyond Latin-1 as UTF-8, marked by an ECI. Content longer
+// than 2710 characters (the most a symbol holds) is refused.
 class LINVAR_EXPORT Pdf417Barcode : public AbstractBarcode
 {
 public:

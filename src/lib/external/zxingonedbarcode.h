@@ -3,33 +3,27 @@
 
 #include "abstractbarcode.h"
 
-namespace ZXing {
-// Declared, not defined, so that this header needs no zxing-cpp headers; the definition in
-// <ZXing/BarcodeFormat.h> is compatible with it.
-enum class BarcodeFormat;
-}
-
 namespace Linvar {
 
+class ZXingOneDBarcodePrivate;
+
 // A linear symbology of the zxing-cpp writer, encoded at its smallest scale: one pixel a module,
-// one row, the writer's quiet zone. Content the writer refuses gives a null image.
-template<ZXing::BarcodeFormat Format>
+// one row, with the quiet zones its standard asks for. Content the writer refuses gives a null
+// image. The format is chosen by the library's subclasses, such as Ean13Barcode.
 class LINVAR_EXPORT ZXingOneDBarcode : public AbstractBarcode
 {
 public:
-    ZXingOneDBarcode()
-        : AbstractBarcode(DimensionsOneD)
-    {
-    }
     ~ZXingOneDBarcode() override;
 
 protected:
+    // Takes ownership of dd, which names the writer's format and the quiet zones.
+    explicit ZXingOneDBarcode(ZXingOneDBarcodePrivate *dd);
     QImage paintImage(const QSizeF &size) override;
-};
 
-// EAN-13, the one instantiation the library provides: 512 is ZXing::BarcodeFormat::EAN13.
-using Ean13Barcode = ZXingOneDBarcode<ZXing::BarcodeFormat(512)>;
-extern template class ZXingOneDBarcode<ZXing::BarcodeFormat(512)>;
+private:
+    Q_DISABLE_COPY(ZXingOneDBarcode)
+    ZXingOneDBarcodePrivate *const d_ptr;
+};
 
 } // namespace Linvar
 

@@ -1,0 +1,79 @@
+#include "ean13barcode.h"
+#include "content_p.h"
+#include "zxingonedbarcode_p.h"
+
+namespace Linvar {
+
+namespace {
+
+// GS1 General Specifications, quiet zones of EAN-13, in modules.
+constexpr int LeftQuietZone = 11;
+constexpr int RightQuietZone = 7;
+
+// The character at index for a message: itself when printable, and its code point in every
+// case; a surrogate pair is one character.
+QString describeCharacter(const QString &text, int index)
+{
+    const QChar c = text.at(index);
+    const bool pair = c.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate();
+    const char32_t codePoint = pair ? QChar::surrogateToUcs4(c, text.at(index + 1)) : c.unicode();
+    const QString code = QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper();
+    if (!QChar::isPrint(codePoint))
+        return code;
+    return QStringLiteral("'%1' (%2)").arg(text.mid(index, pair ? 2 : 1), code);
+}
+
+// The check digit of the first 12 digits: weights 1 and 3 from the left, to the next ten.
+int checkDigit(const QString &digits)
+{
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (digits.at(i).unicode() - '0') * (i % 2 == 0 ? 1 : 3);
+    return (10 - sum % 10) % 10;
+}
+
+// Why the content is no EAN-13 number, or an empty string when it is one.
+QString refusalFor(const QString &digits)
+{
+    if (digits.size() != 12 && digits.size() != 13) {
+        return QStringLiteral("EAN-13 takes 12 digits, or 13 with the check digit; the content "
+                              "has %1 characters.")
+            .arg(digits.size());
+    }
+    for (int i = 0; i < digits.size(); ++i) {
+        const QChar c = digits.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return QStringLiteral("EAN-13 cannot encode the character %1.").arg(describeCharacter(digits, i));
+    }
+    const int expected = checkDigit(digits);
+    if (digits.size() == 13 && digits.at(12).unicode() - '0' != expected) {
+        return QStringLiteral("The check digit of %1 is %2, not %3.")
+            .arg(digits.left(12))
+            .arg(expected)
+            .arg(digits.at(12));
+    }
+    return QString();
+}
+
+} // namespace
+
+Ean13Barcode::Ean13Barcode()
+    : ZXingOneDBarcode(new ZXingOneDBarcodePrivate(ZXingUtil::WriterFormat::Ean13, LeftQuietZone,
+                                                   RightQuietZone))
+{
+}
+
+Ean13Barcode::~Ean13Barcode() = default;
+
+QImage Ean13Barcode::paintImage(const QSizeF &size)
+{
+    // Checked here rather than left to the writer, so that the refusal can say what is wrong.
+    const QString refusal = refusalFor(Content(*this).text());
+    if (!refusal.isEmpty()) {
+        setErrorString(refusal);
+        return QImage();
+    }
+    return ZXingOneDBarcode::paintImage(size);
+}
+
+} // namespace Linvar

@@ -1,0 +1,62 @@
+#ifndef LINVAR_ZXINGUTIL_P_H
+#define LINVAR_ZXINGUTIL_P_H
+
+#include "linvar_export.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMargins>
+#include <QString>
+#include <QVariant>
+
+#include <string>
+
+namespace ZXing {
+class BitMatrix; // from <ZXing/BitMatrix.h>; only callers of toImage need its definition
+}
+
+namespace Linvar {
+
+// The bridge to the zxing-cpp writer: every call into the writer goes through here, so that no
+// other file of the library needs a zxing-cpp header.
+namespace ZXingUtil {
+
+// The content as the writer's input: a text as it is, bytes one character each (0 to 255, not
+// decoded), anything else as an empty string.
+LINVAR_AUTOTEST_EXPORT std::wstring toStdWString(const QVariant &data);
+
+// One pixel per matrix element, (x, y) to (x, y), in Format_ARGB32, in the colours as given,
+// alpha included.
+LINVAR_AUTOTEST_EXPORT QImage toImage(const ZXing::BitMatrix &matrix, const QColor &foreground,
+                                      const QColor &background);
+
+// The writer formats the library uses.
+enum class WriterFormat { Pdf417, Ean13 };
+
+// How the writer turns the wide string into symbol bytes.
+enum class WriterEncoding {
+    Default, // the writer's own choice (Latin-1 for PDF417)
+    Utf8,    // UTF-8, marked by an ECI
+    Binary,  // one byte per character, 0 to 255
+};
+
+struct WriterRequest {
+    WriterFormat format;
+    WriterEncoding encoding = WriterEncoding::Default;
+    int margin = -1; // elements on every side, drawn by the writer; -1 for its default
+    // Requested size in pixels; smaller than the symbol gives its smallest scale.
+    int width = 1;
+    int height = 1;
+};
+
+// The writer's symbol, one pixel per element in the given colours, with quietZone pixels of
+// background added on each side. Content the writer refuses gives a null image and the
+// writer's message in *refusal.
+LINVAR_AUTOTEST_EXPORT QImage write(const WriterRequest &request, const std::wstring &content,
+                                    const QColor &foreground, const QColor &background,
+                                    const QMargins &quietZone, QString *refusal);
+
+} // namespace ZXingUtil
+} // namespace Linvar
+
+#endif
