@@ -542,10 +542,13 @@ void tst_BarcodeItem::ratioChange_repaintsAtNewRatio()
     scene.item->setContent(content);
     QVERIFY(scene.render());
     const qreal before = scene.ratio();
+    const int paints = scene.item->paintCount;
 
     ScreenFactor doubled(scene.window.screen(), 2);
     const qreal ratio = scene.ratio();
     QCOMPARE(ratio, 2 * before);
+    QVERIFY(scene.render());
+    QCOMPARE(scene.item->paintCount, paints + 1);
 
     std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::TypeQRCode));
     barcode->setData(content);
