@@ -4,6 +4,7 @@
 #include "abstractbarcode.h"
 
 #include <QMetaProperty>
+#include <QPainter>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QScreen>
@@ -226,6 +227,8 @@ private Q_SLOTS:
     void unknownType_givesNoSymbol_data();
     void unknownType_givesNoSymbol();
     void errorString_followsGenerator();
+    void hugeItem_paintsNothing_data();
+    void hugeItem_paintsNothing();
 };
 
 void tst_BarcodeItem::sizes_followGenerator_data()
@@ -643,6 +646,36 @@ void tst_BarcodeItem::errorString_followsGenerator()
                                      && *step.content != 0);
         QCOMPARE(changes.count(), step.changes);
     }
+}
+
+void tst_BarcodeItem::hugeItem_paintsNothing_data()
+{
+    QTest::addColumn<BarcodeItem::BarcodeType>("type");
+    QTest::addColumn<QSizeF>("itemSize");
+
+    QTest::newRow("row wider than an image") << BarcodeItem::TypeCode128 << QSizeF(1e9, 50);
+    QTest::newRow("side beyond int") << BarcodeItem::TypeCode128 << QSizeF(3e9, 50);
+    QTest::newRow("square beyond int") << BarcodeItem::TypeQRCode << QSizeF(1e12, 1e12);
+}
+
+// Sizes no image can hold are refused, as toImage refuses them, rather than overflowing.
+void tst_BarcodeItem::hugeItem_paintsNothing()
+{
+    QFETCH(BarcodeItem::BarcodeType, type);
+    QFETCH(QSizeF, itemSize);
+
+    BarcodeItem item;
+    item.setBarcodeType(type);
+    item.setContent(QStringLiteral("huge"));
+    QVERIFY(item.isValid());
+    item.setSize(itemSize);
+    QImage canvas(16, 16, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        item.paint(&painter);
+    }
+    QCOMPARE(paintedRect(canvas), QRect());
 }
 
 QTEST_MAIN(tst_BarcodeItem)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Linvar {
 
@@ -111,6 +112,8 @@ namespace {
 QImage stretchedRow(const QImage &modules, int y, int factor)
 {
     QImage row(modules.width() * factor, 1, modules.format());
+    if (row.isNull())
+        return row;
     const auto *in = reinterpret_cast<const QRgb *>(modules.constScanLine(y));
     auto *out = reinterpret_cast<QRgb *>(row.bits());
     for (int x = 0; x < modules.width(); ++x, out += factor)
@@ -138,6 +141,9 @@ void BarcodeItem::paint(QPainter *painter)
     if (m_barcode->dimensions() == AbstractBarcode::DimensionsTwoD)
         sx = sy = std::min(sx, sy);
     // Whole device pixels on both sides keep every module the same number of pixels wide.
+    constexpr qreal MaxSide = std::numeric_limits<int>::max();
+    if (sx * columns > MaxSide || sy * rows > MaxSide)
+        return;
     const qreal left = std::floor((deviceWidth - sx * columns) / 2);
     const qreal top = std::floor((deviceHeight - sy * rows) / 2);
 
@@ -147,6 +153,8 @@ void BarcodeItem::paint(QPainter *painter)
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int y = 0; y < rows; ++y) {
         QImage row = stretchedRow(m_modules, y, int(sx));
+        if (row.isNull())
+            return; // wider than QImage can hold
         row.setDevicePixelRatio(ratio);
         for (int repeat = 0; repeat < int(sy); ++repeat)
             painter->drawImage(QPointF(left / ratio, (top + y * sy + repeat) / ratio), row);
