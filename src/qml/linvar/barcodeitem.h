@@ -76,7 +76,9 @@ Q_SIGNALS:
     void errorStringChanged();
 
 protected:
-    // The generator for type, owned by the item; nullptr for no symbol. The factory's by default.
+    // The generator for type, owned by the item; nullptr for no symbol. The factory's by default;
+    // an override takes effect from the first change of barcodeType, as the constructor's call
+    // runs this class's version.
     virtual AbstractBarcode *createGenerator(BarcodeType type) const;
 
     void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
