@@ -60,6 +60,43 @@ TestCase {
         compare(changes.count, 2)
     }
 
+    function test_unknownType_givesNoSymbol_data() {
+        return [
+            { tag: "9", value: 9 },
+            { tag: "-1", value: -1 },
+            { tag: "2^31-1", value: 2147483647 },
+        ]
+    }
+
+    // Any integer may be assigned; unknown types draw nothing and a known one draws again.
+    function test_unknownType_givesNoSymbol(data) {
+        var barcode = createTemporaryObject(barcodeComponent, testCase, { content: "unknown type" })
+        verify(barcode.valid)
+        barcode.barcodeType = data.value
+        compare(barcode.barcodeType, data.value)
+        compare(barcode.valid, false)
+        compare(barcode.implicitWidth, 0)
+        compare(barcode.errorString, "")
+        barcode.barcodeType = Barcode.TypeAztec
+        verify(barcode.valid)
+    }
+
+    // The reason is read-only, empty for a valid symbol, and has a change signal to bind to.
+    function test_errorString_readOnly() {
+        var barcode = createTemporaryObject(barcodeComponent, testCase, { content: "valid" })
+        compare(barcode.errorString, "")
+        var changes = signalSpy.createObject(barcode, { target: barcode, signalName: "errorStringChanged" })
+        verify(changes.valid)
+        var refused = false
+        try {
+            barcode.errorString = "set from QML"
+        } catch (e) {
+            refused = true
+        }
+        verify(refused)
+        compare(barcode.errorString, "")
+    }
+
     Component {
         id: signalSpy
         SignalSpy {}

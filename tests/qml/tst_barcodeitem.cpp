@@ -3,13 +3,17 @@
 
 #include "abstractbarcode.h"
 
+#include <QMetaProperty>
+#include <QPainter>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSet>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
-
+#include <limits>
 #include <memory>
 
 using Linvar::BarcodeItem;
@@ -17,7 +21,74 @@ using Linvar::BarcodeItem;
 using ItemChange = std::function<void(BarcodeItem *)>;
 Q_DECLARE_METATYPE(ItemChange)
 
+// Qt offers no public way to change a screen's pixel ratio while the application runs; this
+// private hook of Qt Gui is how it changes one itself.
+class QHighDpiScaling
+{
+public:
+    static void setScreenFactor(QScreen *screen, qreal factor);
+};
+
 namespace {
+
+// Sets an extra scale factor on the window's screen and tells its windows, as a move to a screen
+// of another pixel ratio would; back to 1 when it goes.
+class ScreenFactor
+{
+public:
+    ScreenFactor(QScreen *screen, qreal factor)
+        : m_screen(screen)
+    {
+        set(factor);
+    }
+    ~ScreenFactor() { set(1); }
+
+private:
+    void set(qreal factor)
+    {
+        QHighDpiScaling::setScreenFactor(m_screen, factor);
+        emit m_screen->physicalDotsPerInchChanged(m_screen->physicalDotsPerInch());
+    }
+    QScreen *m_screen;
+};
+
+// A generator that refuses content starting with '!' and says why; anything else is a 3 × 1
+// symbol.
+class RefusingBarcode : public Linvar::AbstractBarcode
+{
+public:
+    RefusingBarcode()
+        : AbstractBarcode(DimensionsOneD)
+    {
+    }
+
+protected:
+    QImage paintImage(const QSizeF &) override
+    {
+        if (data().startsWith(QLatin1Char('!'))) {
+            setErrorString(QStringLiteral("refused %1").arg(data()));
+            return QImage();
+        }
+        QImage image(3, 1, QImage::Format_ARGB32);
+        image.fill(foregroundColor());
+        return image;
+    }
+};
+
+// Code 128 through RefusingBarcode; every other type from the factory.
+class RefusingItem : public BarcodeItem
+{
+public:
+    using BarcodeItem::BarcodeItem;
+
+protected:
+    Linvar::AbstractBarcode *createGenerator(BarcodeType type) const override
+    {
+        if (type == TypeCode128)
+            return new RefusingBarcode;
+        return BarcodeItem::createGenerator(type);
+    }
+};
 
 // Counts paint() calls, to tell a repaint from a frame that reused the last picture.
 class CountingBarcodeItem : public BarcodeItem
@@ -53,9 +124,10 @@ struct Scene {
     }
 
     // The item as rendered, in device pixels; transparent where nothing was painted.
-    QImage grab()
+    QImage grab() { return grab(item); }
+    QImage grab(QQuickItem *grabbed)
     {
-        const QSharedPointer<QQuickItemGrabResult> result = item->grabToImage(item->size().toSize() * ratio());
+        const QSharedPointer<QQuickItemGrabResult> result = grabbed->grabToImage(grabbed->size().toSize() * ratio());
         if (!result)
             return QImage();
         QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
@@ -89,6 +161,19 @@ QSet<QRgb> colours(const QImage &image)
             set.insert(image.pixel(x, y));
     }
     return set;
+}
+
+// What the generator gives for content at the item's size in device pixels, in the given colours.
+QImage generatorImage(BarcodeItem::BarcodeType type, const QString &content, const QSizeF &deviceSize,
+                      const QColor &foreground = Qt::black, const QColor &background = Qt::white)
+{
+    std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::BarcodeType(type)));
+    if (!barcode)
+        return QImage();
+    barcode->setForegroundColor(foreground);
+    barcode->setBackgroundColor(background);
+    barcode->setData(content);
+    return barcode->toImage(deviceSize).convertToFormat(QImage::Format_ARGB32);
 }
 
 ZXing::BarcodeFormat readerFormat(BarcodeItem::BarcodeType type)
@@ -132,6 +217,18 @@ private Q_SLOTS:
     void grab_decodesCentredAndCrisp();
     void repaints_onlyWhenSymbolOrSizeChanges_data();
     void repaints_onlyWhenSymbolOrSizeChanges();
+    void grab_equalsGeneratorImage_data();
+    void grab_equalsGeneratorImage();
+    void fractionalPosition_keepsModulesWhole_data();
+    void fractionalPosition_keepsModulesWhole();
+    void newType_takesCurrentColours_data();
+    void newType_takesCurrentColours();
+    void ratioChange_repaintsAtNewRatio();
+    void unknownType_givesNoSymbol_data();
+    void unknownType_givesNoSymbol();
+    void errorString_followsGenerator();
+    void hugeItem_paintsNothing_data();
+    void hugeItem_paintsNothing();
 };
 
 void tst_BarcodeItem::sizes_followGenerator_data()
@@ -210,6 +307,10 @@ void tst_BarcodeItem::invalidContent_paintsNothing()
     scene.item->setBarcodeType(type);
     scene.item->setContent(content);
     QVERIFY(!scene.item->isValid());
+    std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::BarcodeType(type)));
+    if (barcode)
+        barcode->setData(content);
+    QCOMPARE(scene.item->errorString(), barcode ? barcode->errorString() : QString());
     QCOMPARE(scene.item->minimumWidth(), -1.0);
     QCOMPARE(scene.item->minimumHeight(), -1.0);
     QCOMPARE(scene.item->implicitWidth(), 0.0);
@@ -308,6 +409,273 @@ void tst_BarcodeItem::repaints_onlyWhenSymbolOrSizeChanges()
     change(scene.item);
     QVERIFY(scene.render());
     QCOMPARE(scene.item->paintCount - before, repaints ? 1 : 0);
+}
+
+void tst_BarcodeItem::grab_equalsGeneratorImage_data()
+{
+    QTest::addColumn<BarcodeItem::BarcodeType>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QSize>("itemSize");
+
+    // Odd differences between item and symbol put the exact centre on half pixels.
+    QTest::newRow("QR Code, odd margin across") << BarcodeItem::TypeQRCode << QStringLiteral("pixels") << QSize(333, 200);
+    QTest::newRow("Aztec, opaque cache") << BarcodeItem::TypeAztec << QStringLiteral("Aztec pixels") << QSize(150, 301);
+    QTest::newRow("Data Matrix, large item") << BarcodeItem::TypeDataMatrix << QStringLiteral("DM") << QSize(1201, 999);
+    QTest::newRow("PDF417") << BarcodeItem::TypePdf417 << QStringLiteral("PDF417 pixels") << QSize(401, 151);
+    QTest::newRow("Code 39, odd margin across") << BarcodeItem::TypeCode39 << QStringLiteral("CODE39") << QSize(307, 81);
+    QTest::newRow("EAN-13, odd height") << BarcodeItem::TypeEan13 << QStringLiteral("400638133393") << QSize(255, 99);
+}
+
+// The item shows exactly what toImage gives for its size in device pixels, at the whole pixel
+// left and above the centre.
+void tst_BarcodeItem::grab_equalsGeneratorImage()
+{
+    QFETCH(BarcodeItem::BarcodeType, type);
+    QFETCH(QString, content);
+    QFETCH(QSize, itemSize);
+
+    const QColor foreground(0x20, 0x10, 0x50);
+    const QColor background(0xe0, 0xf0, 0xf0);
+    Scene scene(itemSize);
+    QVERIFY(scene.exposed());
+    scene.item->setForegroundColor(foreground);
+    scene.item->setBackgroundColor(background);
+    scene.item->setBarcodeType(type);
+    scene.item->setContent(content);
+
+    const QSize deviceSize = itemSize * scene.ratio();
+    const QImage expected = generatorImage(type, content, deviceSize, foreground, background);
+    QVERIFY(!expected.isNull());
+    const QImage image = scene.grab();
+    QCOMPARE(image.size(), deviceSize);
+    const QPoint offset((deviceSize.width() - expected.width()) / 2, (deviceSize.height() - expected.height()) / 2);
+    const QRect painted = paintedRect(image);
+    QCOMPARE(painted, QRect(offset, expected.size()));
+    QVERIFY(image.copy(painted) == expected);
+}
+
+void tst_BarcodeItem::fractionalPosition_keepsModulesWhole_data()
+{
+    QTest::addColumn<BarcodeItem::BarcodeType>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<QSize>("itemSize");
+
+    QTest::newRow("Code 128, half a pixel across") << BarcodeItem::TypeCode128 << QStringLiteral("Hi") << QPointF(10.5, 20) << QSize(151, 41);
+    QTest::newRow("QR Code, quarter pixels") << BarcodeItem::TypeQRCode << QStringLiteral("between pixels") << QPointF(3.25, 7.75) << QSize(120, 101);
+    QTest::newRow("Aztec, half a pixel down") << BarcodeItem::TypeAztec << QStringLiteral("between pixels") << QPointF(0, 12.5) << QSize(90, 90);
+}
+
+// In the window, an item between pixels still shows every module as whole pixels of the two
+// colours, where the item is.
+void tst_BarcodeItem::fractionalPosition_keepsModulesWhole()
+{
+    QFETCH(BarcodeItem::BarcodeType, type);
+    QFETCH(QString, content);
+    QFETCH(QPointF, position);
+    QFETCH(QSize, itemSize);
+
+    const QColor foreground(0x00, 0x30, 0x30);
+    const QColor background(0xff, 0xf0, 0xc0);
+    Scene scene(QSize(240, 180));
+    QVERIFY(scene.exposed());
+    // A frame of the window's size to grab, as the window shows it.
+    QQuickItem frame(scene.window.contentItem());
+    frame.setSize(QSizeF(240, 180));
+    scene.item->setParentItem(&frame);
+    scene.item->setPosition(position);
+    scene.item->setSize(itemSize);
+    scene.item->setForegroundColor(foreground);
+    scene.item->setBackgroundColor(background);
+    scene.item->setBarcodeType(type);
+    scene.item->setContent(content);
+
+    const qreal ratio = scene.ratio();
+    const QImage expected = generatorImage(type, content, QSizeF(itemSize) * ratio, foreground, background);
+    QVERIFY(!expected.isNull());
+    const QImage image = scene.grab(&frame);
+    const QRect painted = paintedRect(image);
+    QCOMPARE(painted.size(), expected.size());
+    QVERIFY(image.copy(painted) == expected);
+    const QPointF centre = (position + QPointF(itemSize.width(), itemSize.height()) / 2) * ratio;
+    QVERIFY2(qAbs(QRectF(painted).center().x() + 0.5 - centre.x()) <= 1, "not where the item is across");
+    QVERIFY2(qAbs(QRectF(painted).center().y() + 0.5 - centre.y()) <= 1, "not where the item is down");
+}
+
+void tst_BarcodeItem::newType_takesCurrentColours_data()
+{
+    QTest::addColumn<BarcodeItem::BarcodeType>("from");
+    QTest::addColumn<BarcodeItem::BarcodeType>("to");
+
+    QTest::newRow("QR Code to Code 128") << BarcodeItem::TypeQRCode << BarcodeItem::TypeCode128;
+    QTest::newRow("Code 128 to Aztec") << BarcodeItem::TypeCode128 << BarcodeItem::TypeAztec;
+    QTest::newRow("no type to Data Matrix") << BarcodeItem::TypeNone << BarcodeItem::TypeDataMatrix;
+}
+
+// Colours set before a change of type apply to the new generator.
+void tst_BarcodeItem::newType_takesCurrentColours()
+{
+    QFETCH(BarcodeItem::BarcodeType, from);
+    QFETCH(BarcodeItem::BarcodeType, to);
+
+    const QColor foreground(0x60, 0x00, 0x20);
+    const QColor background(0xd0, 0xff, 0xd0);
+    const QString content = QStringLiteral("Colours 42");
+    Scene scene(QSize(240, 160));
+    QVERIFY(scene.exposed());
+    scene.item->setBarcodeType(from);
+    scene.item->setForegroundColor(foreground);
+    scene.item->setBackgroundColor(background);
+    scene.item->setContent(content);
+    scene.item->setBarcodeType(to);
+    QVERIFY(scene.item->isValid());
+
+    const QImage expected = generatorImage(to, content, QSizeF(240, 160) * scene.ratio(), foreground, background);
+    const QImage image = scene.grab();
+    QVERIFY(image.copy(paintedRect(image)) == expected);
+}
+
+// Moving to a screen of another pixel ratio repaints at that ratio, not the old picture scaled.
+void tst_BarcodeItem::ratioChange_repaintsAtNewRatio()
+{
+    const QString content = QStringLiteral("ratio");
+    const QSize itemSize(300, 109);
+    Scene scene(itemSize);
+    QVERIFY(scene.exposed());
+    scene.item->setContent(content);
+    QVERIFY(scene.render());
+    const qreal before = scene.ratio();
+    const int paints = scene.item->paintCount;
+
+    ScreenFactor doubled(scene.window.screen(), 2);
+    const qreal ratio = scene.ratio();
+    QCOMPARE(ratio, 2 * before);
+    QVERIFY(scene.render());
+    QCOMPARE(scene.item->paintCount, paints + 1);
+
+    std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::TypeQRCode));
+    barcode->setData(content);
+    QCOMPARE(QSizeF(scene.item->implicitWidth(), scene.item->implicitHeight()), barcode->preferredSize(ratio));
+    const QSize deviceSize = itemSize * ratio;
+    const QImage expected = barcode->toImage(deviceSize).convertToFormat(QImage::Format_ARGB32);
+    // The whole factor at the new ratio is not twice the old one, so a scaled old picture differs.
+    QVERIFY(expected.size() != 2 * barcode->toImage(itemSize * before).size());
+    const QImage image = scene.grab();
+    QCOMPARE(image.size(), deviceSize);
+    const QRect painted = paintedRect(image);
+    QCOMPARE(painted.size(), expected.size());
+    QVERIFY(image.copy(painted) == expected);
+}
+
+void tst_BarcodeItem::unknownType_givesNoSymbol_data()
+{
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("9") << 9;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("2^31-1") << std::numeric_limits<int>::max();
+    QTest::newRow("-2^31") << std::numeric_limits<int>::min();
+}
+
+// Any integer may arrive from QML; those outside the table give no symbol, and a known type
+// afterwards gives one again.
+void tst_BarcodeItem::unknownType_givesNoSymbol()
+{
+    QFETCH(int, value);
+
+    Scene scene(QSize(200, 120));
+    QVERIFY(scene.exposed());
+    scene.item->setContent(QStringLiteral("UNKNOWN TYPE"));
+    QVERIFY(scene.item->isValid());
+
+    // The way QML assigns it: an integer through the property system.
+    const QMetaObject *meta = scene.item->metaObject();
+    const QMetaProperty property = meta->property(meta->indexOfProperty("barcodeType"));
+    QVERIFY(property.write(scene.item, value));
+    QCOMPARE(int(scene.item->barcodeType()), value);
+    QVERIFY(!scene.item->isValid());
+    QCOMPARE(scene.item->minimumWidth(), -1.0);
+    QCOMPARE(scene.item->implicitWidth(), 0.0);
+    QCOMPARE(scene.item->errorString(), QString());
+    QCOMPARE(paintedRect(scene.grab()), QRect());
+
+    scene.item->setBarcodeType(BarcodeItem::TypeAztec);
+    QVERIFY(scene.item->isValid());
+    scene.item->setBarcodeType(BarcodeItem::BarcodeType(value));
+    QVERIFY(!scene.item->isValid());
+    QCOMPARE(paintedRect(scene.grab()), QRect());
+}
+
+// The item passes on the generator's reason, with a change signal QML can bind to.
+void tst_BarcodeItem::errorString_followsGenerator()
+{
+    const QMetaProperty property = BarcodeItem::staticMetaObject.property(
+        BarcodeItem::staticMetaObject.indexOfProperty("errorString"));
+    QVERIFY(property.isValid());
+    QVERIFY(!property.isWritable());
+    QCOMPARE(property.notifySignal(), QMetaMethod::fromSignal(&BarcodeItem::errorStringChanged));
+
+    RefusingItem item;
+    item.setBarcodeType(BarcodeItem::TypeCode128);
+    QSignalSpy changes(&item, &BarcodeItem::errorStringChanged);
+    struct Step {
+        BarcodeItem::BarcodeType type;
+        const char *content;
+        const char *errorString;
+        int changes;
+    };
+    const Step steps[] = {
+        {BarcodeItem::TypeCode128, "fine", "", 0},
+        {BarcodeItem::TypeCode128, "!first", "refused !first", 1},
+        {BarcodeItem::TypeCode128, "!second", "refused !second", 2},
+        {BarcodeItem::TypeCode128, "fine again", "", 3},
+        {BarcodeItem::TypeCode128, "!third", "refused !third", 4},
+        {BarcodeItem::TypeCode128, "", "", 5},
+        {BarcodeItem::TypeCode128, "!fourth", "refused !fourth", 6},
+        {BarcodeItem::TypeQRCode, "!fourth", "", 7}, // QR Code takes it
+        {BarcodeItem::TypeCode128, "!fourth", "refused !fourth", 8},
+        {BarcodeItem::TypeNone, "!fourth", "", 9},
+    };
+    for (const Step &step : steps) {
+        item.setBarcodeType(step.type);
+        item.setContent(QString::fromLatin1(step.content));
+        const QString errorString = QString::fromLatin1(step.errorString);
+        QCOMPARE(item.errorString(), errorString);
+        QCOMPARE(item.property("errorString").toString(), errorString);
+        QCOMPARE(item.isValid(), errorString.isEmpty() && step.type != BarcodeItem::TypeNone
+                                     && *step.content != 0);
+        QCOMPARE(changes.count(), step.changes);
+    }
+}
+
+void tst_BarcodeItem::hugeItem_paintsNothing_data()
+{
+    QTest::addColumn<BarcodeItem::BarcodeType>("type");
+    QTest::addColumn<QSizeF>("itemSize");
+
+    QTest::newRow("row wider than an image") << BarcodeItem::TypeCode128 << QSizeF(1e9, 50);
+    QTest::newRow("side beyond int") << BarcodeItem::TypeCode128 << QSizeF(3e9, 50);
+    QTest::newRow("square beyond int") << BarcodeItem::TypeQRCode << QSizeF(1e12, 1e12);
+}
+
+// Sizes no image can hold are refused, as toImage refuses them, rather than overflowing.
+void tst_BarcodeItem::hugeItem_paintsNothing()
+{
+    QFETCH(BarcodeItem::BarcodeType, type);
+    QFETCH(QSizeF, itemSize);
+
+    BarcodeItem item;
+    item.setBarcodeType(type);
+    item.setContent(QStringLiteral("huge"));
+    QVERIFY(item.isValid());
+    item.setSize(itemSize);
+    QImage canvas(16, 16, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        item.paint(&painter);
+    }
+    QCOMPARE(paintedRect(canvas), QRect());
 }
 
 QTEST_MAIN(tst_BarcodeItem)

@@ -1,11 +1,42 @@
 #include "decoder.h"
+#include "encodecommand.h"
+
+#include "abstractbarcode.h"
+#include "barcodefactory.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
+
+// Every library message on: the tool must still show its own lines only.
+const QStringList AllLogging{QStringLiteral("QT_LOGGING_RULES=*.debug=true")};
+
+// Refuses all content, with the reason it was made with (none when empty).
+class RefusingBarcode : public Linvar::AbstractBarcode
+{
+public:
+    explicit RefusingBarcode(const QString &reason)
+        : AbstractBarcode(DimensionsTwoD)
+        , m_reason(reason)
+    {
+    }
+
+protected:
+    QImage paintImage(const QSizeF &) override
+    {
+        if (!m_reason.isEmpty())
+            setErrorString(m_reason);
+        return QImage();
+    }
+
+private:
+    const QString m_reason;
+};
 
 struct Run {
     int exitCode = -1;
@@ -13,9 +44,10 @@ struct Run {
     QString err;
 };
 
-Run runTool(const QStringList &arguments)
+Run runTool(const QStringList &arguments, const QStringList &environment = {})
 {
     QProcess process;
+    process.setEnvironment(QProcess::systemEnvironment() + environment);
     process.start(QStringLiteral(LINVAR_TOOL), arguments);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -122,6 +154,23 @@ private slots:
         QTest::newRow("unknown option") << encode({QStringLiteral("--type"), QStringLiteral("code39"),
                                                    QStringLiteral("--colour"), QStringLiteral("A")})
                                         << "Unknown option";
+        QTest::newRow("bad background") << encode({QStringLiteral("--type"), QStringLiteral("qr"),
+                                                   QStringLiteral("--bg"), QStringLiteral("#12345"), QStringLiteral("A")})
+                                        << "bad colour '#12345' for --bg";
+        QTest::newRow("line break in type") << encode({QStringLiteral("--type"), QStringLiteral("qr\ncode"), QStringLiteral("A")})
+                                            << "unknown type 'qr\\ncode'";
+        QTest::newRow("empty content") << encode({QStringLiteral("--type"), QStringLiteral("qr"), QString()})
+                                       << "CONTENT is empty";
+        QTest::newRow("empty bytes") << encode({QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--bytes"), QStringLiteral(" ")})
+                                     << "cannot encode this content as qr";
+        QTest::newRow("letters as EAN-13") << encode({QStringLiteral("--type"), QStringLiteral("ean13"), QStringLiteral("ABCDEFGHIJKL")})
+                                           << "cannot encode this content as ean13";
+        // The Aztec generator warns about this in its logging category as well.
+        QTest::newRow("too long for Aztec") << encode({QStringLiteral("--type"), QStringLiteral("aztec"), QString(5000, QLatin1Char('A'))})
+                                            << "cannot encode this content as aztec";
+        QTest::newRow("image too large") << encode({QStringLiteral("--type"), QStringLiteral("qr"),
+                                                    QStringLiteral("--scale"), QStringLiteral("1000"), QStringLiteral("A")})
+                                         << "gives an image too large to make";
     }
 
     void refusals()
@@ -131,11 +180,91 @@ private slots:
 
         const QString file = m_dir.filePath(QStringLiteral("refused.png"));
         arguments.replaceInStrings(QStringLiteral("FILE"), file);
-        const Run run = runTool(arguments);
+        const Run run = runTool(arguments, AllLogging);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.err.startsWith(QLatin1String("linvar: ")));
+        // Without a command the tool adds its usage text.
+        if (arguments.value(0) == QLatin1String("encode"))
+            QVERIFY2(run.err.count(QLatin1Char('\n')) == 1, qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
         QVERIFY(!QFile::exists(file));
+    }
+
+    void refusal_givesGeneratorReason_data()
+    {
+        QTest::addColumn<QString>("typeName");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+
+        QTest::newRow("letters as EAN-13") << "ean13" << int(Linvar::TypeEan13) << "ABCDEFGHIJKL";
+        QTest::newRow("too long for Aztec") << "aztec" << int(Linvar::TypeAztec) << QString(5000, QLatin1Char('A'));
+        QTest::newRow("too long for QR Code") << "qr" << int(Linvar::TypeQRCode) << QString(8000, QLatin1Char('x'));
+    }
+
+    // The line is the tool's, with the generator's own reason, and nothing else reaches stderr.
+    void refusal_givesGeneratorReason()
+    {
+        QFETCH(QString, typeName);
+        QFETCH(int, type);
+        QFETCH(QString, content);
+
+        const std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::BarcodeType(type)));
+        barcode->setData(content);
+        QVERIFY(barcode->trueMinimumSize().isEmpty());
+
+        const QString file = m_dir.filePath(QStringLiteral("refused.png"));
+        const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), typeName,
+                                 QStringLiteral("-o"), file, content},
+                                AllLogging);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, QStringLiteral("linvar: %1\n").arg(encodeRefusal(*barcode, typeName)));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void encodeRefusal_addsReason_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("with a reason") << "data too large for this symbol"
+                                       << "cannot encode this content as qr: data too large for this symbol";
+        QTest::newRow("without one") << QString() << "cannot encode this content as qr";
+    }
+
+    void encodeRefusal_addsReason()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, message);
+
+        RefusingBarcode barcode(reason);
+        barcode.setData(QStringLiteral("content"));
+        QVERIFY(barcode.trueMinimumSize().isEmpty());
+        QCOMPARE(encodeRefusal(barcode, QStringLiteral("qr")), message);
+    }
+
+    void encode_writesNoLibraryMessages_data()
+    {
+        QTest::addColumn<QString>("typeName");
+        QTest::addColumn<QString>("content");
+
+        // Both encoders write debug lines when their category is enabled.
+        QTest::newRow("Code 128") << "code128" << "Hello 128";
+        QTest::newRow("Aztec") << "aztec" << "Hello Aztec";
+    }
+
+    void encode_writesNoLibraryMessages()
+    {
+        QFETCH(QString, typeName);
+        QFETCH(QString, content);
+
+        const QString file = m_dir.filePath(QStringLiteral("quiet.png"));
+        const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), typeName,
+                                 QStringLiteral("-o"), file, content},
+                                AllLogging);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        QVERIFY(QFile::exists(file));
     }
 
     void unwritableFile()

@@ -1,16 +1,39 @@
 #include "cli.h"
 
 #include <QRegularExpression>
+#include <QtGlobal>
 #include <QTextStream>
 
 #include <cstdio>
 
 namespace Cli {
 
+namespace {
+
+void writeLine(const QString &message)
+{
+    QString line = message;
+    line.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    QTextStream(stderr) << "linvar: " << line << '\n';
+}
+
+void dropMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg)
+        writeLine(message);
+}
+
+} // namespace
+
 int fail(const QString &message)
 {
-    QTextStream(stderr) << "linvar: " << message << '\n';
+    writeLine(message);
     return ExitUsage;
+}
+
+void keepLibraryMessagesOff()
+{
+    qInstallMessageHandler(dropMessage);
 }
 
 void print(const QString &line)

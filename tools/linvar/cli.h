@@ -10,8 +10,14 @@ enum ExitCode { ExitOk = 0, ExitNotFound = 1, ExitUsage = 2 };
 
 namespace Cli {
 
-// Writes "linvar: message" as one line on stderr and returns ExitUsage.
+// Writes "linvar: message" as one line on stderr and returns ExitUsage. Line breaks inside the
+// message (from a file name, say) are written as \n, so that it stays one line.
 int fail(const QString &message);
+
+// Drops every message that goes through Qt's logging (the libraries' warnings and debug lines,
+// whatever QT_LOGGING_RULES says), so that stderr holds the tool's own lines only. A fatal
+// message is still written, as a line of the tool, before Qt aborts.
+void keepLibraryMessagesOff();
 
 void print(const QString &line);
 

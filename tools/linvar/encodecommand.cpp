@@ -77,8 +77,18 @@ QSizeF requestedSize(AbstractBarcode &barcode, const QCommandLineParser &parser,
 
 } // namespace
 
+QString encodeRefusal(const AbstractBarcode &barcode, const QString &typeName)
+{
+    const QString message = QStringLiteral("cannot encode this content as %1").arg(typeName);
+    const QString reason = barcode.errorString();
+    return reason.isEmpty() ? message : QStringLiteral("%1: %2").arg(message, reason);
+}
+
 int runEncode(const QStringList &arguments)
 {
+    // The generators' own diagnostics would be a second line beside the tool's refusal.
+    Cli::keepLibraryMessagesOff();
+
     QCommandLineParser parser;
     parser.addOptions({
         {QStringLiteral("type"), QString(), QStringLiteral("TYPE")},
@@ -120,6 +130,8 @@ int runEncode(const QStringList &arguments)
     }
 
     const QString content = positional.first();
+    if (content.isEmpty())
+        return Cli::fail(QStringLiteral("CONTENT is empty"));
     if (parser.isSet(QStringLiteral("bytes"))) {
         bool ok = false;
         const QByteArray bytes = Cli::parseHex(content, &ok);
@@ -131,7 +143,7 @@ int runEncode(const QStringList &arguments)
     }
 
     if (barcode->trueMinimumSize().isEmpty())
-        return Cli::fail(QStringLiteral("cannot encode this content as %1").arg(typeName));
+        return Cli::fail(encodeRefusal(*barcode, typeName));
 
     QString error;
     const QSizeF size = requestedSize(*barcode, parser, &error);
@@ -139,8 +151,13 @@ int runEncode(const QStringList &arguments)
         return Cli::fail(error);
     const QImage image = barcode->toImage(size);
     if (image.isNull()) {
-        return Cli::fail(QStringLiteral("size %1 is smaller than the symbol; the minimum is %2")
-                             .arg(Cli::sizeText(size), Cli::sizeText(barcode->trueMinimumSize())));
+        const QSizeF symbol = barcode->trueMinimumSize();
+        if (size.width() < symbol.width() || size.height() < symbol.height()) {
+            return Cli::fail(QStringLiteral("size %1 is smaller than the symbol; the minimum is %2")
+                                 .arg(Cli::sizeText(size), Cli::sizeText(symbol)));
+        }
+        // toImage refuses what would not fit in memory.
+        return Cli::fail(QStringLiteral("size %1 gives an image too large to make").arg(Cli::sizeText(size)));
     }
 
     // QSaveFile leaves no file behind when writing fails.

@@ -3,9 +3,17 @@
 
 #include <QStringList>
 
+namespace Linvar {
+class AbstractBarcode;
+}
+
 // linvar encode: arguments after the command name; returns the exit code.
 int runEncode(const QStringList &arguments);
 
 extern const char EncodeUsage[];
+
+// The message for a generator that gave no symbol for its content, named by the --type name,
+// with the generator's reason when it gives one.
+QString encodeRefusal(const Linvar::AbstractBarcode &barcode, const QString &typeName);
 
 #endif

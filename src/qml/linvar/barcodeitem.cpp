@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Linvar {
 
@@ -63,6 +65,7 @@ void BarcodeItem::setForegroundColor(const QColor &color)
     if (m_barcode)
         m_barcode->setForegroundColor(color);
     emit foregroundColorChanged();
+    refreshModules();
     update();
 }
 
@@ -79,6 +82,7 @@ void BarcodeItem::setBackgroundColor(const QColor &color)
     if (m_barcode)
         m_barcode->setBackgroundColor(color);
     emit backgroundColorChanged();
+    refreshModules();
     update();
 }
 
@@ -97,21 +101,64 @@ bool BarcodeItem::isValid() const
     return m_valid;
 }
 
+QString BarcodeItem::errorString() const
+{
+    return m_errorString;
+}
+
+namespace {
+
+// Row y of a one-pixel-per-module image, each pixel repeated factor times.
+QImage stretchedRow(const QImage &modules, int y, int factor)
+{
+    QImage row(modules.width() * factor, 1, modules.format());
+    if (row.isNull())
+        return row;
+    const auto *in = reinterpret_cast<const QRgb *>(modules.constScanLine(y));
+    auto *out = reinterpret_cast<QRgb *>(row.bits());
+    for (int x = 0; x < modules.width(); ++x, out += factor)
+        std::fill_n(out, factor, in[x]);
+    return row;
+}
+
+} // namespace
+
 // Called on the render thread while the GUI thread is blocked, as for every painted item.
 void BarcodeItem::paint(QPainter *painter)
 {
-    if (!m_valid)
+    if (m_modules.isNull())
         return;
+    // The whole factors of AbstractBarcode::toImage for the item's size in device pixels.
     const qreal ratio = devicePixelRatio();
-    QImage image = m_barcode->toImage(QSizeF(width() * ratio, height() * ratio));
-    if (image.isNull())
+    const qreal deviceWidth = width() * ratio;
+    const qreal deviceHeight = height() * ratio;
+    const int columns = m_modules.width();
+    const int rows = m_modules.height();
+    if (!(deviceWidth >= columns && deviceHeight >= rows))
         return;
+    qreal sx = std::floor(deviceWidth / columns);
+    qreal sy = std::floor(deviceHeight / rows);
+    if (m_barcode->dimensions() == AbstractBarcode::DimensionsTwoD)
+        sx = sy = std::min(sx, sy);
     // Whole device pixels on both sides keep every module the same number of pixels wide.
-    const qreal left = std::floor((width() * ratio - image.width()) / 2) / ratio;
-    const qreal top = std::floor((height() * ratio - image.height()) / 2) / ratio;
-    image.setDevicePixelRatio(ratio);
+    constexpr qreal MaxSide = std::numeric_limits<int>::max();
+    if (sx * columns > MaxSide || sy * rows > MaxSide)
+        return;
+    const qreal left = std::floor((deviceWidth - sx * columns) / 2);
+    const qreal top = std::floor((deviceHeight - sy * rows) / 2);
+
+    // One module row at a time, stretched across and drawn unscaled once for every device row
+    // it covers: only a row is ever held, and the painter's scaling, whose fixed-point
+    // stepping puts module edges a pixel off at large factors, is never asked for.
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter->drawImage(QPointF(left, top), image);
+    for (int y = 0; y < rows; ++y) {
+        QImage row = stretchedRow(m_modules, y, int(sx));
+        if (row.isNull())
+            return; // wider than QImage can hold
+        row.setDevicePixelRatio(ratio);
+        for (int repeat = 0; repeat < int(sy); ++repeat)
+            painter->drawImage(QPointF(left / ratio, (top + y * sy + repeat) / ratio), row);
+    }
 }
 
 void BarcodeItem::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -135,9 +182,14 @@ qreal BarcodeItem::devicePixelRatio() const
     return window() ? window()->effectiveDevicePixelRatio() : 1.0;
 }
 
+AbstractBarcode *BarcodeItem::createGenerator(BarcodeType type) const
+{
+    return createBarcode(Linvar::BarcodeType(type));
+}
+
 void BarcodeItem::recreateBarcode()
 {
-    m_barcode.reset(createBarcode(Linvar::BarcodeType(m_type)));
+    m_barcode.reset(createGenerator(m_type));
     if (!m_barcode)
         return;
     m_barcode->setForegroundColor(m_foregroundColor);
@@ -150,9 +202,23 @@ void BarcodeItem::symbolChange()
 {
     m_valid = m_barcode && !m_barcode->trueMinimumSize().isEmpty();
     m_minimumSize = m_valid ? m_barcode->minimumSize() : QSizeF(-1, -1);
+    refreshModules();
     updateImplicitSize();
     emit symbolChanged();
+    const QString errorString = m_barcode ? m_barcode->errorString() : QString();
+    if (errorString != m_errorString) {
+        m_errorString = errorString;
+        emit errorStringChanged();
+    }
     update();
+}
+
+// A copy of the generator's cache, toImage at the cache's own size, in 32 bits a pixel as
+// stretchedRow() reads it.
+void BarcodeItem::refreshModules()
+{
+    m_modules = m_valid ? m_barcode->toImage(m_barcode->trueMinimumSize()) : QImage();
+    Q_ASSERT(m_modules.isNull() || m_modules.depth() == 32);
 }
 
 void BarcodeItem::updateImplicitSize()

@@ -4,6 +4,7 @@
 #include "barcodefactory.h"
 
 #include <QColor>
+#include <QImage>
 #include <QQuickPaintedItem>
 
 #include <memory>
@@ -24,10 +25,13 @@ class BarcodeItem : public QQuickPaintedItem
     Q_PROPERTY(qreal minimumWidth READ minimumWidth NOTIFY symbolChanged)
     Q_PROPERTY(qreal minimumHeight READ minimumHeight NOTIFY symbolChanged)
     Q_PROPERTY(bool valid READ isValid NOTIFY symbolChanged)
+    Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
 
 public:
-    // The generators' types under names QML can reach (Barcode.TypeQRCode).
-    enum BarcodeType {
+    // The generators' types under names QML can reach (Barcode.TypeQRCode). QML may assign any
+    // integer; the fixed type makes every one a valid value, and those outside the table give no
+    // symbol.
+    enum BarcodeType : qint32 {
         TypeNone = Linvar::TypeNone,
         TypeQRCode = Linvar::TypeQRCode,
         TypeDataMatrix = Linvar::TypeDataMatrix,
@@ -57,6 +61,9 @@ public:
     qreal minimumHeight() const;
     // False when the content is empty or the generator cannot encode it; nothing is painted then.
     bool isValid() const;
+    // The generator's reason for giving no symbol; empty while valid, without content, without a
+    // generator (TypeNone or an unknown type) or when the generator gave none.
+    QString errorString() const;
 
     void paint(QPainter *painter) override;
 
@@ -66,8 +73,14 @@ Q_SIGNALS:
     void foregroundColorChanged();
     void backgroundColorChanged();
     void symbolChanged();
+    void errorStringChanged();
 
 protected:
+    // The generator for type, owned by the item; nullptr for no symbol. The factory's by default;
+    // an override takes effect from the first change of barcodeType, as the constructor's call
+    // runs this class's version.
+    virtual AbstractBarcode *createGenerator(BarcodeType type) const;
+
     void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
@@ -75,15 +88,19 @@ private:
     qreal devicePixelRatio() const;
     void recreateBarcode();
     void symbolChange();
+    void refreshModules();
     void updateImplicitSize();
 
-    std::unique_ptr<AbstractBarcode> m_barcode; // null for TypeNone
+    std::unique_ptr<AbstractBarcode> m_barcode; // null for TypeNone and unknown types
+    // The generator's symbol at one pixel per module, what paint() scales; null when not valid.
+    QImage m_modules;
     QString m_content;
     BarcodeType m_type = TypeQRCode;
     QColor m_foregroundColor = Qt::black;
     QColor m_backgroundColor = Qt::white;
     QSizeF m_minimumSize = QSizeF(-1, -1);
     bool m_valid = false;
+    QString m_errorString;
 };
 
 } // namespace Linvar
