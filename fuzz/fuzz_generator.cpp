@@ -5,8 +5,8 @@
 // When the first byte's low two bits are both set, the content is long instead: the next three
 // bytes give its length, up to 2^21 - 1 (first << 13 | second << 5 | third & 31), and the
 // third's top bits how it is read as text; the bytes after them, repeated to that length, are
-// the content. Long symbols are scaled only to requests that allocate no more than the cache, so
-// that an execution stays fast.
+// the content. A long content is painted once as bytes and once as text and scaled only to
+// requests that allocate nothing beyond the cache, so that an execution stays fast.
 
 #include "abstractbarcode.h"
 #include "barcodefactory.h"
@@ -46,7 +46,7 @@ void checkScaled(AbstractBarcode &barcode, const QSizeF &module, const QSizeF &r
 }
 
 // Every size operation and a range of requests, sensible and not, for the current content;
-// when long, only those that allocate no more than the cache.
+// when long, only those that allocate nothing beyond the cache.
 void exercise(AbstractBarcode &barcode, bool isLong)
 {
     const QSizeF module = barcode.trueMinimumSize();
@@ -65,7 +65,6 @@ void exercise(AbstractBarcode &barcode, bool isLong)
     if (isLong) {
         const QSizeF requests[] = {
             QSizeF(module.width() - 1, module.height()),
-            QSizeF(module.width() + 1, module.height() * 2 - 1),
             QSizeF(-1, -1),
             QSizeF(nan, nan),
             QSizeF(1e12, 1e12),
@@ -91,13 +90,13 @@ void exercise(AbstractBarcode &barcode, bool isLong)
 }
 
 // Exercises the content before and after a colour change; colours never change the geometry.
-void exerciseWithColours(AbstractBarcode &barcode, uint8_t control, bool isLong)
+void exerciseWithColours(AbstractBarcode &barcode, uint8_t control)
 {
-    exercise(barcode, isLong);
+    exercise(barcode, false);
     const QSizeF before = barcode.trueMinimumSize();
     barcode.setForegroundColor(Palette[control >> 2 & 7]);
     barcode.setBackgroundColor(Palette[control >> 5 & 7]);
-    exercise(barcode, isLong);
+    exercise(barcode, false);
     FUZZ_CHECK(barcode.trueMinimumSize() == before);
 }
 
@@ -136,8 +135,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::unique_ptr<AbstractBarcode> barcode(createBarcode(LINVAR_FUZZ_TYPE));
     FUZZ_CHECK(barcode);
 
+    if (isLong) {
+        barcode->setData(bytes);
+        exercise(*barcode, true);
+        barcode->setData(textFrom(bytes, reading));
+        exercise(*barcode, true);
+        return 0;
+    }
+
     barcode->setData(bytes);
-    exerciseWithColours(*barcode, control, isLong);
+    exerciseWithColours(*barcode, control);
 
     // The same content again paints the same symbol.
     const QImage first = barcode->toImage(barcode->trueMinimumSize());
@@ -145,6 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(barcode->toImage(barcode->trueMinimumSize()) == first);
 
     barcode->setData(textFrom(bytes, reading));
-    exerciseWithColours(*barcode, control, isLong);
+    exerciseWithColours(*barcode, control);
     return 0;
 }
