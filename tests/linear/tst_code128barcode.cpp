@@ -112,6 +112,7 @@ QVector<RoundTripCase> roundTripCases()
         {"check symbol 102", QByteArray("AB1234"), QByteArray("AB1234")},
         {"check symbol 103", QByteArray("ABC"), QByteArray("ABC")},
         {"bytes 128 to 255", byteRange(128, 255), byteRange(128, 255)},
+        {"bytes from every range", QByteArray("\x00\x01\x7f\x80\xff" "A", 6), QByteArray("\x00\x01\x7f\x80\xff" "A", 6)},
         {"high bytes among the others", QByteArray("\xff" "abc\x80" "1234\xe9" "5"),
          QByteArray("\xff" "abc\x80" "1234\xe9" "5")},
         {"high byte after a digit pair", QByteArray("12345678\xff" "9"), QByteArray("12345678\xff" "9")},
