@@ -1,6 +1,12 @@
 // Bytes in, for the generator chosen at build time (LINVAR_FUZZ_TYPE): the first byte picks the
 // colours and how the rest is read as text; the rest is the content, set as bytes and then as
 // text, each scaled to a range of sizes before and after a colour change.
+//
+// When the first byte's low two bits are both set, the content is long instead: the next three
+// bytes give its length, up to 2^21 - 1 (first << 13 | second << 5 | third & 31), and the
+// third's top bits how it is read as text; the bytes after them, repeated to that length, are
+// the content. A long content is painted once as bytes and once as text and scaled only to
+// requests that allocate nothing beyond the cache, so that an execution stays fast.
 
 #include "abstractbarcode.h"
 #include "barcodefactory.h"
@@ -39,8 +45,9 @@ void checkScaled(AbstractBarcode &barcode, const QSizeF &module, const QSizeF &r
         FUZZ_CHECK(image.width() / int(module.width()) == image.height() / int(module.height()));
 }
 
-// Every size operation and a range of requests, sensible and not, for the current content.
-void exercise(AbstractBarcode &barcode)
+// Every size operation and a range of requests, sensible and not, for the current content;
+// when long, only those that allocate nothing beyond the cache.
+void exercise(AbstractBarcode &barcode, bool isLong)
 {
     const QSizeF module = barcode.trueMinimumSize();
     if (module.isEmpty()) {
@@ -55,6 +62,18 @@ void exercise(AbstractBarcode &barcode)
     FUZZ_CHECK(cache.size() == module.toSize());
 
     const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+    if (isLong) {
+        const QSizeF requests[] = {
+            QSizeF(module.width() - 1, module.height()),
+            QSizeF(-1, -1),
+            QSizeF(nan, nan),
+            QSizeF(1e12, 1e12),
+        };
+        for (const QSizeF &request : requests)
+            checkScaled(barcode, module, request);
+        FUZZ_CHECK(barcode.minimumSize().width() >= module.width());
+        return;
+    }
     const QSizeF requests[] = {
         barcode.minimumSize(),
         barcode.preferredSize(1.0),
@@ -73,17 +92,17 @@ void exercise(AbstractBarcode &barcode)
 // Exercises the content before and after a colour change; colours never change the geometry.
 void exerciseWithColours(AbstractBarcode &barcode, uint8_t control)
 {
-    exercise(barcode);
+    exercise(barcode, false);
     const QSizeF before = barcode.trueMinimumSize();
     barcode.setForegroundColor(Palette[control >> 2 & 7]);
     barcode.setBackgroundColor(Palette[control >> 5 & 7]);
-    exercise(barcode);
+    exercise(barcode, false);
     FUZZ_CHECK(barcode.trueMinimumSize() == before);
 }
 
-QString textFrom(const QByteArray &bytes, uint8_t control)
+QString textFrom(const QByteArray &bytes, int reading)
 {
-    switch (control & 3) {
+    switch (reading & 3) {
     case 0:
         return QString::fromLatin1(bytes);
     case 1: // unpaired surrogates and all
@@ -100,9 +119,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const uint8_t control = data[0];
-    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    const bool isLong = (control & 3) == 3;
+    int reading = control & 3;
+    QByteArray bytes;
+    if (isLong) {
+        if (size < 5)
+            return 0;
+        const int length = data[1] << 13 | data[2] << 5 | (data[3] & 31);
+        reading = data[3] >> 5;
+        const QByteArray unit(reinterpret_cast<const char *>(data + 4), int(size - 4));
+        bytes = unit.repeated(length / unit.size() + 1).left(length);
+    } else {
+        bytes = QByteArray(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    }
     const std::unique_ptr<AbstractBarcode> barcode(createBarcode(LINVAR_FUZZ_TYPE));
     FUZZ_CHECK(barcode);
+
+    if (isLong) {
+        barcode->setData(bytes);
+        exercise(*barcode, true);
+        barcode->setData(textFrom(bytes, reading));
+        exercise(*barcode, true);
+        return 0;
+    }
 
     barcode->setData(bytes);
     exerciseWithColours(*barcode, control);
@@ -112,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     barcode->setData(bytes);
     FUZZ_CHECK(barcode->toImage(barcode->trueMinimumSize()) == first);
 
-    barcode->setData(textFrom(bytes, control));
+    barcode->setData(textFrom(bytes, reading));
     exerciseWithColours(*barcode, control);
     return 0;
 }

@@ -17,6 +17,17 @@ QString rowText(const QImage &image, QRgb bar)
     return text;
 }
 
+QString refusalFault(Linvar::AbstractBarcode &barcode)
+{
+    if (!barcode.toImage(QSizeF(1e6, 1e6)).isNull())
+        return QStringLiteral("painted a symbol");
+    if (barcode.minimumSize() != QSizeF(-1, -1) || barcode.trueMinimumSize() != QSizeF(0, 0))
+        return QStringLiteral("sizes of a symbol");
+    if (barcode.errorString().isEmpty())
+        return QStringLiteral("no reason given");
+    return QString();
+}
+
 QString ungrouped(QString text)
 {
     return text.remove(QLatin1Char(' '));

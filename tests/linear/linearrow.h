@@ -14,6 +14,10 @@ QImage cacheImage(Linvar::AbstractBarcode &barcode);
 // The only row of a linear cache image as '1' for pixels equal to bar and '0' for the others.
 QString rowText(const QImage &image, QRgb bar = qRgb(0, 0, 0));
 
+// Empty when barcode refuses its content as a generator must: a null image, a minimum size
+// of (-1, -1), no cache and a reason in errorString(); otherwise what is wrong.
+QString refusalFault(Linvar::AbstractBarcode &barcode);
+
 // text without its spaces, so that expected rows can be written in groups.
 QString ungrouped(QString text);
 

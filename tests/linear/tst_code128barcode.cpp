@@ -111,8 +111,13 @@ QVector<RoundTripCase> roundTripCases()
         {"odd run in the middle", QByteArray("X1234567X"), QByteArray("X1234567X")},
         {"check symbol 102", QByteArray("AB1234"), QByteArray("AB1234")},
         {"check symbol 103", QByteArray("ABC"), QByteArray("ABC")},
-        {"high bytes dropped", QByteArray("\xff" "abc\x80" "1234\xe9" "5"), QByteArray("abc12345")},
-        {"high byte after a digit pair", QByteArray("12345678\xff" "9"), QByteArray("123456789")},
+        {"bytes 128 to 255", byteRange(128, 255), byteRange(128, 255)},
+        {"bytes from every range", QByteArray("\x00\x01\x7f\x80\xff" "A", 6), QByteArray("\x00\x01\x7f\x80\xff" "A", 6)},
+        {"high bytes among the others", QByteArray("\xff" "abc\x80" "1234\xe9" "5"),
+         QByteArray("\xff" "abc\x80" "1234\xe9" "5")},
+        {"high byte after a digit pair", QByteArray("12345678\xff" "9"), QByteArray("12345678\xff" "9")},
+        {"FNC4 before a Shift from B", QByteArray("a\x89" "b"), QByteArray("a\x89" "b")},
+        {"FNC4 before a Shift from A", QByteArray("\n\xe1\n"), QByteArray("\n\xe1\n")},
     };
 }
 
@@ -126,13 +131,18 @@ private Q_SLOTS:
     void encode_data();
     void encode();
     void encode_empty_isEmpty();
+    void encode_longestContent();
     void checkSymbol_isRight_pastThirtyTwoBitSums();
     void paintImage_drawsModulesWithOpaqueBars();
     void paintImage_readsTextAsLatin1();
+    void paintImage_refuses_data();
+    void paintImage_refuses();
     void debugLines_listEverySymbol();
     void roundTripCases_coverEverySymbolValue();
     void roundTrip_data();
     void roundTrip();
+    void roundTrip_latin1Text_data();
+    void roundTrip_latin1Text();
 };
 
 // Symbol values from start to check; the module count follows from them.
@@ -183,15 +193,18 @@ void TestCode128Barcode::encode_data()
         << QByteArray("1234A\n") << QVector<int>{105, 12, 34, 101, 33, 74, 63};
     QTest::newRow("lower case after C latches B") << QByteArray("1234a") << QVector<int>{105, 12, 34, 100, 65, 24};
 
-    // Bytes of 128 or more: dropped, yet seen by the start decision and the look-ahead.
-    QTest::newRow("only high bytes") << QByteArray("\x80\xff") << QVector<int>{103, 0};
-    QTest::newRow("high first byte starts A") << QByteArray("\xff" "abc") << QVector<int>{103, 100, 65, 66, 67, 78};
-    QTest::newRow("high byte after a digit pair")
-        << QByteArray("12345678\xff" "9") << QVector<int>{105, 12, 34, 56, 78, 100, 25, 79};
-    QTest::newRow("high byte counts for A in the look-ahead")
-        << QByteArray("A\xff" "B") << QVector<int>{103, 33, 34, 101};
-    QTest::newRow("high byte splits a digit run") << QByteArray("12\xff" "34") << QVector<int>{103, 17, 18, 19, 20, 87};
-    QTest::newRow("digit pairs across a high byte") << QByteArray("1234\xff" "56") << QVector<int>{105, 12, 34, 56, 44};
+    // Bytes of 128 or more: FNC4, then the low seven bits in code set A or B, chosen for those
+    // seven bits; after a latch, before a Shift.
+    QTest::newRow("\u00e9, FNC4 in B") << QByteArray("\xe9") << QVector<int>{104, 100, 73, 41};
+    QTest::newRow("Gr\u00fc\u00dfe") << QByteArray("Gr\xfc\xdf" "e") << QVector<int>{104, 39, 82, 100, 92, 100, 63, 69, 70};
+    QTest::newRow("only high bytes, FNC4 in A then in B")
+        << QByteArray("\x80\xff") << QVector<int>{103, 101, 64, 100, 100, 95, 65};
+    QTest::newRow("FNC4 in A") << QByteArray("\n\xc1\n") << QVector<int>{103, 74, 101, 33, 74, 53};
+    QTest::newRow("FNC4 before a Shift from B") << QByteArray("a\x89" "b") << QVector<int>{104, 65, 100, 98, 73, 66, 49};
+    QTest::newRow("FNC4 before a Shift from A") << QByteArray("\n\xe1\n") << QVector<int>{103, 74, 101, 98, 65, 74, 67};
+    QTest::newRow("FNC4 after a latch from C") << QByteArray("1234\xe9") << QVector<int>{105, 12, 34, 100, 100, 73, 14};
+    QTest::newRow("high byte splits a digit run")
+        << QByteArray("12\xb3" "34") << QVector<int>{104, 17, 18, 100, 19, 19, 20, 27};
 }
 
 void TestCode128Barcode::encode()
@@ -209,6 +222,13 @@ void TestCode128Barcode::encode()
 void TestCode128Barcode::encode_empty_isEmpty()
 {
     QCOMPARE(Code128Barcode().encode(QByteArray()).size(), 0);
+}
+
+// 60000 bytes are encoded, each high byte as FNC4 and its data symbol; one more gives nothing.
+void TestCode128Barcode::encode_longestContent()
+{
+    QCOMPARE(Code128Barcode().encode(QByteArray(60000, '\xe9')).size(), 11 * (2 + 2 * 60000) + 13);
+    QCOMPARE(Code128Barcode().encode(QByteArray(60001, 'A')).size(), 0);
 }
 
 // 10000 pairs "99" weigh about 5·10^9 in the check sum, past what 32 bits hold.
@@ -255,7 +275,35 @@ void TestCode128Barcode::paintImage_readsTextAsLatin1()
     Code128Barcode fromBytes;
     fromBytes.setData(QByteArray("a\xe9\xff" "1"));
     QCOMPARE(rowText(cacheImage(fromText)), rowText(cacheImage(fromBytes)));
-    QCOMPARE(cacheImage(fromText).width(), 11 * 4 + 13 + 20);
+    // Start, a, FNC4, \u00e9, FNC4, \u00ff, 1, check.
+    QCOMPARE(cacheImage(fromText).width(), 11 * 8 + 13 + 20);
+}
+
+void TestCode128Barcode::paintImage_refuses_data()
+{
+    QTest::addColumn<QVariant>("content");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("beyond Latin-1") << QVariant(QStringLiteral("price: 5\u20ac"))
+                                    << QStringLiteral("Code 128 cannot encode the character '\u20ac' (U+20AC).");
+    QTest::newRow("surrogate pair") << QVariant(QStringLiteral("Gr\u00fc\u00dfe \U0001F600"))
+                                    << QStringLiteral("Code 128 cannot encode the character '\U0001F600' (U+1F600).");
+    QTest::newRow("60001 characters") << QVariant(QString(60001, QLatin1Char('1')))
+                                      << QStringLiteral("The content is longer than the 60000 characters Code 128 accepts.");
+    QTest::newRow("60001 bytes") << QVariant(QByteArray(60001, '\xff'))
+                                 << QStringLiteral("The content is longer than the 60000 bytes Code 128 accepts.");
+}
+
+void TestCode128Barcode::paintImage_refuses()
+{
+    QFETCH(QVariant, content);
+    QFETCH(QString, reason);
+
+    Code128Barcode barcode;
+    TestSupport::setContent(barcode, content);
+    const QString fault = LinearTest::refusalFault(barcode);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(barcode.errorString(), reason);
 }
 
 namespace {
@@ -325,6 +373,27 @@ void TestCode128Barcode::roundTrip()
     QCOMPARE(decoded.format, ZXing::BarcodeFormat::Code128);
     QCOMPARE(TestSupport::describe(decoded.bytes), TestSupport::describe(expected));
     QCOMPARE(decoded.bytes, expected);
+}
+
+void TestCode128Barcode::roundTrip_latin1Text_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::newRow("Gr\u00fc\u00dfe") << QStringLiteral("Gr\u00fc\u00dfe");
+    QTest::newRow("\u00e9") << QStringLiteral("\u00e9");
+    QTest::newRow("\u00a0 to \u00ff") << QString::fromLatin1(byteRange(0xa0, 0xff));
+}
+
+void TestCode128Barcode::roundTrip_latin1Text()
+{
+    QFETCH(QString, content);
+
+    Code128Barcode barcode;
+    barcode.setData(content);
+    const TestSupport::Decoded decoded =
+        TestSupport::decode(TestSupport::enlarged(barcode), ZXing::BarcodeFormat::Code128);
+    QVERIFY2(decoded.valid, qPrintable(decoded.error));
+    QCOMPARE(decoded.text, content);
+    QCOMPARE(decoded.bytes, content.toLatin1());
 }
 
 QTEST_GUILESS_MAIN(TestCode128Barcode)

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void row_matchesWorkedExample();
     void sameSymbol_data();
     void sameSymbol();
+    void refused_data();
+    void refused();
     void width_data();
     void width();
     void colours_keepTheirAlpha();
@@ -38,24 +40,16 @@ void TestCode39Barcode::row_matchesWorkedExample()
     QCOMPARE(barcode.minimumSize(), QSizeF(58, 10));
 }
 
-// Contents that must give exactly the symbol of another content: case mapping, dropped
-// characters and the Latin-1 reading of bytes.
+// Contents that must give exactly the symbol of another content: case mapping and the Latin-1
+// reading of bytes.
 void TestCode39Barcode::sameSymbol_data()
 {
     QTest::addColumn<QVariant>("content");
     QTest::addColumn<QString>("equivalent");
 
     QTest::newRow("lower case") << QVariant(QStringLiteral("abc")) << QStringLiteral("ABC");
-    QTest::newRow("exclamation mark dropped") << QVariant(QStringLiteral("Code-39!")) << QStringLiteral("CODE-39");
-    QTest::newRow("asterisk dropped") << QVariant(QStringLiteral("A*B")) << QStringLiteral("AB");
-    QTest::newRow("underscore and accents dropped")
-        << QVariant(QStringLiteral("A_\u00e9\u00c9B")) << QStringLiteral("AB");
-    QTest::newRow("lone surrogate dropped") << QVariant(QString(QChar(0xd83d)) + QLatin1Char('A'))
-                                            << QStringLiteral("A");
     QTest::newRow("dotless i upper-cases to I") << QVariant(QStringLiteral("\u0131")) << QStringLiteral("I");
     QTest::newRow("bytes read as Latin-1") << QVariant(QByteArray("a-1")) << QStringLiteral("A-1");
-    QTest::newRow("zero byte dropped") << QVariant(QByteArray("A\0B", 3)) << QStringLiteral("AB");
-    QTest::newRow("byte 0xE9 dropped like \u00e9") << QVariant(QByteArray("A\xe9")) << QStringLiteral("A");
 }
 
 void TestCode39Barcode::sameSymbol()
@@ -64,14 +58,55 @@ void TestCode39Barcode::sameSymbol()
     QFETCH(QString, equivalent);
 
     Code39Barcode barcode;
-    if (content.userType() == QMetaType::QByteArray)
-        barcode.setData(content.toByteArray());
-    else
-        barcode.setData(content.toString());
+    TestSupport::setContent(barcode, content);
     Code39Barcode reference;
     reference.setData(equivalent);
 
-    QCOMPARE(rowText(cacheImage(barcode)), rowText(cacheImage(reference)));
+    const QImage image = cacheImage(barcode);
+    QVERIFY2(!image.isNull(), qPrintable(barcode.errorString()));
+    QCOMPARE(rowText(image), rowText(cacheImage(reference)));
+}
+
+// A character without a pattern is refused, not dropped, and the reason names it.
+void TestCode39Barcode::refused_data()
+{
+    QTest::addColumn<QVariant>("content");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("underscore") << QVariant(QStringLiteral("hello_world!@"))
+                                << QStringLiteral("Code 39 cannot encode the character '_' (U+005F).");
+    QTest::newRow("nothing encodable") << QVariant(QStringLiteral("_!@"))
+                                       << QStringLiteral("Code 39 cannot encode the character '_' (U+005F).");
+    QTest::newRow("asterisk, the start and stop") << QVariant(QStringLiteral("A*B"))
+                                                  << QStringLiteral("Code 39 cannot encode the character '*' (U+002A).");
+    QTest::newRow("accent") << QVariant(QStringLiteral("CAF\u00c9"))
+                            << QStringLiteral("Code 39 cannot encode the character '\u00c9' (U+00C9).");
+    QTest::newRow("control character") << QVariant(QStringLiteral("A\tB"))
+                                       << QStringLiteral("Code 39 cannot encode the character U+0009.");
+    QTest::newRow("surrogate pair as one character")
+        << QVariant(QStringLiteral("A\U0001F600")) << QStringLiteral("Code 39 cannot encode the character '\U0001F600' (U+1F600).");
+    QTest::newRow("lone surrogate") << QVariant(QString(QChar(0xd83d)) + QLatin1Char('A'))
+                                    << QStringLiteral("Code 39 cannot encode the character U+D83D.");
+    QTest::newRow("zero byte") << QVariant(QByteArray("\x00\x01\x7f\x80\xff" "A", 6))
+                               << QStringLiteral("Code 39 cannot encode the byte 0x00.");
+    QTest::newRow("byte 0xE9") << QVariant(QByteArray("A\xe9"))
+                               << QStringLiteral("Code 39 cannot encode the byte 0xE9.");
+    QTest::newRow("100001 characters") << QVariant(QString(100001, QLatin1Char('A')))
+                                       << QStringLiteral("The content is longer than the 100000 characters Code 39 accepts.");
+    QTest::newRow("100001 bytes, length checked first") << QVariant(QByteArray(100001, '_'))
+                                                        << QStringLiteral("The content is longer than the 100000 bytes Code 39 accepts.");
+}
+
+void TestCode39Barcode::refused()
+{
+    QFETCH(QVariant, content);
+    QFETCH(QString, reason);
+
+    Code39Barcode barcode;
+    TestSupport::setContent(barcode, content);
+    const QString fault = LinearTest::refusalFault(barcode);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(barcode.errorString(), reason);
 }
 
 void TestCode39Barcode::width_data()
@@ -80,10 +115,10 @@ void TestCode39Barcode::width_data()
     QTest::addColumn<int>("width");
 
     QTest::newRow("abc") << QStringLiteral("abc") << 84;
-    QTest::newRow("Code-39!") << QStringLiteral("Code-39!") << 136;
-    QTest::newRow("nothing encodable") << QStringLiteral("*!_") << 45;
+    QTest::newRow("Code-39") << QStringLiteral("Code-39") << 136;
     QTest::newRow("all 43 characters") << QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%")
                                        << 45 + 13 * 43;
+    QTest::newRow("longest content") << QString(100000, QLatin1Char('Z')) << 45 + 13 * 100000;
 }
 
 void TestCode39Barcode::width()
@@ -94,6 +129,7 @@ void TestCode39Barcode::width()
     Code39Barcode barcode;
     barcode.setData(content);
     QCOMPARE(barcode.trueMinimumSize(), QSizeF(width, 1));
+    QVERIFY(barcode.errorString().isEmpty());
     QCOMPARE(barcode.preferredSize(1.0), QSizeF(2 * width, 50));
 }
 
@@ -125,7 +161,8 @@ void TestCode39Barcode::roundTrip_data()
     QTest::newRow("digits") << QStringLiteral("0123456789") << QByteArray("0123456789");
     QTest::newRow("specials") << QStringLiteral("-. $/+%") << QByteArray("-. $/+%");
     QTest::newRow("lower case") << QStringLiteral("code39") << QByteArray("CODE39");
-    QTest::newRow("dropped characters") << QStringLiteral("A*b!c_\u00e9") << QByteArray("ABC");
+    QTest::newRow("lower case a to z") << QStringLiteral("abcdefghijklmnopqrstuvwxyz")
+                                       << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
 void TestCode39Barcode::roundTrip()

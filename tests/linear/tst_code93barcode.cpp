@@ -84,6 +84,9 @@ private Q_SLOTS:
     void row_matchesWorkedExample();
     void symbol_data();
     void symbol();
+    void longestContent_isPainted();
+    void refused_data();
+    void refused();
     void colours_keepTheirAlpha();
     void roundTrip_data();
     void roundTrip();
@@ -123,10 +126,6 @@ void TestCode93Barcode::symbol_data()
         << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20} << 36 << 14;
     QTest::newRow("K weights restart after 15")
         << text("0123456789ABCDE") << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14} << 43 << 3;
-    QTest::newRow("character above 127 dropped") << QVariant(QStringLiteral("A\u00e9\u20ac"))
-                                                 << QVector<int>{10} << 10 << 30;
-    QTest::newRow("byte 0xE9 dropped") << bytes("\xe9" "A") << QVector<int>{10} << 10 << 30;
-    QTest::newRow("nothing below 128") << bytes("\x80\xff") << QVector<int>{} << 0 << 0;
 }
 
 void TestCode93Barcode::symbol()
@@ -144,6 +143,47 @@ void TestCode93Barcode::symbol()
     const QVector<int> ids = idsOfRow(rowText(image), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(ids, dataIds + QVector<int>({c, k}));
+}
+
+// The cap is on characters, and the widest symbol under it (every character shifted) is painted.
+void TestCode93Barcode::longestContent_isPainted()
+{
+    Code93Barcode barcode;
+    barcode.setData(QString(100000, QLatin1Char('a')));
+    QCOMPARE(barcode.trueMinimumSize(), QSizeF(9 * 200000 + 57, 1));
+    QVERIFY(barcode.errorString().isEmpty());
+}
+
+// Full ASCII ends at 127: anything above is refused, not dropped, and the reason names it.
+void TestCode93Barcode::refused_data()
+{
+    QTest::addColumn<QVariant>("content");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("Latin-1 character") << QVariant(QStringLiteral("A\u00e9\u20ac"))
+                                       << QStringLiteral("Code 93 cannot encode the character '\u00e9' (U+00E9).");
+    QTest::newRow("character beyond Latin-1") << QVariant(QStringLiteral("A\u20ac"))
+                                              << QStringLiteral("Code 93 cannot encode the character '\u20ac' (U+20AC).");
+    QTest::newRow("byte 0x80 among the others") << QVariant(QByteArray("\x00\x01\x7f\x80\xff" "A", 6))
+                                                << QStringLiteral("Code 93 cannot encode the byte 0x80.");
+    QTest::newRow("byte 0xFF") << QVariant(QByteArray("\xff"))
+                               << QStringLiteral("Code 93 cannot encode the byte 0xFF.");
+    QTest::newRow("100001 characters") << QVariant(QString(100001, QLatin1Char('A')))
+                                       << QStringLiteral("The content is longer than the 100000 characters Code 93 accepts.");
+    QTest::newRow("100001 bytes") << QVariant(QByteArray(100001, 'A'))
+                                  << QStringLiteral("The content is longer than the 100000 bytes Code 93 accepts.");
+}
+
+void TestCode93Barcode::refused()
+{
+    QFETCH(QVariant, content);
+    QFETCH(QString, reason);
+
+    Code93Barcode barcode;
+    TestSupport::setContent(barcode, content);
+    const QString fault = LinearTest::refusalFault(barcode);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(barcode.errorString(), reason);
 }
 
 void TestCode93Barcode::colours_keepTheirAlpha()
@@ -177,7 +217,6 @@ void TestCode93Barcode::roundTrip_data()
     QTest::newRow("{ to DEL") << byteRange(123, 127) << byteRange(123, 127);
     QTest::newRow("weights restart") << QByteArray("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")
                                      << QByteArray("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    QTest::newRow("high bytes dropped") << QByteArray("A\x80 b\xff") << QByteArray("A b");
 }
 
 void TestCode93Barcode::roundTrip()

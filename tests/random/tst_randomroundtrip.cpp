@@ -138,13 +138,14 @@ Sample drawCode93(QRandomGenerator &random)
 
 Sample drawCode128(QRandomGenerator &random)
 {
-    // Runs of digits, of code set A's controls and of code set B's lower case, so that the
-    // code set changes happen in every order.
-    const QByteArray pools[] = {"0123456789", byteRange(0, 31), byteRange(32, 127), byteRange(0, 127)};
+    // Runs of digits, of code set A's controls, of code set B's lower case and of Latin-1 (sent
+    // with FNC4), so that the code set changes happen in every order.
+    const QByteArray pools[] = {"0123456789", byteRange(0, 31), byteRange(32, 127), byteRange(0, 127),
+                                byteRange(128, 255)};
     const int length = drawLength(random, 48);
     QByteArray content;
     while (content.size() < length)
-        content += drawBytes(random, random.bounded(1, 9), pools[random.bounded(4)]);
+        content += drawBytes(random, random.bounded(1, 9), pools[random.bounded(5)]);
     content.truncate(length);
     return {asTextOrBytes(random, content), content};
 }

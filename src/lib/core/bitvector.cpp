@@ -1,17 +1,40 @@
 #include "bitvector.h"
+#include "logging.h"
 
 #include <QDebug>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace Linvar {
 
 namespace {
 
+// Bytes for bits bits, written so that INT_MAX bits do not overflow.
 int byteCount(int bits)
 {
-    return (bits + 7) >> 3;
+    return (bits >> 3) + ((bits & 7) != 0 ? 1 : 0);
+}
+
+// Whether bits more bits fit into the int count after size bits; warns when they do not, so
+// that an encoder that lost track of its length says so instead of wrapping the count.
+bool fitsAfter(int size, qint64 bits)
+{
+    if (bits <= std::numeric_limits<int>::max() - size)
+        return true;
+    qCWarning(Log) << "BitVector: appending" << bits << "bits to" << size
+                   << "would pass the limit of 2147483647 bits; nothing appended";
+    return false;
+}
+
+// Whether bits is a width appendMSB and appendLSB take (0 to 32); warns when it is not.
+bool isWidth(int bits)
+{
+    if (bits >= 0 && bits <= 32)
+        return true;
+    qCWarning(Log) << "BitVector: a width of" << bits << "bits is outside 0 to 32; nothing appended";
+    return false;
 }
 
 // Makes the storage hold size bits, the new bytes zero, and returns it for writing. It takes
@@ -22,6 +45,7 @@ char *storageFor(QByteArray &bytes, int size)
     const int needed = byteCount(size);
     const int held = bytes.size();
     if (needed > held) {
+        // Held is at most 2^28 bytes, so growing by half cannot overflow.
         const int grown = needed <= bytes.capacity() ? bytes.capacity() : std::max(needed, held + held / 2 + 8);
         bytes.resize(grown);
         std::memset(bytes.data() + held, 0, size_t(grown - held));
@@ -40,11 +64,12 @@ quint32 reversed(quint32 value, int bits)
     return value >> (32 - bits);
 }
 
-// Sets the lowest bits bits of value (bits: 1 to 31) into the zero bits from position on,
+// Sets the lowest bits bits of value (bits: 1 to 32) into the zero bits from position on,
 // the lowest bit first.
 void orBits(char *bytes, int position, quint32 value, int bits)
 {
-    quint64 chunk = quint64(value & ((1u << bits) - 1)) << (position & 7);
+    const quint64 mask = (quint64(1) << bits) - 1;
+    quint64 chunk = (value & mask) << (position & 7);
     for (char *byte = bytes + (position >> 3); chunk != 0; chunk >>= 8, ++byte)
         *byte = char(*byte | char(chunk));
 }
@@ -57,6 +82,8 @@ BitVector::~BitVector() = default;
 
 void BitVector::appendBit(bool bit)
 {
+    if (!fitsAfter(m_size, 1))
+        return;
     char *bytes = storageFor(m_bytes, m_size + 1);
     if (bit)
         bytes[m_size >> 3] |= char(1 << (m_size & 7));
@@ -67,7 +94,7 @@ void BitVector::appendBit(bool bit)
 // than the bit.
 void BitVector::appendMSB(int data, int bits)
 {
-    if (bits <= 0)
+    if (!isWidth(bits) || bits == 0 || !fitsAfter(m_size, bits))
         return;
     char *bytes = storageFor(m_bytes, m_size + bits);
     orBits(bytes, m_size, reversed(quint32(data), bits), bits);
@@ -76,7 +103,7 @@ void BitVector::appendMSB(int data, int bits)
 
 void BitVector::appendLSB(int data, int bits)
 {
-    if (bits <= 0)
+    if (!isWidth(bits) || bits == 0 || !fitsAfter(m_size, bits))
         return;
     char *bytes = storageFor(m_bytes, m_size + bits);
     orBits(bytes, m_size, quint32(data), bits);
@@ -86,7 +113,16 @@ void BitVector::appendLSB(int data, int bits)
 void BitVector::append(const BitVector &other)
 {
     const int count = other.m_size; // other may be this vector
+    if (count == 0 || !fitsAfter(m_size, count))
+        return;
     char *bytes = storageFor(m_bytes, m_size + count);
+    if ((m_size & 7) == 0) {
+        // Whole bytes line up: copied as they are, the zero bits past count included. Source
+        // and target do not overlap even when other is this vector.
+        std::memcpy(bytes + (m_size >> 3), other.m_bytes.constData(), size_t(byteCount(count)));
+        m_size += count;
+        return;
+    }
     // A byte of other holds eight consecutive bits, lowest first, as the storage does. Should
     // other be this vector, its last byte is read after bits of the copy went into it: those
     // lie above the count bits taken.
@@ -103,7 +139,8 @@ void BitVector::clear()
 
 void BitVector::reserve(int size)
 {
-    m_bytes.reserve(size / 8 + 1);
+    if (size > 0)
+        m_bytes.reserve(size / 8 + 1);
 }
 
 int BitVector::valueAtMSB(int index, int size) const

@@ -10,7 +10,9 @@ class QDebug;
 namespace Linvar {
 
 // A growable string of bits, appended at the end and read by position. Bit i lives in byte
-// i / 8 at bit position i % 8, counted from the least significant bit.
+// i / 8 at bit position i % 8, counted from the least significant bit. It holds at most
+// 2147483647 bits (its count is an int): an append that would pass that appends nothing and
+// writes a warning.
 class LINVAR_EXPORT BitVector
 {
 public:
@@ -41,9 +43,10 @@ public:
     ~BitVector();
 
     void appendBit(bool bit);
-    // Appends the lowest bits bits of data, most significant first (bits: 0 to 31).
+    // Appends the lowest bits bits of data, most significant first (bits: 0 to 32; outside that
+    // nothing is appended and a warning written).
     void appendMSB(int data, int bits);
-    // Appends the lowest bits bits of data, least significant first (bits: 0 to 31).
+    // Appends the lowest bits bits of data, least significant first (bits as for appendMSB).
     void appendLSB(int data, int bits);
     void append(const BitVector &other);
 

@@ -1,8 +1,11 @@
 #include "code128barcode.h"
+#include "content_p.h"
 #include "linearsymbol_p.h"
 #include "logging.h"
 
 #include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace Linvar {
 
@@ -37,6 +40,13 @@ constexpr int PatternModules = 11;
 constexpr int StopPattern = 0b1100011101011;
 constexpr int StopModules = 13;
 
+constexpr int MaxLength = 60000; // bytes of data
+// Start and check, and for every byte at most three symbols (a latch or FNC4 and Shift, then
+// the data), then the stop.
+static_assert(PatternModules * (3 * MaxLength + 2) + StopModules + 2 * LinearSymbol::QuietZone
+                  <= LinearSymbol::MaxModules,
+              "the longest content fits the widest linear symbol");
+
 // Symbol values besides data values.
 enum Symbol : int {
     NoSymbol = -1,
@@ -47,6 +57,10 @@ enum Symbol : int {
     StartA = 103,
     StartB = 104,
     StartC = 105,
+    // FNC4 is the value that names the code set itself: the next data character is its own
+    // value plus 128.
+    Fnc4InA = 101,
+    Fnc4InB = 100,
 };
 
 enum class CodeSet { None, A, B, C };
@@ -58,19 +72,78 @@ struct Decision {
     Symbol symbol;
 };
 
+// A byte from 128 up is sent as FNC4 and its low seven bits, so that is the character the
+// code sets are chosen for.
+int sevenBits(char c)
+{
+    return quint8(c) & 0x7f;
+}
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// The code set for the character at p, coming from the set current. Bytes compare as signed
-// 8-bit values, so bytes 128 to 255 count as control characters here.
-Decision decide(const QByteArray &s, int p, CodeSet current)
+bool fitsA(char c)
+{
+    return sevenBits(c) <= 95;
+}
+
+bool fitsB(char c)
+{
+    return sevenBits(c) > 31;
+}
+
+// The length of the run of bytes with a property from a position on. The encoder asks at
+// positions that never move back, and the end of the last run found is kept, so every byte is
+// looked at about once per property and a whole symbol takes linear time.
+class RunLength
+{
+public:
+    RunLength(const QByteArray &s, bool (*holds)(char))
+        : m_s(s)
+        , m_holds(holds)
+    {
+    }
+
+    int from(int p)
+    {
+        Q_ASSERT(p >= m_asked);
+        m_asked = p;
+        // Every byte from a position before p up to m_end holds the property.
+        if (m_end <= p) {
+            m_end = p;
+            while (m_end < m_s.size() && m_holds(m_s.at(m_end)))
+                ++m_end;
+        }
+        return m_end - p;
+    }
+
+private:
+    const QByteArray &m_s;
+    bool (*const m_holds)(char);
+    int m_asked = 0;
+    int m_end = 0;
+};
+
+// The runs the code-set decision looks ahead at.
+struct Runs {
+    explicit Runs(const QByteArray &s)
+        : digits(s, isDigit)
+        , a(s, fitsA)
+        , b(s, fitsB)
+    {
+    }
+    RunLength digits; // ASCII digits, for code set C
+    RunLength a;      // what code set A can take
+    RunLength b;      // what code set B can take
+};
+
+// The code set for the character at p, coming from the set current.
+Decision decide(const QByteArray &s, int p, CodeSet current, Runs &runs)
 {
     const int length = s.size();
-    int digits = 0;
-    while (p + digits < length && isDigit(s.at(p + digits)))
-        ++digits;
+    const int digits = runs.digits.from(p);
 
     if (current == CodeSet::C && digits >= 2)
         return {CodeSet::C, NoSymbol};
@@ -78,19 +151,15 @@ Decision decide(const QByteArray &s, int p, CodeSet current)
         || (digits == 2 && length == 2))
         return {CodeSet::C, current == CodeSet::None ? StartC : CodeC};
 
-    const qint8 c = qint8(s.at(p));
+    const int c = sevenBits(s.at(p));
     if (current == CodeSet::A && c <= 95)
         return {CodeSet::A, NoSymbol};
     if (current == CodeSet::B && c > 31)
         return {CodeSet::B, NoSymbol};
 
     // How far code set A, and code set B, could go on after this character without a switch.
-    int a = 0;
-    while (p + 1 + a < length && qint8(s.at(p + 1 + a)) <= 95)
-        ++a;
-    int b = 0;
-    while (p + 1 + b < length && qint8(s.at(p + 1 + b)) > 31)
-        ++b;
+    const int a = p + 1 < length ? runs.a.from(p + 1) : 0;
+    const int b = p + 1 < length ? runs.b.from(p + 1) : 0;
 
     switch (current) {
     case CodeSet::A: // c is 96 to 127
@@ -113,10 +182,10 @@ Decision decide(const QByteArray &s, int p, CodeSet current)
     return b >= a ? Decision{CodeSet::B, StartB} : Decision{CodeSet::A, StartA};
 }
 
-// The data value of the character (code sets A and B) or digit pair (C) at p.
+// The data value of the character (code sets A and B, its low seven bits) or digit pair (C) at p.
 int dataValue(const QByteArray &s, int p, CodeSet codeSet)
 {
-    const int c = quint8(s.at(p));
+    const int c = sevenBits(s.at(p));
     switch (codeSet) {
     case CodeSet::C:
         return 10 * (c - '0') + (s.at(p + 1) - '0');
@@ -138,24 +207,33 @@ struct SymbolCharacter {
 // Room for the symbols of short content without a heap allocation.
 using Symbols = QVarLengthArray<SymbolCharacter, 128>;
 
-// The start, switch and data symbols for s (not empty), as the code-set decision picks them.
+// The start, switch, FNC4 and data symbols for s (not empty), as the code-set decision picks
+// them.
 Symbols symbolSequence(const QByteArray &s)
 {
     Symbols symbols;
-    // Byte 0 decides the start symbol even when the loop below drops it.
-    const Decision first = decide(s, 0, CodeSet::None);
+    symbols.reserve(s.size() + 2);
+    Runs runs(s);
+    const Decision first = decide(s, 0, CodeSet::None, runs);
     symbols.append({"start symbol:", first.symbol});
     CodeSet current = first.codeSet;
 
     int p = 0;
     while (p < s.size()) {
-        if (quint8(s.at(p)) >= 128) {
-            ++p;
-            continue;
+        const Decision decision = decide(s, p, current, runs);
+        const bool extended = quint8(s.at(p)) >= 128;
+        // FNC4 belongs to the data character, so it comes after a latch but before a Shift,
+        // which takes the one symbol after it into the other set.
+        if (decision.symbol == Shift) {
+            if (extended)
+                symbols.append({"op symbol:", current == CodeSet::A ? Fnc4InA : Fnc4InB});
+            symbols.append({"op symbol:", Shift});
+        } else {
+            if (decision.symbol != NoSymbol)
+                symbols.append({"op symbol:", decision.symbol});
+            if (extended)
+                symbols.append({"op symbol:", decision.codeSet == CodeSet::A ? Fnc4InA : Fnc4InB});
         }
-        const Decision decision = decide(s, p, current);
-        if (decision.symbol != NoSymbol)
-            symbols.append({"op symbol:", decision.symbol});
         symbols.append({"data symbol:", dataValue(s, p, decision.codeSet)});
         if (decision.symbol != Shift)
             current = decision.codeSet;
@@ -201,7 +279,7 @@ Code128Barcode::~Code128Barcode() = default;
 
 BitVector Code128Barcode::encode(const QByteArray &data) const
 {
-    if (data.isEmpty())
+    if (data.isEmpty() || data.size() > MaxLength)
         return BitVector();
     const Symbols symbols = symbolSequence(data);
     return moduleSequence(symbols, weightedSum(symbols));
@@ -210,9 +288,19 @@ BitVector Code128Barcode::encode(const QByteArray &data) const
 QImage Code128Barcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
-    const QByteArray bytes = data().isEmpty() ? byteArrayData() : data().toLatin1();
+    const Content content(*this);
+    if (LinearSymbol::length(content) > MaxLength) {
+        setErrorString(LinearSymbol::tooLong("Code 128", content, MaxLength));
+        return QImage();
+    }
+    if (!content.isLatin1()) {
+        const QString text = content.text();
+        const auto beyond = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xff; });
+        setErrorString(LinearSymbol::cannotEncode("Code 128", content, int(beyond - text.cbegin())));
+        return QImage();
+    }
     // Bars are opaque whatever the foreground's alpha; the background keeps its alpha.
-    return LinearSymbol::paint(encode(bytes), foregroundColor().rgb(), backgroundColor().rgba());
+    return LinearSymbol::paint(encode(content.latin1()), foregroundColor().rgb(), backgroundColor().rgba());
 }
 
 } // namespace Linvar

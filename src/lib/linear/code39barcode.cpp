@@ -1,6 +1,7 @@
 #include "code39barcode.h"
 #include "barcodeutil.h"
 #include "bitvector.h"
+#include "content_p.h"
 #include "linearsymbol_p.h"
 
 #include <QVarLengthArray>
@@ -66,27 +67,37 @@ const std::array<CharacterModules, 128> &modulesByCode()
     return table;
 }
 
-// The content's characters as codes of the table, upper-cased; those without a pattern are
-// dropped. Upper-casing is arithmetic below 128 and Qt's mapping above, where it can
-// still reach the table (the dotless i becomes I).
-QVarLengthArray<quint8, 64> characterCodes(const QString &text)
+constexpr int MaxLength = 100000; // characters of content
+// 13 modules for every character and for the start, 12 for the stop.
+static_assert(13 * (MaxLength + 1) + 12 + 2 * LinearSymbol::QuietZone <= LinearSymbol::MaxModules,
+              "the longest content fits the widest linear symbol");
+
+using Codes = QVarLengthArray<quint8, 64>;
+
+// The content's characters as codes of the table, upper-cased, into codes; returns the index
+// of the first character without a pattern, or -1 when every character has one. Upper-casing
+// is arithmetic below 128 and Qt's mapping above, where it can still reach the table (the
+// dotless i becomes I).
+int characterCodes(const QString &text, Codes *codes)
 {
     const std::array<CharacterModules, 128> &table = modulesByCode();
-    QVarLengthArray<quint8, 64> codes;
-    for (const QChar c : text) {
+    codes->reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         char16_t code = c.unicode();
         if (code >= 'a' && code <= 'z')
             code = char16_t(code - 'a' + 'A');
         else if (code >= 128)
             code = c.toUpper().unicode();
-        if (code < 128 && table[code].count)
-            codes.append(quint8(code));
+        if (code >= 128 || !table[code].count)
+            return i;
+        codes->append(quint8(code));
     }
-    return codes;
+    return -1;
 }
 
 // Start, every character, stop, with a narrow space between characters.
-BitVector moduleSequence(const QVarLengthArray<quint8, 64> &codes)
+BitVector moduleSequence(const Codes &codes)
 {
     static const CharacterModules startStop = modulesOf(StartStopPattern);
     const std::array<CharacterModules, 128> &table = modulesByCode();
@@ -111,9 +122,19 @@ Code39Barcode::~Code39Barcode() = default;
 QImage Code39Barcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
-    const QString text = LinearSymbol::contentText(*this);
-    return LinearSymbol::paint(moduleSequence(characterCodes(text)), foregroundColor().rgba(),
-                               backgroundColor().rgba());
+    const Content content(*this);
+    if (LinearSymbol::length(content) > MaxLength) {
+        setErrorString(LinearSymbol::tooLong("Code 39", content, MaxLength));
+        return QImage();
+    }
+    // Text, or bytes read as Latin-1: one character per byte, so indexes name bytes too.
+    Codes codes;
+    const int refused = characterCodes(content.text(), &codes);
+    if (refused >= 0) {
+        setErrorString(LinearSymbol::cannotEncode("Code 39", content, refused));
+        return QImage();
+    }
+    return LinearSymbol::paint(moduleSequence(codes), foregroundColor().rgba(), backgroundColor().rgba());
 }
 
 } // namespace Linvar

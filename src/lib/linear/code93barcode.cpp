@@ -1,6 +1,7 @@
 #include "code93barcode.h"
 #include "barcodeutil.h"
 #include "bitvector.h"
+#include "content_p.h"
 #include "linearsymbol_p.h"
 
 #include <QVarLengthArray>
@@ -26,74 +27,92 @@ constexpr const char *Patterns[] = {
 
 constexpr int IdCount = int(sizeof(Patterns) / sizeof(Patterns[0]));
 constexpr int StartStop = 47;
-constexpr int ShiftDollar = 43;
-constexpr int ShiftPercent = 44;
-constexpr int ShiftSlash = 45;
-constexpr int ShiftPlus = 46;
+
+// The characters of IDs 0 to 42, in ID order; 43 to 46 are the shifts.
+constexpr char Characters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+constexpr char Shifts[] = "$%/+";
+static_assert(sizeof(Characters) - 1 + sizeof(Shifts) - 1 + 1 == IdCount, "43 characters, 4 shifts, start/stop");
+
+// The full-ASCII table of the Code 93 standard: for every code from 0 to 127 its one
+// character, or a shift ($, %, / or +) and a character.
+constexpr const char *FullAscii[] = {
+    "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O", // 0
+    "$P", "$Q", "$R", "$S", "$T", "$U", "$V", "$W", "$X", "$Y", "$Z", "%A", "%B", "%C", "%D", "%E", // 16
+    " ",  "/A", "/B", "/C", "$",  "%",  "/F", "/G", "/H", "/I", "/J", "+",  "/L", "-",  ".",  "/",  // 32
+    "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "/Z", "%F", "%G", "%H", "%I", "%J", // 48
+    "%V", "A",  "B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",  "K",  "L",  "M",  "N",  "O",  // 64
+    "P",  "Q",  "R",  "S",  "T",  "U",  "V",  "W",  "X",  "Y",  "Z",  "%K", "%L", "%M", "%N", "%O", // 80
+    "%W", "+A", "+B", "+C", "+D", "+E", "+F", "+G", "+H", "+I", "+J", "+K", "+L", "+M", "+N", "+O", // 96
+    "+P", "+Q", "+R", "+S", "+T", "+U", "+V", "+W", "+X", "+Y", "+Z", "%P", "%Q", "%R", "%S", "%T", // 112
+};
+static_assert(sizeof(FullAscii) / sizeof(FullAscii[0]) == 128, "one row per ASCII code");
+
+constexpr int indexIn(const char *characters, char c)
+{
+    for (int i = 0; characters[i]; ++i) {
+        if (characters[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+// The one or two IDs of a code, the second -1 for one; a two-character row is a shift and a
+// character.
+struct Expansion {
+    int first = -1;
+    int second = -1;
+};
+
+constexpr Expansion expansionOf(const char *row)
+{
+    if (row[1] == '\0')
+        return {indexIn(Characters, row[0]), -1};
+    return {int(sizeof(Characters) - 1) + indexIn(Shifts, row[0]), indexIn(Characters, row[1])};
+}
+
+constexpr std::array<Expansion, 128> expansions()
+{
+    std::array<Expansion, 128> table{};
+    for (int c = 0; c < 128; ++c)
+        table[size_t(c)] = expansionOf(FullAscii[c]);
+    return table;
+}
+
+constexpr std::array<Expansion, 128> Expansions = expansions();
+
+constexpr bool everyRowResolves()
+{
+    for (const Expansion &e : Expansions) {
+        if (e.first < 0 || (e.second < 0 && e.first >= int(sizeof(Characters) - 1)))
+            return false;
+    }
+    return true;
+}
+static_assert(everyRowResolves(), "every row names known characters, shifts only before one");
+
+constexpr int MaxLength = 100000; // characters of content
+// At most two IDs of nine modules a character; start, C, K, stop and the termination bar.
+static_assert(18 * MaxLength + 4 * 9 + 1 + 2 * LinearSymbol::QuietZone <= LinearSymbol::MaxModules,
+              "the longest content fits the widest linear symbol");
 
 // Room for the IDs of short content without a heap allocation.
 using Ids = QVarLengthArray<int, 128>;
 
-// Appends the one or two IDs of character code c (0 to 127) from the standard's full-ASCII table.
-void appendFullAscii(Ids &ids, int c)
+// The data IDs of text into ids; returns the index of the first character above 127, which has
+// none, or -1.
+int idSequence(const QString &text, Ids *ids)
 {
-    const auto shifted = [&ids](int shift, int id) {
-        ids.append(shift);
-        ids.append(id);
-    };
-    if (c == 0)
-        shifted(ShiftPercent, 30); // %U
-    else if (c <= 26)
-        shifted(ShiftDollar, c + 9); // $A to $Z
-    else if (c <= 31)
-        shifted(ShiftPercent, c - 17); // %A to %E
-    else if (c == ' ')
-        ids.append(38);
-    else if (c == '$')
-        ids.append(39);
-    else if (c == '%')
-        ids.append(42);
-    else if (c == ',')
-        shifted(ShiftSlash, 21); // /L
-    else if (c <= '*')
-        shifted(ShiftSlash, c - 23); // /A to /C and /F to /J
-    else if (c == '+')
-        ids.append(41);
-    else if (c == '-')
-        ids.append(36);
-    else if (c == '.')
-        ids.append(37);
-    else if (c == '/')
-        ids.append(40);
-    else if (c <= '9')
-        ids.append(c - '0');
-    else if (c == ':')
-        shifted(ShiftSlash, 35); // /Z
-    else if (c <= '?')
-        shifted(ShiftPercent, c - 44); // %F to %J
-    else if (c == '@')
-        shifted(ShiftPercent, 31); // %V
-    else if (c <= 'Z')
-        ids.append(c - 55);
-    else if (c <= '_')
-        shifted(ShiftPercent, c - 71); // %K to %O
-    else if (c == '`')
-        shifted(ShiftPercent, 32); // %W
-    else if (c <= 'z')
-        shifted(ShiftPlus, c - 87); // +A to +Z
-    else
-        shifted(ShiftPercent, c - 98); // %P to %T, DEL being %T
-}
-
-// The data IDs of text; characters above 127 have none.
-Ids idSequence(const QString &text)
-{
-    Ids ids;
-    for (const QChar c : text) {
-        if (c.unicode() <= 127)
-            appendFullAscii(ids, c.unicode());
+    ids->reserve(2 * text.size() + 2);
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c > 127)
+            return i;
+        const Expansion &e = Expansions[c];
+        ids->append(e.first);
+        if (e.second >= 0)
+            ids->append(e.second);
     }
-    return ids;
+    return -1;
 }
 
 // The weighted sum of ids modulo 47, the last ID weighing 1 and the weights restarting after
@@ -166,8 +185,18 @@ QImage Code93Barcode::paintImage(const QSizeF &size)
         return modules;
     }();
 
-    const QString text = LinearSymbol::contentText(*this);
-    Ids ids = idSequence(text);
+    const Content content(*this);
+    if (LinearSymbol::length(content) > MaxLength) {
+        setErrorString(LinearSymbol::tooLong("Code 93", content, MaxLength));
+        return QImage();
+    }
+    // Text, or bytes read as Latin-1: one character per byte, so indexes name bytes too.
+    Ids ids;
+    const int refused = idSequence(content.text(), &ids);
+    if (refused >= 0) {
+        setErrorString(LinearSymbol::cannotEncode("Code 93", content, refused));
+        return QImage();
+    }
     appendCheckCharacters(ids);
     return LinearSymbol::paint(moduleSequence(ids, modulesById), foregroundColor().rgba(),
                                backgroundColor().rgba());

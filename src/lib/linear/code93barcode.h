@@ -8,7 +8,8 @@
 namespace Linvar {
 
 // Code 93 with the full-ASCII extension (characters 0 to 127) and its check characters C and K.
-// Characters above 127 are dropped.
+// Content with a character or byte above 127, or longer than 100000 characters, is refused: a
+// null image, and errorString() names the reason.
 class LINVAR_EXPORT Code93Barcode : public AbstractBarcode
 {
 public:

@@ -1,29 +1,38 @@
 #ifndef LINVAR_LINEARSYMBOL_P_H
 #define LINVAR_LINEARSYMBOL_P_H
 
-#include "abstractbarcode.h"
-
 #include <QImage>
 #include <QRgb>
 #include <QString>
 
 #include <algorithm>
 
-// What the linear generators share: how they read their content and how they paint a row.
 namespace Linvar {
+
+class Content;
+
+// What the linear generators share: their size bound, how they word a refusal and how they
+// paint a row.
 namespace LinearSymbol {
 
 constexpr int QuietZone = 10; // background pixels on each side of a linear symbol
 
-// The content as text: data(), or else the bytes read as Latin-1 with zero bytes kept (the
-// QByteArray overload of QString::fromLatin1 would stop at the first one).
-inline QString contentText(const AbstractBarcode &barcode)
-{
-    if (!barcode.data().isEmpty())
-        return barcode.data();
-    const QByteArray bytes = barcode.byteArrayData();
-    return QString::fromLatin1(bytes.constData(), bytes.size());
-}
+// Widest symbol a linear generator paints, in modules with both quiet zones: a 2^21-pixel row
+// is 8 MiB, and twice as wide (the preferred size) by 50 rows still stays within the base
+// class's 2^28-pixel bound for enlarged images. Each symbology caps its content length so that
+// its widest possible symbol fits.
+constexpr int MaxModules = 1 << 21;
+
+// The content length that paintImage checks against its cap before any other work: UTF-16
+// units of a text, bytes of a byte array.
+int length(const Content &content);
+
+// "The content is longer than the 100000 characters Code 39 accepts." (bytes for byte content)
+QString tooLong(const char *symbology, const Content &content, int maximum);
+
+// "Code 39 cannot encode the character '_' (U+005F)." for the unit at index of the content;
+// "the byte 0xE9" for byte content, and a surrogate pair named as its one character.
+QString cannotEncode(const char *symbology, const Content &content, int index);
 
 // The cache image of a linear symbol: one pixel per module (true for a bar), the quiet zone on
 // both sides, one pixel high, in Format_ARGB32 with bar and space stored as given. Modules is any
