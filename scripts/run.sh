@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and encodes an example symbol with the linvar tool.
+# Sets everything up, builds, and encodes an example symbol with the linvar tool, saying what
+# it does at each step.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
-mkdir -p "$build_dir"
-"$root/scripts/setup.sh" > "$build_dir/setup.log" 2>&1 || { cat "$build_dir/setup.log"; exit 1; }
-
 out=${1:-$root/linvar-example.png}
-"$build_dir/tools/linvar/linvar" encode --type code39 --scale 3 -o "$out" "HELLO LINVAR"
+mkdir -p "$build_dir"
+
+echo "Setting up and building in $build_dir; the whole output goes to $build_dir/setup.log"
+"$root/scripts/setup.sh" 2>&1 | tee "$build_dir/setup.log" | grep --line-buffered '^setup: ' \
+    || { cat "$build_dir/setup.log"; exit 1; }
+echo "Encoding \"HELLO LINVAR\" as Code 39 with $build_dir/tools/linvar/linvar"
+"$build_dir/tools/linvar/linvar" encode --type code39 --scale 3 -o "$out" "HELLO LINVAR" > /dev/null
 echo "The symbol is in $out"

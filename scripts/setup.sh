@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), then configures and
 # builds into BUILD_DIR (default: build) with JOBS parallel jobs (default: all processors).
-# Extra arguments go to CMake's configure step.
+# Extra arguments go to CMake's configure step; TARGET (default: all) is what gets built. Each
+# step starts with a line "setup: ...".
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,9 +15,12 @@ install_packages() {
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
             || missing+=("$package")
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ ${#missing[@]} -eq 0 ]; then
+        echo "setup: every Debian package is installed"
+        return 0
+    fi
 
-    echo "Installing: ${missing[*]}"
+    echo "setup: installing ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     export DEBIAN_FRONTEND=noninteractive
@@ -28,5 +32,7 @@ install_packages() {
 install_packages
 generator=()
 [ -f "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
+echo "setup: configuring $build_dir${*:+ with $*}"
 cmake -S "$root" -B "$build_dir" "${generator[@]}" "$@"
-cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}"
+echo "setup: building ${TARGET:-everything} in $build_dir"
+cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}" ${TARGET:+--target "$TARGET"}

@@ -1,36 +1,87 @@
 #!/usr/bin/env bash
-# check-install.sh BUILD_DIR CONSUMER_SOURCE_DIR
+# check-install.sh BUILD_DIR CONSUMER_SOURCE_DIR QT_MAJOR VERSION WITH_SCANNER(ON/OFF)
+# Installs BUILD_DIR into a temporary prefix and uses the install as a consumer would.
 set -euo pipefail
 build_dir=$1
 consumer=$2
+qt=$3
+version=$4
+with_scanner=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
 
-cmake --install "$build_dir" --prefix "$work/prefix" > "$work/install.log"
-libdir=$(find "$work/prefix" -name liblinvar.so -printf '%h\n' | head -n 1)
-test -n "$libdir" || { echo "liblinvar.so was not installed"; exit 1; }
-export LD_LIBRARY_PATH=$libdir
-
-echo "--- headers"
-# liblinvar's installed headers are its API: no zxing-cpp header, type or enum literal belongs there.
-if grep -rnE 'ZXing::|namespace ZXing|#include *[<"](ZXing/)?(BitMatrix|BarcodeFormat|MultiFormatWriter|CharacterSet|ReadBarcode)\.h' \
-    "$work/prefix/include/Linvar"; then
-    echo "installed liblinvar headers name zxing-cpp"
-    exit 1
+# The install names of this Qt version (cmake/LinvarNames.cmake).
+if [ "$qt" = 5 ]; then
+    suffix="" package=Linvar include_root=include
+else
+    suffix=-qt$qt package=LinvarQt$qt include_root=include/LinvarQt$qt
 fi
-test -f "$work/prefix/include/Linvar/ean13barcode.h" || { echo "ean13barcode.h was not installed"; exit 1; }
 
-echo "--- find_package"
-cmake -S "$consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$work/prefix" > "$work/configure.log" \
-    || { cat "$work/configure.log"; exit 1; }
-cmake --build "$work/cmake-build" > "$work/build.log" || { cat "$work/build.log"; exit 1; }
-"$work/cmake-build/consumer"
+fail() { echo "FAIL: $*"; exit 1; }
 
-echo "--- pkg-config"
+cmake --install "$build_dir" --prefix "$prefix" > "$work/install.log"
+library=$(find "$prefix" -name "liblinvar$suffix.so" | head -n 1)
+[ -n "$library" ] || fail "liblinvar$suffix.so was not installed"
+libdir=$(dirname "$library")
+
+echo "--- the tool, from the prefix, with a clean environment"
+tool=$prefix/bin/linvar$suffix
+[ -x "$tool" ] || fail "$tool was not installed"
+found=$(env -i ldd "$tool" | sed -n "s/^\s*liblinvar$suffix\.so[.0-9]* => \(\S*\) .*/\1/p")
+[ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$library")" ] \
+    || { env -i ldd "$tool"; fail "the tool does not find liblinvar$suffix.so in the prefix"; }
+printed=$(env -i "$tool" --version)
+[ "$printed" = "linvar $version" ] || fail "linvar --version printed '$printed', not 'linvar $version'"
+env -i "$tool" encode --type code39 -o "$work/tool.png" HELLO > /dev/null
+[ -s "$work/tool.png" ] || fail "the tool wrote no image"
+echo "$printed; encode wrote an image"
+
+echo "--- every installed header alone, without zxing-cpp's headers"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
-modules=linvar
-[ -f "$PKG_CONFIG_PATH/linvarscanner.pc" ] && modules="linvar linvarscanner"
-# shellcheck disable=SC2046
-c++ -std=c++17 -fPIC "$consumer/main.cpp" -o "$work/pc-consumer" $(pkg-config --cflags --libs $modules Qt5Core) \
-    $( [ "$modules" = linvar ] || echo -DWITH_SCANNER )
+modules=(linvar$suffix)
+header_dirs=(Linvar)
+if [ "$with_scanner" = ON ]; then
+    modules+=(linvarscanner$suffix)
+    header_dirs+=(LinvarScanner)
+fi
+CONSUMER_CFLAGS=$(pkg-config --cflags "${modules[@]}")
+# shellcheck disable=SC2086
+compile() { c++ -std=c++17 -fPIC -fsyntax-only $CONSUMER_CFLAGS -x c++ - ; }
+export CONSUMER_CFLAGS
+export -f compile
+# The check means something only if zxing-cpp's headers are out of reach.
+echo '#include <BitMatrix.h>' | compile 2> /dev/null && fail "zxing-cpp's headers are on the consumer's include path"
+mapfile -t headers < <(cd "$prefix/$include_root" && find "${header_dirs[@]}" -name '*.h' | sort)
+[ ${#headers[@]} -gt 0 ] || fail "no headers were installed"
+printf '%s\n' "${headers[@]}" | xargs -P "$(nproc)" -I{} \
+    bash -c 'echo "#include <{}>" | compile || { echo "<{}> does not compile alone"; exit 1; }' \
+    || fail "installed headers that do not compile alone"
+find "$prefix" -name '*_p.h' | grep -q . && fail "private headers were installed"
+# A forward declaration compiles alone too: the API names no zxing-cpp type or enum literal either.
+grep -rnE 'ZXing::|namespace ZXing' "$prefix/$include_root" && fail "installed headers name zxing-cpp"
+[ -f "$prefix/$include_root/Linvar/ean13barcode.h" ] || fail "ean13barcode.h was not installed"
+echo "${#headers[@]} headers compile alone"
+
+echo "--- find_package($package), generators only, with Qt Multimedia out of reach"
+cmake -S "$consumer" -B "$work/generators" -DCMAKE_PREFIX_PATH="$prefix" -DLINVAR_PACKAGE="$package" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt${qt}Multimedia=ON > "$work/configure.log" 2>&1 \
+    || { cat "$work/configure.log"; fail "configuring the generator-only consumer"; }
+cmake --build "$work/generators" > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "building it"; }
+"$work/generators/consumer"
+
+if [ "$with_scanner" = ON ]; then
+    echo "--- find_package($package COMPONENTS Scanner)"
+    cmake -S "$consumer" -B "$work/scanner" -DCMAKE_PREFIX_PATH="$prefix" -DLINVAR_PACKAGE="$package" \
+        -DWITH_SCANNER=ON > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configuring"; }
+    cmake --build "$work/scanner" > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "building"; }
+    "$work/scanner/consumer"
+fi
+
+echo "--- pkg-config ${modules[*]}"
+defines=()
+[ "$with_scanner" = ON ] && defines=(-DWITH_SCANNER)
+read -r -a flags <<< "$(pkg-config --cflags --libs "${modules[@]}")"
+c++ -std=c++17 -fPIC "${defines[@]}" "$consumer/main.cpp" -o "$work/pc-consumer" "${flags[@]}" \
+    -Wl,-rpath,"$libdir"
 "$work/pc-consumer"

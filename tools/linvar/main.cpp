@@ -1,6 +1,9 @@
 #include "cli.h"
 #include "encodecommand.h"
+#include "linvarversion.h"
+#ifdef LINVAR_TOOL_SCAN
 #include "scancommand.h"
+#endif
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -9,7 +12,12 @@ namespace {
 
 void printUsage(QTextStream &out)
 {
-    out << "Usage:\n" << EncodeUsage << ScanUsage << "  linvar --help\n      Shows this text.\n";
+    out << "Usage:\n" << EncodeUsage;
+#ifdef LINVAR_TOOL_SCAN
+    out << ScanUsage;
+#endif
+    out << "  linvar --help\n      Shows this text.\n"
+        << "  linvar --version\n      Shows the version of Linvar.\n";
 }
 
 } // namespace
@@ -24,10 +32,16 @@ int main(int argc, char *argv[])
         printUsage(out);
         return ExitOk;
     }
+    if (command == QLatin1String("--version")) {
+        QTextStream(stdout) << "linvar " << LINVAR_VERSION << '\n';
+        return ExitOk;
+    }
     if (command == QLatin1String("encode"))
         return runEncode(arguments.mid(1));
+#ifdef LINVAR_TOOL_SCAN
     if (command == QLatin1String("scan"))
         return runScan(arguments.mid(1));
+#endif
 
     QTextStream err(stderr);
     if (command.isEmpty())

@@ -1,6 +1,7 @@
 // A program as a user of the installed libraries writes it.
 #include <Linvar/barcodefactory.h>
 #include <Linvar/code39barcode.h>
+#include <Linvar/linvarversion.h>
 #ifdef WITH_SCANNER
 #include <LinvarScanner/videoscanner.h>
 #endif
@@ -22,7 +23,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "unexpected image size %dx%d\n", image.width(), image.height());
         return 1;
     }
-    std::printf("consumer: Code 39 image %dx%d\n", image.width(), image.height());
+    std::printf("consumer: Linvar %s, Code 39 image %dx%d\n", LINVAR_VERSION, image.width(), image.height());
 #ifdef WITH_SCANNER
     Linvar::VideoScanner scanner;
     scanner.setFormats(Linvar::Format::QRCode);
