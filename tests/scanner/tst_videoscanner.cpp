@@ -63,6 +63,8 @@ void TestVideoScanner::metaObject_listsSignalsAndProperties()
         {"resultContentChanged(Linvar::ScanResult)", "scanResult"},
         {"formatsChanged()", QByteArray()},
         {"videoSinkChanged()", QByteArray()},
+        // Additions come after the specified members, so the indexes above stay.
+        {"frameScanned(Linvar::ScanResult)", "scanResult"},
     };
     QCOMPARE(meta.methodCount() - meta.methodOffset(), signalList.size());
     for (int i = 0; i < signalList.size(); ++i) {
