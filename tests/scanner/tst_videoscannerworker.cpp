@@ -30,6 +30,8 @@ private slots:
     void content_textOrBinary();
     void formats_restrictTheSearch_data();
     void formats_restrictTheSearch();
+    void readerAbortingFrames_giveOneResult_data();
+    void readerAbortingFrames_giveOneResult();
 
 private:
     VideoScanner m_scanner;
@@ -301,8 +303,17 @@ void TestVideoScannerWorker::formats_restrictTheSearch_data()
     QTest::newRow("Micro QR, every format") << micro << 0 << QString() << int(Format::NoFormat);
     QTest::newRow("Micro QR, QR only") << micro << int(Format::QRCode) << QString() << int(Format::NoFormat);
     // A frame on which the reader's Micro QR detector aborts the process.
-    QTest::newRow("reader-aborting frame, every format")
-        << QImage(QFINDTESTDATA("data/reader-abort.png")) << 0 << QString() << int(Format::NoFormat);
+    QTest::newRow("QR, QR and unknown bits") << qr << (0x10000 | int(Format::QRCode)) << QStringLiteral("QR only")
+                                            << int(Format::QRCode);
+    const QImage dataBar(QFINDTESTDATA("data/databar-photo.png"));
+    const QString gtin = QStringLiteral("0102001234567893");
+    QTest::newRow("DataBar photograph, every format") << dataBar << 0 << gtin << int(Format::DataBar);
+    QTest::newRow("DataBar photograph, DataBar only") << dataBar << int(Format::DataBar) << gtin
+                                                      << int(Format::DataBar);
+    QTest::newRow("DataBar photograph, both DataBars and EAN-13")
+        << dataBar << int(Format::DataBar | Format::DataBarExpanded | Format::EAN13) << gtin << int(Format::DataBar);
+    QTest::newRow("DataBar photograph, EAN-13 only") << dataBar << int(Format::EAN13) << QString()
+                                                     << int(Format::NoFormat);
 }
 
 void TestVideoScannerWorker::formats_restrictTheSearch()
@@ -321,6 +332,44 @@ void TestVideoScannerWorker::formats_restrictTheSearch()
     QCOMPARE(result.hasContent(), !expectedText.isEmpty());
     if (result.hasContent())
         QVERIFY(QRect(QPoint(0, 0), shown.size()).contains(result.boundingRect()));
+}
+
+// Frames on which zxing-cpp 1.4 aborts the process when asked the wrong way, shown as they are:
+// with a margin around them the reader takes other paths and they no longer abort.
+void TestVideoScannerWorker::readerAbortingFrames_giveOneResult_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("formats");
+    QTest::addColumn<QString>("expectedText");
+    // Its Micro QR detector aborts on this one.
+    const QString microQr = QStringLiteral("data/reader-abort.png");
+    QTest::newRow("Micro QR detector, every format") << microQr << 0 << QString();
+    // Bits that name no format search nothing; they must not become the reader's "any".
+    QTest::newRow("Micro QR detector, Micro QR's bit only") << microQr << 0x10000 << QString();
+    QTest::newRow("Micro QR detector, high bits only") << microQr << int(0xfffe0000u) << QString();
+    QTest::newRow("Micro QR detector, QR and unknown bits") << microQr << (0x10000 | int(Format::QRCode)) << QString();
+    // Its comparison of two DataBar reads of one symbol aborts on this one.
+    const QString dataBar = QStringLiteral("data/databar-photo.png");
+    const QString gtin = QStringLiteral("0102001234567893");
+    QTest::newRow("DataBar comparison, every format") << dataBar << 0 << gtin;
+    QTest::newRow("DataBar comparison, DataBar only") << dataBar << int(Format::DataBar) << gtin;
+    QTest::newRow("DataBar comparison, all bits") << dataBar << -1 << gtin;
+}
+
+void TestVideoScannerWorker::readerAbortingFrames_giveOneResult()
+{
+    QFETCH(QString, file);
+    QFETCH(int, formats);
+    QFETCH(QString, expectedText);
+    const QImage image(QFINDTESTDATA(file));
+    QVERIFY(!image.isNull());
+    VideoScanner scanner;
+    scanner.setFormats(Format::BarcodeFormats(formats));
+    for (const auto pixelFormat : {QVideoFrame::Format_Y8, QVideoFrame::Format_RGB32}) {
+        const ScanResult result = Symbols::scanFrame(scanner, FrameBuilder::makeFrame(image, pixelFormat));
+        QCOMPARE(result.text(), expectedText);
+        QCOMPARE(result.format(), expectedText.isEmpty() ? Format::NoFormat : Format::DataBar);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVideoScannerWorker)
