@@ -1,6 +1,8 @@
 #include "videoscanner.h"
 #include "videoscannerworker.h"
 
+#include "videoscannerworker_p.h"
+
 #include "framebuilder.h"
 #include "symbols.h"
 
@@ -20,6 +22,8 @@ private slots:
     void thread_hasNoMetaObjectOfItsOwn();
     void pixelFormats_decode_data();
     void pixelFormats_decode();
+    void readerView_startsAtTheFirstRowAsDisplayed_data();
+    void readerView_startsAtTheFirstRowAsDisplayed();
     void packedRgb_readsNativeWords_data();
     void packedRgb_readsNativeWords();
     void unreadableFrames_giveEmptyResult_andDoNotBlock_data();
@@ -43,15 +47,6 @@ const QByteArray Content = "Linvar scanner";
 constexpr int Module = 3;
 const QPoint SymbolAt(23, 17);
 const QSize Canvas(151, 129); // odd width: no row comes out a multiple of four by chance
-
-// Corners of the reader's position lie on module centres or corners; allow a module.
-bool near(const QRect &actual, const QRect &expected)
-{
-    const int tolerance = Module;
-    return qAbs(actual.left() - expected.left()) <= tolerance && qAbs(actual.top() - expected.top()) <= tolerance
-        && qAbs(actual.right() - expected.right()) <= tolerance
-        && qAbs(actual.bottom() - expected.bottom()) <= tolerance;
-}
 
 // Formats that Qt itself cannot turn into an image, so that there is nothing to read.
 bool unconvertible(QVideoFrame::PixelFormat format)
@@ -107,6 +102,65 @@ void TestVideoScannerWorker::pixelFormats_decode_data()
         QTest::addRow("%s padded rows", entry.name) << int(entry.format) << padded;
         QTest::addRow("%s OpenGL padded rows", entry.name) << int(entry.format) << openGlPadded;
     }
+}
+
+// What the reader is handed, byte for byte: reads past the frame inside zxing-cpp are invisible
+// to the sanitizers, so the view itself must be right. Offsets and strides are those of the
+// format definitions.
+void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed_data()
+{
+    QTest::addColumn<int>("pixelFormat");
+    QTest::addColumn<int>("bytesPerPixel");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("flipped");
+    QTest::addColumn<int>("rowPadding");
+    const struct {
+        QVideoFrame::PixelFormat format;
+        int bytesPerPixel;
+        int offset;
+    } formats[] = {
+        {QVideoFrame::Format_ARGB32, 4, 0}, {QVideoFrame::Format_RGB24, 3, 0}, {QVideoFrame::Format_AYUV444, 4, 1},
+        {QVideoFrame::Format_YUV444, 3, 0}, {QVideoFrame::Format_UYVY, 2, 1},   {QVideoFrame::Format_YUYV, 2, 0},
+        {QVideoFrame::Format_NV12, 1, 0},   {QVideoFrame::Format_Y16, 2, 1},
+    };
+    for (const auto &entry : formats) {
+        const QByteArray name = FrameBuilder::pixelFormatName(entry.format).toLatin1();
+        for (const bool flipped : {false, true}) {
+            for (const int padding : {0, 5}) {
+                QTest::addRow("%s%s, %d bytes padding", name.constData(), flipped ? " bottom to top" : "", padding)
+                    << int(entry.format) << entry.bytesPerPixel << entry.offset << flipped << padding;
+            }
+        }
+    }
+}
+
+void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed()
+{
+    QFETCH(int, pixelFormat);
+    QFETCH(int, bytesPerPixel);
+    QFETCH(int, offset);
+    QFETCH(bool, flipped);
+    QFETCH(int, rowPadding);
+    FrameBuilder::Options options;
+    options.flipped = flipped;
+    options.rowPadding = rowPadding;
+    const QSize size(37, 11);
+    VideoScannerFrame frame(FrameBuilder::makeFrame(QImage(size, QImage::Format_RGB32),
+                                                    QVideoFrame::PixelFormat(pixelFormat), options),
+                            flipped, {});
+    frame.map();
+    ReaderImage image;
+    QVERIFY(describeFrame(frame, &image));
+    const int stride = size.width() * bytesPerPixel + rowPadding;
+    QCOMPARE(frame.bytesPerLine(), stride);
+    // The last stored row is the top one as displayed: its start, not one row further.
+    const uchar *top = frame.bits() + offset + (flipped ? (size.height() - 1) * stride : 0);
+    QCOMPARE(static_cast<const void *>(image.firstRow), static_cast<const void *>(top));
+    QCOMPARE(image.rowStride, flipped ? -stride : stride);
+    QCOMPARE(image.pixelStride, bytesPerPixel);
+    QCOMPARE(image.width, size.width());
+    QCOMPARE(image.height, size.height());
+    frame.unmap();
 }
 
 // Dark red on cyan has plenty of contrast in true luminance but none when red and green are
@@ -165,13 +219,8 @@ void TestVideoScannerWorker::pixelFormats_decode()
     QVERIFY2(result.hasContent(), "nothing decoded");
     QCOMPARE(result.text(), QString::fromLatin1(Content));
     QCOMPARE(result.format(), Format::QRCode);
-    const QRect expected = Symbols::qrModulesRect(symbol, SymbolAt, Module);
-    QVERIFY2(near(result.boundingRect(), expected),
-             qPrintable(QStringLiteral("rectangle %1,%2 %3x%4")
-                            .arg(result.boundingRect().x())
-                            .arg(result.boundingRect().y())
-                            .arg(result.boundingRect().width())
-                            .arg(result.boundingRect().height())));
+    // Exactly the modules, in displayed coordinates whichever way the rows are stored.
+    QCOMPARE(result.boundingRect(), Symbols::qrModulesRect(symbol, SymbolAt, Module));
 }
 
 void TestVideoScannerWorker::unreadableFrames_giveEmptyResult_andDoNotBlock_data()
