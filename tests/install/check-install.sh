@@ -11,6 +11,13 @@ libdir=$(find "$work/prefix" -name liblinvar.so -printf '%h\n' | head -n 1)
 test -n "$libdir" || { echo "liblinvar.so was not installed"; exit 1; }
 export LD_LIBRARY_PATH=$libdir
 
+# The scanner's installed headers are its API: they name nothing of the reader behind it.
+scanner_headers=$work/prefix/include/LinvarScanner
+if [ -d "$scanner_headers" ] && grep -rni zxing "$scanner_headers"; then
+    echo "installed scanner headers name zxing-cpp"
+    exit 1
+fi
+
 echo "--- find_package"
 cmake -S "$consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$work/prefix" > "$work/configure.log" \
     || { cat "$work/configure.log"; exit 1; }
