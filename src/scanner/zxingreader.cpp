@@ -169,5 +169,27 @@ ScanResult read(const ReaderImage &image, Format::BarcodeFormats formats)
     }
 }
 
+Decoding decode(const ReaderImage &image, ZXing::BarcodeFormats formats)
+{
+    Decoding decoding;
+    ZXing::DecodeHints hints;
+    hints.setFormats(formats);
+    const ZXing::Result found = ZXing::ReadBarcode(
+        ZXing::ImageView(image.firstRow, image.width, image.height, imageFormat(image.components), image.rowStride,
+                         image.pixelStride),
+        hints);
+    if (!found.isValid()) {
+        decoding.error = QString::fromStdString(found.error().msg());
+        return decoding;
+    }
+    decoding.valid = true;
+    decoding.format = int(found.format());
+    const ZXing::ByteArray &bytes = found.bytes();
+    decoding.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+    decoding.text = QString::fromStdString(found.text());
+    decoding.ecLevel = QString::fromStdString(found.ecLevel());
+    return decoding;
+}
+
 } // namespace ZXingReader
 } // namespace Linvar

@@ -6,6 +6,9 @@
 #include "readerimage_p.h"
 #include "scanresult.h"
 
+#include <QByteArray>
+#include <QString>
+
 // The reader's types, declared so that this header needs none of its headers.
 namespace ZXing {
 enum class BarcodeFormat;
@@ -34,6 +37,21 @@ LINVARSCANNER_AUTOTEST_EXPORT Format::BarcodeFormats searched(Format::BarcodeFor
 // Reads the first symbol of formats (as searched() takes them) in image; an empty result when
 // there is none or the reader fails.
 LINVARSCANNER_AUTOTEST_EXPORT ScanResult read(const ReaderImage &image, Format::BarcodeFormats formats);
+
+// The reader's whole answer, which the scanner's results leave in part aside; for the tests'
+// decoder, which checks generated symbols with it.
+struct Decoding {
+    bool valid = false;
+    int format = 0;  // the reader's format bits, Micro QR's included
+    QByteArray bytes; // the content as bytes
+    QString text;     // the content as the reader takes it as text
+    QString ecLevel;  // as the reader names it ("L", "M", ...), if any
+    QString error;    // why nothing was decoded
+};
+
+// One call of the reader with formats as given (empty: every format, Micro QR's included)
+// and its default hints.
+LINVARSCANNER_AUTOTEST_EXPORT Decoding decode(const ReaderImage &image, ZXing::BarcodeFormats formats);
 
 } // namespace ZXingReader
 } // namespace Linvar
