@@ -1,6 +1,6 @@
 // Scanning synthetic camera frames: the worker against the bare reader on the same buffer with
-// the same hints, what the video pipeline's thread pays per frame, and frames per second
-// through a whole scanner. Names: Scan/<frame>/<format>/<content>/<method>; a counter
+// the hints a caller would pass, what the video pipeline's thread pays per frame, and frames per
+// second through a whole scanner. Names: Scan/<frame>/<format>/<content>/<method>; a counter
 // <method>_seconds is the time of a peer measured in turns with the benchmark's own.
 #include "videoscanner.h"
 #include "videoscanner_p.h"
@@ -103,7 +103,8 @@ QVideoFrame makeFrame(const QImage &image, const FrameFormat &format,
 
 ZXing::DecodeHints readerHints()
 {
-    // What the worker passes for a scanner that searches every format.
+    // What a caller of the bare reader passes to search every format. The worker searches the
+    // same formats but Micro QR, in two passes: DataBar on its own, stopping at its first read.
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::Any);
     return hints;

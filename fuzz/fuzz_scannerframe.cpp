@@ -1,6 +1,7 @@
 // One video frame per input, as hostile as the bytes make it: a header picks the pixel format
 // (every value the scanner reads and some it does not), width, height, row stride, mapped size,
-// handle type, row order and formats searched; the rest are the pixels. The frame is offered
+// handle type, row order and formats searched (any 32 bits, when flag 64 asks for a word of
+// them after the header); the rest are the pixels. The frame is offered
 // as the video pipeline offers it and scanned on this thread; exactly one result must come out.
 
 #include "framebuilder.h"
@@ -65,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int strideValue = int16_t(in.word());
     const int mappedLimit = in.word();
     const uint8_t flags = in.byte();
+    // Inputs from before the word of formats keep their meaning.
+    const uint32_t formatBits = (flags & 64) ? uint32_t(in.word()) | uint32_t(in.word()) << 16
+        : (flags & 32)                      ? uint32_t(Format::QRCode | Format::EAN13)
+                                            : 0u;
 
     const int minimumStride = FrameBuilder::minimumBytesPerLine(pixelFormat, qMax(width, 0));
     const int strides[] = {0, minimumStride, minimumStride + (strideValue & 63), strideValue};
@@ -77,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QAbstractVideoBuffer::HandleType handleType = HandleTypes[(flags & 7) % std::size(HandleTypes)];
     const bool mappable = !(flags & 8);
     const bool flipped = flags & 16;
-    const Format::BarcodeFormats formats = (flags & 32) ? Format::QRCode | Format::EAN13 : Format::NoFormat;
+    const Format::BarcodeFormats formats = Format::BarcodeFormats(QFlag(int(formatBits)));
 
     QVideoFrame frame(new FrameBuilder::MemoryVideoBuffer(pixels, bytesPerLine, handleType, mappable),
                       QSize(width, height), pixelFormat);

@@ -6,15 +6,6 @@
 #include <QFlags>
 #include <QObject>
 
-// The reader's types, declared here so that users of this header need none of its headers;
-// callers of toZXing and toFormat include <BarcodeFormat.h> themselves.
-namespace ZXing {
-enum class BarcodeFormat;
-template <typename Enum>
-class Flags;
-using BarcodeFormats = Flags<BarcodeFormat>;
-} // namespace ZXing
-
 namespace Linvar {
 
 // The symbologies the scanner searches for and reports, bit for bit equal to the reader's.
@@ -44,13 +35,6 @@ Q_ENUM_NS(BarcodeFormat)
 
 Q_DECLARE_FLAGS(BarcodeFormats, BarcodeFormat)
 Q_FLAG_NS(BarcodeFormats)
-
-// The reader's set holding the counterpart of every format in formats; bits without a
-// counterpart are dropped. An empty set stays empty.
-LINVARSCANNER_EXPORT ZXing::BarcodeFormats toZXing(Format::BarcodeFormats formats);
-
-// The format whose counterpart is exactly format, or NoFormat.
-LINVARSCANNER_EXPORT Format::BarcodeFormat toFormat(ZXing::BarcodeFormat format);
 
 } // namespace Format
 } // namespace Linvar

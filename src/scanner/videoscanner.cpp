@@ -2,6 +2,7 @@
 #include "videoscanner_p.h"
 #include "handover_p.h"
 
+#include <QPointer>
 #include <QVideoSurfaceFormat>
 
 namespace Linvar {
@@ -34,14 +35,21 @@ void VideoScannerPrivate::setResult(VideoScanner *q, const ScanResult &result)
     LINVAR_HANDOVER_RECEIVED(&result);
     // First and always: the worker is done with the frame, whatever it found.
     m_frameInFlight.store(false, std::memory_order_release);
-    if (result == m_result)
-        return;
-    m_result = result;
-    emit q->resultChanged(result);
-    if (m_previousContent == result.content())
-        return;
-    m_previousContent = result.content();
-    emit q->resultContentChanged(result);
+    // A slot may delete the scanner, and this object with it: decide everything first, and
+    // touch nothing of either after an emission that finds the scanner gone.
+    const QPointer<VideoScanner> alive(q);
+    const bool changed = !(result == m_result);
+    const bool contentChanged = changed && m_previousContent != result.content();
+    if (changed)
+        m_result = result;
+    if (contentChanged)
+        m_previousContent = result.content();
+    if (changed)
+        emit q->resultChanged(result);
+    if (contentChanged && alive)
+        emit q->resultContentChanged(result);
+    if (alive)
+        emit q->frameScanned(result);
 }
 
 VideoScannerFilterRunnable::VideoScannerFilterRunnable(VideoScannerPrivate *d)
@@ -97,6 +105,11 @@ void VideoScanner::setFormats(Format::BarcodeFormats formats)
         return;
     d->m_formats.store(int(formats), std::memory_order_relaxed);
     emit formatsChanged();
+}
+
+bool VideoScanner::isScanning() const
+{
+    return d->m_frameInFlight.load(std::memory_order_acquire);
 }
 
 QVideoFilterRunnable *VideoScanner::createFilterRunnable()

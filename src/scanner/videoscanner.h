@@ -31,12 +31,19 @@ public:
 
     QVideoFilterRunnable *createFilterRunnable() override;
 
+    // Whether a frame has been taken for scanning and its result not applied yet; frames
+    // offered meanwhile pass through unscanned.
+    bool isScanning() const;
+
 Q_SIGNALS:
     void resultChanged(const Linvar::ScanResult &scanResult);
     // After resultChanged, when the content differs from the one last announced.
     void resultContentChanged(const Linvar::ScanResult &scanResult);
     void formatsChanged();
     void videoSinkChanged();
+    // After the others, for every result applied, an unchanged or empty one included: one per
+    // scanned frame.
+    void frameScanned(const Linvar::ScanResult &scanResult);
 
 private:
     friend class VideoScannerPrivate;

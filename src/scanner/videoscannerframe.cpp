@@ -1,30 +1,12 @@
 #include "videoscannerframe.h"
 #include "handover_p.h"
+#include "pixellayout_p.h"
 
 #include <cstring>
 
 namespace Linvar {
 
 namespace {
-
-// Planar and semi-planar layouts whose first plane is the luminance, all that is read of them.
-bool isLuminanceFirst(QVideoFrame::PixelFormat format)
-{
-    switch (format) {
-    case QVideoFrame::Format_YUV420P:
-    case QVideoFrame::Format_YV12:
-    case QVideoFrame::Format_NV12:
-    case QVideoFrame::Format_NV21:
-    case QVideoFrame::Format_IMC1:
-    case QVideoFrame::Format_IMC2:
-    case QVideoFrame::Format_IMC3:
-    case QVideoFrame::Format_IMC4:
-    case QVideoFrame::Format_YUV422P:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Qt derives the chroma planes of planar frames by dividing by their height (half of it for
 // 4:2:0) when it maps them, and would crash on a frame with no chroma rows; nor is there
@@ -36,24 +18,6 @@ bool canMap(const QVideoFrame &frame)
     const bool halfHeightChroma = frame.pixelFormat() == QVideoFrame::Format_YUV420P
         || frame.pixelFormat() == QVideoFrame::Format_YV12;
     return !halfHeightChroma || frame.height() >= 2;
-}
-
-// Bytes a pixel takes in the converted formats that QVideoFrame::image() reads row by row; 0
-// for those it reads otherwise (JPEG, from mappedBytes()) or not at all.
-int convertedPixelBytes(QVideoFrame::PixelFormat format)
-{
-    switch (format) {
-    case QVideoFrame::Format_RGB565:
-    case QVideoFrame::Format_RGB555:
-    case QVideoFrame::Format_BGR565:
-    case QVideoFrame::Format_BGR555:
-        return 2;
-    case QVideoFrame::Format_ARGB8565_Premultiplied:
-    case QVideoFrame::Format_BGRA5658_Premultiplied:
-        return 3;
-    default:
-        return 0;
-    }
 }
 
 } // namespace
@@ -152,7 +116,8 @@ bool VideoScannerFrame::copyRequired() const
 int VideoScannerFrame::frameDataSize() const
 {
     const int mapped = m_frame.mappedBytes();
-    if (!isLuminanceFirst(m_frame.pixelFormat()))
+    const PixelLayout *layout = PixelLayouts::find(m_frame.pixelFormat());
+    if (!layout || !layout->luminanceFirst())
         return mapped;
     // The whole luminance plane, which half the mapped bytes of a 4:2:0 frame are not.
     const qint64 plane = qint64(qMax(0, m_frame.bytesPerLine())) * qMax(0, m_frame.height());
@@ -174,21 +139,8 @@ void VideoScannerFrame::copyFrameData(QByteArray &buffer)
 
 bool VideoScannerFrame::needsConversion() const
 {
-    switch (m_frame.pixelFormat()) {
-    case QVideoFrame::Format_RGB565:
-    case QVideoFrame::Format_RGB555:
-    case QVideoFrame::Format_ARGB8565_Premultiplied:
-    case QVideoFrame::Format_BGR565:
-    case QVideoFrame::Format_BGR555:
-    case QVideoFrame::Format_BGRA5658_Premultiplied:
-    case QVideoFrame::Format_Jpeg:
-    case QVideoFrame::Format_CameraRaw:
-    case QVideoFrame::Format_AdobeDng:
-    case QVideoFrame::Format_User:
-        return true;
-    default:
-        return false;
-    }
+    const PixelLayout *layout = PixelLayouts::find(m_frame.pixelFormat());
+    return layout && layout->converted;
 }
 
 void VideoScannerFrame::convertToImage()
@@ -204,7 +156,9 @@ void VideoScannerFrame::convertToImage()
     // QVideoFrame::image() reads height rows of bytesPerLine() bytes without checking that they
     // are all there, and takes a row stride of 0 or less for its own; a short buffer or a row
     // stride shorter than a row gives no image rather than a read past the end.
-    const int pixelBytes = convertedPixelBytes(m_frame.pixelFormat());
+    // JPEG and raw frames are read from mappedBytes() instead, or not at all.
+    const PixelLayout *layout = PixelLayouts::find(m_frame.pixelFormat());
+    const int pixelBytes = layout ? layout->bytesPerPixel : 0;
     const qint64 stride = m_frame.bytesPerLine();
     const bool complete = pixelBytes == 0
         || (stride >= qint64(m_frame.width()) * pixelBytes && m_frame.mappedBytes() >= stride * m_frame.height());

@@ -145,6 +145,10 @@ void TestHostileFrames::hostileFrame_givesOneEmptyResult_data()
             add("no bytes, no row stride", {0, Canvas, 0, 0});
             add("a third of the bytes, no row stride", {0, Canvas, 0, all / 3});
             add("unmappable", {0, Canvas, row, -1, {}, false});
+            // Rows of 2^29 pixels are 2^31 bytes and more: sizes must not wrap.
+            add("2^29 columns, no row stride", {0, QSize(1 << 29, 2), 0});
+            add("2^30 columns, 2^30 rows, no row stride", {0, QSize(1 << 30, 1 << 30), 0});
+            add("2^29 columns, row stride of the image", {0, QSize(1 << 29, 2), row});
             if (row == 0) // JPEG has no rows
                 continue;
             add("no bytes", {0, Canvas, row, 0});

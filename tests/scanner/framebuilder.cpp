@@ -1,5 +1,7 @@
 #include "framebuilder.h"
 
+#include "pixellayout_p.h"
+
 #include <QBuffer>
 #include <QPainter>
 
@@ -48,43 +50,12 @@ QVariant MemoryVideoBuffer::handle() const
 
 const QList<PixelFormatName> &pixelFormats()
 {
-    static const QList<PixelFormatName> formats = {
-        {QVideoFrame::Format_ARGB32, "ARGB32"},
-        {QVideoFrame::Format_ARGB32_Premultiplied, "ARGB32_Premultiplied"},
-        {QVideoFrame::Format_RGB32, "RGB32"},
-        {QVideoFrame::Format_RGB24, "RGB24"},
-        {QVideoFrame::Format_RGB565, "RGB565"},
-        {QVideoFrame::Format_RGB555, "RGB555"},
-        {QVideoFrame::Format_ARGB8565_Premultiplied, "ARGB8565_Premultiplied"},
-        {QVideoFrame::Format_BGRA32, "BGRA32"},
-        {QVideoFrame::Format_BGRA32_Premultiplied, "BGRA32_Premultiplied"},
-        {QVideoFrame::Format_BGR32, "BGR32"},
-        {QVideoFrame::Format_BGR24, "BGR24"},
-        {QVideoFrame::Format_BGR565, "BGR565"},
-        {QVideoFrame::Format_BGR555, "BGR555"},
-        {QVideoFrame::Format_BGRA5658_Premultiplied, "BGRA5658_Premultiplied"},
-        {QVideoFrame::Format_AYUV444, "AYUV444"},
-        {QVideoFrame::Format_AYUV444_Premultiplied, "AYUV444_Premultiplied"},
-        {QVideoFrame::Format_YUV444, "YUV444"},
-        {QVideoFrame::Format_YUV420P, "YUV420P"},
-        {QVideoFrame::Format_YV12, "YV12"},
-        {QVideoFrame::Format_UYVY, "UYVY"},
-        {QVideoFrame::Format_YUYV, "YUYV"},
-        {QVideoFrame::Format_NV12, "NV12"},
-        {QVideoFrame::Format_NV21, "NV21"},
-        {QVideoFrame::Format_IMC1, "IMC1"},
-        {QVideoFrame::Format_IMC2, "IMC2"},
-        {QVideoFrame::Format_IMC3, "IMC3"},
-        {QVideoFrame::Format_IMC4, "IMC4"},
-        {QVideoFrame::Format_Y8, "Y8"},
-        {QVideoFrame::Format_Y16, "Y16"},
-        {QVideoFrame::Format_Jpeg, "Jpeg"},
-        {QVideoFrame::Format_CameraRaw, "CameraRaw"},
-        {QVideoFrame::Format_AdobeDng, "AdobeDng"},
-        {QVideoFrame::Format_ABGR32, "ABGR32"},
-        {QVideoFrame::Format_YUV422P, "YUV422P"},
-        {QVideoFrame::Format_User, "User"},
-    };
+    static const QList<PixelFormatName> formats = [] {
+        QList<PixelFormatName> list;
+        for (const Linvar::PixelLayout &layout : Linvar::PixelLayouts::Table)
+            list.append({layout.pixelFormat, layout.name});
+        return list;
+    }();
     return formats;
 }
 
@@ -108,105 +79,83 @@ QString pixelFormatName(QVideoFrame::PixelFormat format)
 
 namespace {
 
-// Bytes a pixel takes in the first plane; 0 for formats without rows (JPEG).
+// Bytes a pixel takes in the first plane; 0 for JPEG, which has no rows. Raw and user frames
+// have no layout of their own, and get one grey byte a pixel.
 int bytesPerPixel(QVideoFrame::PixelFormat format)
 {
-    switch (format) {
-    case QVideoFrame::Format_ARGB32:
-    case QVideoFrame::Format_ARGB32_Premultiplied:
-    case QVideoFrame::Format_RGB32:
-    case QVideoFrame::Format_BGRA32:
-    case QVideoFrame::Format_BGRA32_Premultiplied:
-    case QVideoFrame::Format_BGR32:
-    case QVideoFrame::Format_ABGR32:
-    case QVideoFrame::Format_AYUV444:
-    case QVideoFrame::Format_AYUV444_Premultiplied:
-        return 4;
-    case QVideoFrame::Format_RGB24:
-    case QVideoFrame::Format_BGR24:
-    case QVideoFrame::Format_YUV444:
-    case QVideoFrame::Format_ARGB8565_Premultiplied:
-    case QVideoFrame::Format_BGRA5658_Premultiplied:
-        return 3;
-    case QVideoFrame::Format_RGB565:
-    case QVideoFrame::Format_RGB555:
-    case QVideoFrame::Format_BGR565:
-    case QVideoFrame::Format_BGR555:
-    case QVideoFrame::Format_UYVY:
-    case QVideoFrame::Format_YUYV:
-    case QVideoFrame::Format_Y16:
-        return 2;
-    case QVideoFrame::Format_Jpeg:
-        return 0;
-    default:
-        return 1;
-    }
+    const Linvar::PixelLayout *layout = Linvar::PixelLayouts::find(format);
+    if (layout && layout->bytesPerPixel)
+        return layout->bytesPerPixel;
+    return format == QVideoFrame::Format_Jpeg ? 0 : 1;
 }
 
 // Bytes of the planes after the first, for rows of bytesPerLine bytes.
 qsizetype chromaBytes(QVideoFrame::PixelFormat format, int bytesPerLine, int height)
 {
-    switch (format) {
-    case QVideoFrame::Format_YUV420P:
-    case QVideoFrame::Format_YV12:
-        return 2 * qsizetype(bytesPerLine / 2) * ((height + 1) / 2);
-    case QVideoFrame::Format_NV12:
-    case QVideoFrame::Format_NV21:
-    case QVideoFrame::Format_IMC2:
-    case QVideoFrame::Format_IMC4:
-        return qsizetype(bytesPerLine) * ((height + 1) / 2);
-    case QVideoFrame::Format_IMC1:
-    case QVideoFrame::Format_IMC3:
-    case QVideoFrame::Format_YUV422P:
-        return qsizetype(bytesPerLine) * height;
-    default:
-        return 0;
+    const Linvar::PixelLayout *layout = Linvar::PixelLayouts::find(format);
+    switch (layout ? layout->chroma : Linvar::ChromaPlanes::None) {
+    case Linvar::ChromaPlanes::HalfRowsHalf: return 2 * qsizetype(bytesPerLine / 2) * ((height + 1) / 2);
+    case Linvar::ChromaPlanes::FullRowsHalf: return qsizetype(bytesPerLine) * ((height + 1) / 2);
+    case Linvar::ChromaPlanes::FullRowsFull: return qsizetype(bytesPerLine) * height;
+    case Linvar::ChromaPlanes::None: break;
+    }
+    return 0;
+}
+
+// The colour bytes of one pixel in memory order, alpha taking the place of X.
+void writeColour(uchar *out, Linvar::PixelComponents components, QRgb rgb)
+{
+    const uchar a = uchar(qAlpha(rgb)), r = uchar(qRed(rgb)), g = uchar(qGreen(rgb)), b = uchar(qBlue(rgb));
+    auto put = [out](std::initializer_list<uchar> bytes) { std::copy(bytes.begin(), bytes.end(), out); };
+    using C = Linvar::PixelComponents;
+    switch (components) {
+    case C::RGB: put({r, g, b}); break;
+    case C::BGR: put({b, g, r}); break;
+    case C::RGBX: put({r, g, b, a}); break;
+    case C::XRGB: put({a, r, g, b}); break;
+    case C::BGRX: put({b, g, r, a}); break;
+    case C::XBGR: put({a, b, g, r}); break;
+    case C::Lum: break;
     }
 }
 
-// The bytes of one pixel of colour rgb and luminance y, in the order the format's name spells.
-void writePixel(uchar *out, QVideoFrame::PixelFormat format, QRgb rgb, uchar y)
+// The 16- and 24-bit formats that Qt converts, as Qt defines them: little-endian words, after
+// the alpha byte for ARGB8565 and before it for BGRA5658.
+bool writePacked(uchar *out, QVideoFrame::PixelFormat format, QRgb rgb)
 {
     const uchar a = uchar(qAlpha(rgb)), r = uchar(qRed(rgb)), g = uchar(qGreen(rgb)), b = uchar(qBlue(rgb));
-    const uchar chroma = 128;
-    auto put = [out](std::initializer_list<uchar> bytes) { std::copy(bytes.begin(), bytes.end(), out); };
-    // Little-endian 16-bit words; after the alpha byte for ARGB8565.
     const int at = format == QVideoFrame::Format_ARGB8565_Premultiplied ? 1 : 0;
     auto put16 = [out, at](quint16 value) { out[at] = uchar(value); out[at + 1] = uchar(value >> 8); };
-    // The 32-bit RGB formats are native words, named from the most significant byte.
-    auto putWord = [out](uchar b3, uchar b2, uchar b1, uchar b0) {
-        const quint32 word = quint32(b3) << 24 | quint32(b2) << 16 | quint32(b1) << 8 | b0;
-        std::memcpy(out, &word, sizeof word);
-    };
     switch (format) {
-    case QVideoFrame::Format_ARGB32:
-    case QVideoFrame::Format_ARGB32_Premultiplied:
-    case QVideoFrame::Format_RGB32: putWord(a, r, g, b); break;
-    case QVideoFrame::Format_RGB24: put({r, g, b}); break;
-    case QVideoFrame::Format_BGRA32:
-    case QVideoFrame::Format_BGRA32_Premultiplied:
-    case QVideoFrame::Format_BGR32: putWord(b, g, r, a); break;
-    case QVideoFrame::Format_BGR24: put({b, g, r}); break;
-    case QVideoFrame::Format_ABGR32: putWord(a, b, g, r); break;
-    case QVideoFrame::Format_AYUV444:
-    case QVideoFrame::Format_AYUV444_Premultiplied: put({a, y, chroma, chroma}); break;
-    case QVideoFrame::Format_YUV444: put({y, chroma, chroma}); break;
-    case QVideoFrame::Format_UYVY: put({chroma, y}); break;
-    case QVideoFrame::Format_YUYV: put({y, chroma}); break;
-    case QVideoFrame::Format_Y16: put({0x5a, y}); break;
-    case QVideoFrame::Format_RGB565: put16(quint16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)); break;
-    case QVideoFrame::Format_BGR565: put16(quint16((b >> 3) << 11 | (g >> 2) << 5 | r >> 3)); break;
-    case QVideoFrame::Format_RGB555: put16(quint16((r >> 3) << 10 | (g >> 3) << 5 | b >> 3)); break;
-    case QVideoFrame::Format_BGR555: put16(quint16((b >> 3) << 10 | (g >> 3) << 5 | r >> 3)); break;
+    case QVideoFrame::Format_RGB565: put16(quint16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)); return true;
+    case QVideoFrame::Format_BGR565: put16(quint16((b >> 3) << 11 | (g >> 2) << 5 | r >> 3)); return true;
+    case QVideoFrame::Format_RGB555: put16(quint16((r >> 3) << 10 | (g >> 3) << 5 | b >> 3)); return true;
+    case QVideoFrame::Format_BGR555: put16(quint16((b >> 3) << 10 | (g >> 3) << 5 | r >> 3)); return true;
     case QVideoFrame::Format_ARGB8565_Premultiplied:
         out[0] = a;
         put16(quint16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3));
-        break;
+        return true;
     case QVideoFrame::Format_BGRA5658_Premultiplied:
         put16(quint16((b >> 3) << 11 | (g >> 2) << 5 | r >> 3));
         out[2] = a;
-        break;
-    default: *out = y; break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One pixel of colour rgb and luminance y: in colour where the scanner reads colour, as Qt
+// packs it where Qt converts, else the luminance at the byte the scanner reads and neutral
+// chroma around it.
+void writePixel(uchar *out, QVideoFrame::PixelFormat format, QRgb rgb, uchar y)
+{
+    const Linvar::PixelLayout *layout = Linvar::PixelLayouts::find(format);
+    if (layout && layout->components() != Linvar::PixelComponents::Lum) {
+        writeColour(out, layout->components(), rgb);
+    } else if (!writePacked(out, format, rgb)) {
+        const int size = bytesPerPixel(format);
+        std::fill(out, out + size, uchar(128));
+        out[layout ? layout->sampleOffset : 0] = y;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "format.h"
+#include "zxingreader_p.h"
 
 #include <QMetaEnum>
 #include <QTest>
@@ -21,6 +22,8 @@ private slots:
     void toZXing();
     void toFormat_data();
     void toFormat();
+    void searched_neverEmptyUnlessNothingIsNamed_data();
+    void searched_neverEmptyUnlessNothingIsNamed();
 };
 
 namespace {
@@ -99,11 +102,11 @@ void TestFormat::roundTrip_keepsEverySingleFormat()
 {
     for (const Key &key : Keys) {
         const auto format = Format::BarcodeFormat(key.value);
-        const ZXing::BarcodeFormats zxing = Format::toZXing(format);
+        const ZXing::BarcodeFormats zxing = ZXingReader::toZXing(format);
         // The bits are the reader's bits, one for one.
         QVERIFY(zxing == zxingBits(key.value));
         if (format != Format::NoFormat)
-            QCOMPARE(Format::toFormat(ZXing::BarcodeFormat(key.value)), format);
+            QCOMPARE(ZXingReader::toFormat(ZXing::BarcodeFormat(key.value)), format);
     }
 }
 
@@ -121,7 +124,7 @@ void TestFormat::toZXing()
 {
     QFETCH(int, formats);
     QFETCH(int, expected);
-    QVERIFY(Format::toZXing(Format::BarcodeFormats(formats)) == zxingBits(expected));
+    QVERIFY(ZXingReader::toZXing(Format::BarcodeFormats(formats)) == zxingBits(expected));
 }
 
 void TestFormat::toFormat_data()
@@ -140,7 +143,28 @@ void TestFormat::toFormat()
 {
     QFETCH(int, zxing);
     QFETCH(int, expected);
-    QCOMPARE(int(Format::toFormat(ZXing::BarcodeFormat(zxing))), expected);
+    QCOMPARE(int(ZXingReader::toFormat(ZXing::BarcodeFormat(zxing))), expected);
+}
+
+// What the scanner asks the reader for: the reader takes an empty set as "every format", Micro
+// QR included, whose detector can abort the process; so only the empty set means every format,
+// and bits that name no format must not widen the search.
+void TestFormat::searched_neverEmptyUnlessNothingIsNamed_data()
+{
+    QTest::addColumn<int>("formats");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("empty: the sixteen, not Micro QR") << 0 << 0xffff;
+    QTest::newRow("Micro QR's bit alone: nothing") << 0x10000 << 0;
+    QTest::newRow("high bits alone: nothing") << int(0xfffe0000u) << 0;
+    QTest::newRow("known and unknown bits") << (0x10000 | 0x0200) << 0x0200;
+    QTest::newRow("QRCode|Aztec") << 0x2001 << 0x2001;
+}
+
+void TestFormat::searched_neverEmptyUnlessNothingIsNamed()
+{
+    QFETCH(int, formats);
+    QFETCH(int, expected);
+    QCOMPARE(int(ZXingReader::searched(Format::BarcodeFormats(formats))), expected);
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVideoSurfaceFormat>
@@ -31,7 +32,16 @@ private slots:
     void run_ignoresInvalidFrames();
     void run_appliesFormatsFromTheNextFrame();
     void destruction_waitsForRunningScan();
+    void deletionFromOwnSignal_isSafe_data();
+    void deletionFromOwnSignal_isSafe();
+    void framesOfferedAtOnce_onlyOneAccepted();
     void manyFramesFromAnotherThread_areScannedOneAtATime();
+
+public slots:
+    void deleteScanner();
+
+private:
+    QPointer<VideoScanner> m_toDelete;
 };
 
 namespace {
@@ -63,6 +73,8 @@ void TestVideoScanner::metaObject_listsSignalsAndProperties()
         {"resultContentChanged(Linvar::ScanResult)", "scanResult"},
         {"formatsChanged()", QByteArray()},
         {"videoSinkChanged()", QByteArray()},
+        // Additions come after the specified members, so the indexes above stay.
+        {"frameScanned(Linvar::ScanResult)", "scanResult"},
     };
     QCOMPARE(meta.methodCount() - meta.methodOffset(), signalList.size());
     for (int i = 0; i < signalList.size(); ++i) {
@@ -237,6 +249,85 @@ void TestVideoScanner::destruction_waitsForRunningScan()
     QCoreApplication::processEvents();
     QCOMPARE(changed.count(), 0);
     QCOMPARE(contentChanged.count(), 0);
+}
+
+// An application may drop the scanner once it has what it wanted, from the very slot that told
+// it; nothing may touch the scanner after that (the address sanitizer build checks).
+void TestVideoScanner::deletionFromOwnSignal_isSafe_data()
+{
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("resultChanged") << QByteArray(SIGNAL(resultChanged(Linvar::ScanResult))) << QStringList{"c"};
+    QTest::newRow("resultContentChanged") << QByteArray(SIGNAL(resultContentChanged(Linvar::ScanResult)))
+                                          << QStringList{"c", "C"};
+    QTest::newRow("frameScanned") << QByteArray(SIGNAL(frameScanned(Linvar::ScanResult)))
+                                  << QStringList{"c", "C", "f"};
+}
+
+void TestVideoScanner::deletionFromOwnSignal_isSafe()
+{
+    QFETCH(QByteArray, signal);
+    QFETCH(QStringList, expected);
+    QPointer<VideoScanner> scanner = new VideoScanner;
+    QStringList emitted;
+    connect(scanner, &VideoScanner::resultChanged, this, [&] { emitted << "c"; });
+    connect(scanner, &VideoScanner::resultContentChanged, this, [&] { emitted << "C"; });
+    connect(scanner, &VideoScanner::frameScanned, this, [&] { emitted << "f"; });
+    // Connected last, so it runs after this signal's other slot.
+    connect(scanner, signal.constData(), this, SLOT(deleteScanner()));
+    m_toDelete = scanner;
+    VideoScannerPrivate *d = VideoScannerPrivate::get(scanner);
+    d->m_frameInFlight = true;
+    d->setResult(scanner, ScanResultPrivate::create(QStringLiteral("A"), QRect(1, 2, 3, 4), Format::QRCode));
+    QVERIFY(scanner.isNull());
+    QCOMPARE(emitted, expected);
+}
+
+void TestVideoScanner::deleteScanner()
+{
+    delete m_toDelete.data();
+}
+
+// Two pipelines may offer a frame at the same instant; only one may be accepted, since the
+// scanner's copy buffer and its one answer per frame depend on it. The scanner's private part
+// alone, with its worker on this thread, so that rounds are cheap: the requests are counted
+// as they are emitted and their queued scans discarded.
+void TestVideoScanner::framesOfferedAtOnce_onlyOneAccepted()
+{
+    VideoScannerPrivate d;
+    std::atomic<int> accepted{0};
+    connect(&d.m_worker, &VideoScannerWorker::scanFrameRequest, &d.m_worker, [&] { ++accepted; },
+            Qt::DirectConnection);
+    const QVideoFrame frame = qrFrame("race");
+    constexpr int Rounds = 20000;
+    std::atomic<int> round{0};
+    std::atomic<int> offered{0};
+    const auto pipeline = [&] {
+        for (int r = 1; r <= Rounds; ++r) {
+            while (round.load() != r) {
+            }
+            d.newFrame(frame, false);
+            ++offered;
+        }
+    };
+    std::unique_ptr<QThread> first(QThread::create(pipeline));
+    std::unique_ptr<QThread> second(QThread::create(pipeline));
+    first->start();
+    second->start();
+    int doubles = 0;
+    for (int r = 1; r <= Rounds; ++r) {
+        accepted = 0;
+        d.m_frameInFlight = false;
+        round = r;
+        while (offered.load() != 2 * r) {
+        }
+        if (accepted.load() != 1)
+            ++doubles;
+        QCoreApplication::removePostedEvents(&d.m_worker);
+    }
+    QVERIFY(first->wait(30000));
+    QVERIFY(second->wait(30000));
+    QCOMPARE(doubles, 0);
 }
 
 // Meant for the thread sanitizer build as much as for itself: frames of all three kinds

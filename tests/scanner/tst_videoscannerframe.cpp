@@ -1,4 +1,5 @@
 #include "videoscannerframe.h"
+#include "pixellayout_p.h"
 
 #include "framebuilder.h"
 
@@ -25,6 +26,10 @@ private slots:
     void copyFrameData_ofFailedMapping_isEmpty();
     void convertToImage_keepsFirstImageAndOwnStride();
     void convertToImage_refusesShortBuffer();
+    void pixelLayout_bytesPerPixel_asTheFormatsDefineThem_data();
+    void pixelLayout_bytesPerPixel_asTheFormatsDefineThem();
+    void convertToImage_needsEveryByteOfEveryRow_data();
+    void convertToImage_needsEveryByteOfEveryRow();
 };
 
 namespace {
@@ -229,6 +234,98 @@ void TestVideoScannerFrame::convertToImage_refusesShortBuffer()
     frame.convertToImage();
     frame.unmap();
     QVERIFY(!frame.hasImage());
+}
+
+// The one table of pixel layouts against an oracle of its own: the depth of Qt's image format
+// where Qt has one, else the bytes of a pixel as the format's name spells them (the first plane
+// of planar formats; none for formats without rows).
+void TestVideoScannerFrame::pixelLayout_bytesPerPixel_asTheFormatsDefineThem_data()
+{
+    QTest::addColumn<int>("pixelFormat");
+    QTest::addColumn<int>("expected");
+    const QHash<int, int> defined = {
+        {QVideoFrame::Format_BGRA32, 4}, {QVideoFrame::Format_BGRA32_Premultiplied, 4},
+        {QVideoFrame::Format_BGR32, 4}, {QVideoFrame::Format_BGR24, 3},
+        {QVideoFrame::Format_BGR565, 2}, {QVideoFrame::Format_BGR555, 2},
+        {QVideoFrame::Format_BGRA5658_Premultiplied, 3}, {QVideoFrame::Format_AYUV444, 4},
+        {QVideoFrame::Format_AYUV444_Premultiplied, 4}, {QVideoFrame::Format_YUV444, 3},
+        {QVideoFrame::Format_YUV420P, 1}, {QVideoFrame::Format_YV12, 1},
+        {QVideoFrame::Format_UYVY, 2}, {QVideoFrame::Format_YUYV, 2},
+        {QVideoFrame::Format_NV12, 1}, {QVideoFrame::Format_NV21, 1},
+        {QVideoFrame::Format_IMC1, 1}, {QVideoFrame::Format_IMC2, 1},
+        {QVideoFrame::Format_IMC3, 1}, {QVideoFrame::Format_IMC4, 1},
+        {QVideoFrame::Format_Y8, 1}, {QVideoFrame::Format_Y16, 2},
+        {QVideoFrame::Format_Jpeg, 0}, {QVideoFrame::Format_CameraRaw, 0},
+        {QVideoFrame::Format_AdobeDng, 0}, {QVideoFrame::Format_ABGR32, 4},
+        {QVideoFrame::Format_YUV422P, 1}, {QVideoFrame::Format_User, 0},
+    };
+    for (const PixelLayout &layout : PixelLayouts::Table) {
+        const QImage::Format imageFormat = QVideoFrame::imageFormatFromPixelFormat(layout.pixelFormat);
+        const int expected = imageFormat != QImage::Format_Invalid ? QImage(1, 1, imageFormat).depth() / 8
+                                                                   : defined.value(layout.pixelFormat, -1);
+        QTest::newRow(layout.name) << int(layout.pixelFormat) << expected;
+    }
+}
+
+void TestVideoScannerFrame::pixelLayout_bytesPerPixel_asTheFormatsDefineThem()
+{
+    QFETCH(int, pixelFormat);
+    QFETCH(int, expected);
+    const PixelLayout *layout = PixelLayouts::find(QVideoFrame::PixelFormat(pixelFormat));
+    QVERIFY(layout);
+    QCOMPARE(layout->bytesPerPixel, expected);
+}
+
+// Qt converts these row by row without checking that the rows are there, so the frame must
+// know their pixel sizes. The oracle is Qt's own image format where it has one, else the bits
+// the format's name spells (5 + 6 + 5, 5 + 5 + 5 + 1).
+void TestVideoScannerFrame::convertToImage_needsEveryByteOfEveryRow_data()
+{
+    QTest::addColumn<int>("pixelFormat");
+    QTest::addColumn<int>("bytesPerPixel");
+    QTest::addColumn<int>("bytesPerLine");
+    QTest::addColumn<int>("byteCount");
+    QTest::addColumn<bool>("converted");
+    const QSize size(13, 5);
+    const struct {
+        QVideoFrame::PixelFormat format;
+        int bytesPerPixel;
+    } formats[] = {
+        {QVideoFrame::Format_RGB565, 0},
+        {QVideoFrame::Format_RGB555, 0},
+        {QVideoFrame::Format_ARGB8565_Premultiplied, 0},
+        {QVideoFrame::Format_BGR565, 2},
+        {QVideoFrame::Format_BGR555, 2},
+    };
+    for (const auto &entry : formats) {
+        const QImage::Format imageFormat = QVideoFrame::imageFormatFromPixelFormat(entry.format);
+        const int bytesPerPixel = entry.bytesPerPixel ? entry.bytesPerPixel : QImage(1, 1, imageFormat).depth() / 8;
+        const int row = size.width() * bytesPerPixel;
+        const QByteArray name = FrameBuilder::pixelFormatName(entry.format).toLatin1();
+        QTest::addRow("%s, every row", name.constData())
+            << int(entry.format) << bytesPerPixel << row << row * size.height() << true;
+        QTest::addRow("%s, one byte short", name.constData())
+            << int(entry.format) << bytesPerPixel << row << row * size.height() - 1 << false;
+        QTest::addRow("%s, rows one byte short of their pixels", name.constData())
+            << int(entry.format) << bytesPerPixel << row - 1 << (row - 1) * size.height() << false;
+    }
+}
+
+void TestVideoScannerFrame::convertToImage_needsEveryByteOfEveryRow()
+{
+    QFETCH(int, pixelFormat);
+    QFETCH(int, bytesPerPixel);
+    QFETCH(int, bytesPerLine);
+    QFETCH(int, byteCount);
+    QFETCH(bool, converted);
+    QVERIFY(bytesPerPixel == 2 || bytesPerPixel == 3);
+    VideoScannerFrame frame(QVideoFrame(new MemoryVideoBuffer(QByteArray(byteCount, '\x40'), bytesPerLine),
+                                        QSize(13, 5), QVideoFrame::PixelFormat(pixelFormat)),
+                            false, {});
+    frame.map();
+    frame.convertToImage();
+    frame.unmap();
+    QCOMPARE(frame.hasImage(), converted);
 }
 
 QTEST_GUILESS_MAIN(TestVideoScannerFrame)

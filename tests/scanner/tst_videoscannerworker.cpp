@@ -1,6 +1,8 @@
 #include "videoscanner.h"
 #include "videoscannerworker.h"
 
+#include "videoscannerworker_p.h"
+
 #include "framebuilder.h"
 #include "symbols.h"
 
@@ -20,6 +22,8 @@ private slots:
     void thread_hasNoMetaObjectOfItsOwn();
     void pixelFormats_decode_data();
     void pixelFormats_decode();
+    void readerView_startsAtTheFirstRowAsDisplayed_data();
+    void readerView_startsAtTheFirstRowAsDisplayed();
     void packedRgb_readsNativeWords_data();
     void packedRgb_readsNativeWords();
     void unreadableFrames_giveEmptyResult_andDoNotBlock_data();
@@ -30,6 +34,8 @@ private slots:
     void content_textOrBinary();
     void formats_restrictTheSearch_data();
     void formats_restrictTheSearch();
+    void readerAbortingFrames_giveOneResult_data();
+    void readerAbortingFrames_giveOneResult();
 
 private:
     VideoScanner m_scanner;
@@ -41,15 +47,6 @@ const QByteArray Content = "Linvar scanner";
 constexpr int Module = 3;
 const QPoint SymbolAt(23, 17);
 const QSize Canvas(151, 129); // odd width: no row comes out a multiple of four by chance
-
-// Corners of the reader's position lie on module centres or corners; allow a module.
-bool near(const QRect &actual, const QRect &expected)
-{
-    const int tolerance = Module;
-    return qAbs(actual.left() - expected.left()) <= tolerance && qAbs(actual.top() - expected.top()) <= tolerance
-        && qAbs(actual.right() - expected.right()) <= tolerance
-        && qAbs(actual.bottom() - expected.bottom()) <= tolerance;
-}
 
 // Formats that Qt itself cannot turn into an image, so that there is nothing to read.
 bool unconvertible(QVideoFrame::PixelFormat format)
@@ -105,6 +102,65 @@ void TestVideoScannerWorker::pixelFormats_decode_data()
         QTest::addRow("%s padded rows", entry.name) << int(entry.format) << padded;
         QTest::addRow("%s OpenGL padded rows", entry.name) << int(entry.format) << openGlPadded;
     }
+}
+
+// What the reader is handed, byte for byte: reads past the frame inside zxing-cpp are invisible
+// to the sanitizers, so the view itself must be right. Offsets and strides are those of the
+// format definitions.
+void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed_data()
+{
+    QTest::addColumn<int>("pixelFormat");
+    QTest::addColumn<int>("bytesPerPixel");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("flipped");
+    QTest::addColumn<int>("rowPadding");
+    const struct {
+        QVideoFrame::PixelFormat format;
+        int bytesPerPixel;
+        int offset;
+    } formats[] = {
+        {QVideoFrame::Format_ARGB32, 4, 0}, {QVideoFrame::Format_RGB24, 3, 0}, {QVideoFrame::Format_AYUV444, 4, 1},
+        {QVideoFrame::Format_YUV444, 3, 0}, {QVideoFrame::Format_UYVY, 2, 1},   {QVideoFrame::Format_YUYV, 2, 0},
+        {QVideoFrame::Format_NV12, 1, 0},   {QVideoFrame::Format_Y16, 2, 1},
+    };
+    for (const auto &entry : formats) {
+        const QByteArray name = FrameBuilder::pixelFormatName(entry.format).toLatin1();
+        for (const bool flipped : {false, true}) {
+            for (const int padding : {0, 5}) {
+                QTest::addRow("%s%s, %d bytes padding", name.constData(), flipped ? " bottom to top" : "", padding)
+                    << int(entry.format) << entry.bytesPerPixel << entry.offset << flipped << padding;
+            }
+        }
+    }
+}
+
+void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed()
+{
+    QFETCH(int, pixelFormat);
+    QFETCH(int, bytesPerPixel);
+    QFETCH(int, offset);
+    QFETCH(bool, flipped);
+    QFETCH(int, rowPadding);
+    FrameBuilder::Options options;
+    options.flipped = flipped;
+    options.rowPadding = rowPadding;
+    const QSize size(37, 11);
+    VideoScannerFrame frame(FrameBuilder::makeFrame(QImage(size, QImage::Format_RGB32),
+                                                    QVideoFrame::PixelFormat(pixelFormat), options),
+                            flipped, {});
+    frame.map();
+    ReaderImage image;
+    QVERIFY(describeFrame(frame, &image));
+    const int stride = size.width() * bytesPerPixel + rowPadding;
+    QCOMPARE(frame.bytesPerLine(), stride);
+    // The last stored row is the top one as displayed: its start, not one row further.
+    const uchar *top = frame.bits() + offset + (flipped ? (size.height() - 1) * stride : 0);
+    QCOMPARE(static_cast<const void *>(image.firstRow), static_cast<const void *>(top));
+    QCOMPARE(image.rowStride, flipped ? -stride : stride);
+    QCOMPARE(image.pixelStride, bytesPerPixel);
+    QCOMPARE(image.width, size.width());
+    QCOMPARE(image.height, size.height());
+    frame.unmap();
 }
 
 // Dark red on cyan has plenty of contrast in true luminance but none when red and green are
@@ -163,13 +219,8 @@ void TestVideoScannerWorker::pixelFormats_decode()
     QVERIFY2(result.hasContent(), "nothing decoded");
     QCOMPARE(result.text(), QString::fromLatin1(Content));
     QCOMPARE(result.format(), Format::QRCode);
-    const QRect expected = Symbols::qrModulesRect(symbol, SymbolAt, Module);
-    QVERIFY2(near(result.boundingRect(), expected),
-             qPrintable(QStringLiteral("rectangle %1,%2 %3x%4")
-                            .arg(result.boundingRect().x())
-                            .arg(result.boundingRect().y())
-                            .arg(result.boundingRect().width())
-                            .arg(result.boundingRect().height())));
+    // Exactly the modules, in displayed coordinates whichever way the rows are stored.
+    QCOMPARE(result.boundingRect(), Symbols::qrModulesRect(symbol, SymbolAt, Module));
 }
 
 void TestVideoScannerWorker::unreadableFrames_giveEmptyResult_andDoNotBlock_data()
@@ -301,8 +352,17 @@ void TestVideoScannerWorker::formats_restrictTheSearch_data()
     QTest::newRow("Micro QR, every format") << micro << 0 << QString() << int(Format::NoFormat);
     QTest::newRow("Micro QR, QR only") << micro << int(Format::QRCode) << QString() << int(Format::NoFormat);
     // A frame on which the reader's Micro QR detector aborts the process.
-    QTest::newRow("reader-aborting frame, every format")
-        << QImage(QFINDTESTDATA("data/reader-abort.png")) << 0 << QString() << int(Format::NoFormat);
+    QTest::newRow("QR, QR and unknown bits") << qr << (0x10000 | int(Format::QRCode)) << QStringLiteral("QR only")
+                                            << int(Format::QRCode);
+    const QImage dataBar(QFINDTESTDATA("data/databar-photo.png"));
+    const QString gtin = QStringLiteral("0102001234567893");
+    QTest::newRow("DataBar photograph, every format") << dataBar << 0 << gtin << int(Format::DataBar);
+    QTest::newRow("DataBar photograph, DataBar only") << dataBar << int(Format::DataBar) << gtin
+                                                      << int(Format::DataBar);
+    QTest::newRow("DataBar photograph, both DataBars and EAN-13")
+        << dataBar << int(Format::DataBar | Format::DataBarExpanded | Format::EAN13) << gtin << int(Format::DataBar);
+    QTest::newRow("DataBar photograph, EAN-13 only") << dataBar << int(Format::EAN13) << QString()
+                                                     << int(Format::NoFormat);
 }
 
 void TestVideoScannerWorker::formats_restrictTheSearch()
@@ -321,6 +381,44 @@ void TestVideoScannerWorker::formats_restrictTheSearch()
     QCOMPARE(result.hasContent(), !expectedText.isEmpty());
     if (result.hasContent())
         QVERIFY(QRect(QPoint(0, 0), shown.size()).contains(result.boundingRect()));
+}
+
+// Frames on which zxing-cpp 1.4 aborts the process when asked the wrong way, shown as they are:
+// with a margin around them the reader takes other paths and they no longer abort.
+void TestVideoScannerWorker::readerAbortingFrames_giveOneResult_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("formats");
+    QTest::addColumn<QString>("expectedText");
+    // Its Micro QR detector aborts on this one.
+    const QString microQr = QStringLiteral("data/reader-abort.png");
+    QTest::newRow("Micro QR detector, every format") << microQr << 0 << QString();
+    // Bits that name no format search nothing; they must not become the reader's "any".
+    QTest::newRow("Micro QR detector, Micro QR's bit only") << microQr << 0x10000 << QString();
+    QTest::newRow("Micro QR detector, high bits only") << microQr << int(0xfffe0000u) << QString();
+    QTest::newRow("Micro QR detector, QR and unknown bits") << microQr << (0x10000 | int(Format::QRCode)) << QString();
+    // Its comparison of two DataBar reads of one symbol aborts on this one.
+    const QString dataBar = QStringLiteral("data/databar-photo.png");
+    const QString gtin = QStringLiteral("0102001234567893");
+    QTest::newRow("DataBar comparison, every format") << dataBar << 0 << gtin;
+    QTest::newRow("DataBar comparison, DataBar only") << dataBar << int(Format::DataBar) << gtin;
+    QTest::newRow("DataBar comparison, all bits") << dataBar << -1 << gtin;
+}
+
+void TestVideoScannerWorker::readerAbortingFrames_giveOneResult()
+{
+    QFETCH(QString, file);
+    QFETCH(int, formats);
+    QFETCH(QString, expectedText);
+    const QImage image(QFINDTESTDATA(file));
+    QVERIFY(!image.isNull());
+    VideoScanner scanner;
+    scanner.setFormats(Format::BarcodeFormats(formats));
+    for (const auto pixelFormat : {QVideoFrame::Format_Y8, QVideoFrame::Format_RGB32}) {
+        const ScanResult result = Symbols::scanFrame(scanner, FrameBuilder::makeFrame(image, pixelFormat));
+        QCOMPARE(result.text(), expectedText);
+        QCOMPARE(result.format(), expectedText.isEmpty() ? Format::NoFormat : Format::DataBar);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVideoScannerWorker)

@@ -1,10 +1,11 @@
 #include "decoder.h"
 
 #include "stuffing_p.h"
+#include "zxingreader_p.h"
 
 #include <QPainter>
 
-#include <ReadBarcode.h>
+#include <BarcodeFormat.h>
 
 namespace TestSupport {
 
@@ -22,25 +23,22 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
         painter.drawImage(margin, margin, image);
     }
 
-    ZXing::DecodeHints hints;
-    hints.setFormats(formats);
-    hints.setTryHarder(true);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid()) {
-        decoded.error = QString::fromStdString(result.error().msg());
-        if (decoded.error.isEmpty())
-            decoded.error = QStringLiteral("no symbol found");
+    Linvar::ReaderImage view;
+    view.firstRow = grey.constBits();
+    view.width = grey.width();
+    view.height = grey.height();
+    view.rowStride = int(grey.bytesPerLine());
+    const Linvar::ZXingReader::Decoding found = Linvar::ZXingReader::decode(view, formats);
+    if (!found.valid) {
+        decoded.error = found.error.isEmpty() ? QStringLiteral("no symbol found") : found.error;
         return decoded;
     }
     decoded.valid = true;
-    decoded.format = result.format();
-    const ZXing::ByteArray &bytes = result.bytes();
-    decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
-    decoded.text = QString::fromStdString(result.text());
-    decoded.ecLevel = QString::fromStdString(result.ecLevel());
-    decoded.eci = result.hasECI();
+    decoded.format = ZXing::BarcodeFormat(found.format);
+    decoded.bytes = found.bytes;
+    decoded.text = found.text;
+    decoded.ecLevel = found.ecLevel;
+    decoded.eci = found.eci;
     return decoded;
 }
 

@@ -5,6 +5,8 @@
 #include "barcodefactory.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,37 @@ Run runTool(const QStringList &arguments, const QStringList &environment = {})
     run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+// A PNG of nothing but a header that claims width x height grey pixels and a few bytes of data;
+// decoding it would take the whole claimed size.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    const auto crc32 = [](const QByteArray &bytes) {
+        quint32 crc = 0xffffffffu;
+        for (const char byte : bytes) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const auto be32 = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const auto chunk = [&](const char *type, const QByteArray &data) -> QByteArray {
+        const QByteArray typed = QByteArray(type) + data;
+        return be32(quint32(data.size())) + typed + be32(crc32(typed));
+    };
+    const QByteArray header = be32(width) + be32(height) + QByteArray("\x08\x00\x00\x00\x00", 5);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += chunk("IHDR", header);
+    png += chunk("IDAT", qCompress(QByteArray(64, '\0')).mid(4));
+    png += chunk("IEND", QByteArray());
+    return png;
 }
 
 } // namespace
@@ -276,6 +309,155 @@ private slots:
         QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
         QVERIFY2(run.err.contains(QLatin1String("cannot write")), qPrintable(run.err));
         QVERIFY(!QFile::exists(file));
+    }
+
+    // Decoded text is whatever the symbol holds; printed raw it could forge a line or turn the
+    // terminal's output around. So could a file name.
+    void scan_escapesWhatItPrints_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("separators and overrides")
+            << QString::fromUtf8("a\u2028b\u200bc\u202ed\\") << "plain.png"
+            << QStringList{"plain.png", "  format: QRCode", "  text: a\\u{2028}b\\u{200b}c\\u{202e}d\\\\"};
+        QTest::newRow("newline in the file name") << "FILE" << "two\nlinvar: forged.png"
+                                                  << QStringList{"two\\nlinvar: forged.png", "  format: QRCode",
+                                                                 "  text: FILE"};
+        QTest::newRow("escape sequence in the file name") << "FILE" << "\x1b[2Jx.png"
+                                                          << QStringList{"\\x1b[2Jx.png", "  format: QRCode",
+                                                                         "  text: FILE"};
+    }
+
+    void scan_escapesWhatItPrints()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, fileName);
+        QFETCH(QStringList, expected);
+        const QString file = m_dir.filePath(fileName);
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                         QStringLiteral("--scale"), QStringLiteral("3"), QStringLiteral("-o"), file, content})
+                    .exitCode == 0);
+        const Run run = runTool({QStringLiteral("scan"), file});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QStringList lines = run.out.split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines.size(), 4);
+        expected[0].prepend(m_dir.path() + QLatin1Char('/'));
+        QCOMPARE(lines.mid(0, 3), expected);
+        QVERIFY(lines.at(3).startsWith(QLatin1String("  rectangle: ")));
+    }
+
+    // One object a line, whatever the content; text as it was, bytes as hex.
+    void scan_json()
+    {
+        const QString content = QString::fromUtf8("gr\u00fc\u00dfe\u2028\"quoted\"");
+        const QString symbol = m_dir.filePath(QStringLiteral("json.png"));
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                         QStringLiteral("--scale"), QStringLiteral("4"), QStringLiteral("-o"), symbol, content})
+                    .exitCode == 0);
+        const QString bytes = m_dir.filePath(QStringLiteral("bytes.png"));
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--bytes"),
+                         QStringLiteral("-o"), bytes, QStringLiteral("00 0a 1b ff")})
+                    .exitCode == 0);
+        const QString blank = m_dir.filePath(QStringLiteral("blank.png"));
+        QImage white(60, 60, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(white.save(blank));
+
+        const Run run = runTool({QStringLiteral("scan"), QStringLiteral("--json"), symbol, bytes, blank});
+        QCOMPARE(run.exitCode, 1); // the blank image holds nothing
+        QStringList lines = run.out.split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines.size(), 3);
+        QJsonObject objects[3];
+        for (int i = 0; i < 3; ++i) {
+            QJsonParseError error;
+            objects[i] = QJsonDocument::fromJson(lines.at(i).toUtf8(), &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(lines.at(i)));
+        }
+        QCOMPARE(objects[0].value(QLatin1String("file")).toString(), symbol);
+        QCOMPARE(objects[0].value(QLatin1String("text")).toString(), content);
+        QCOMPARE(objects[0].value(QLatin1String("format")).toString(), QStringLiteral("QRCode"));
+        const QJsonObject rect = objects[0].value(QLatin1String("rect")).toObject();
+        QCOMPARE(rect.value(QLatin1String("width")).toInt(), QImage(symbol).width() - 2 * 4 * 4);
+        QCOMPARE(objects[1].value(QLatin1String("bytes")).toString(), QStringLiteral("000a1bff"));
+        QVERIFY(!objects[1].contains(QLatin1String("text")));
+        QCOMPARE(objects[2].value(QLatin1String("found")).toBool(true), false);
+    }
+
+    // Frames of the other pixel formats and bottom-to-top rows find the symbol where it is shown.
+    void scan_pixelFormatsAndFlippedRows_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("default") << QStringList{};
+        QTest::newRow("RGB565, flipped") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGB565"),
+                                                        QStringLiteral("--flipped")};
+        QTest::newRow("ARGB8565, flipped") << QStringList{QStringLiteral("--pixel-format"),
+                                                          QStringLiteral("ARGB8565_Premultiplied"),
+                                                          QStringLiteral("--flipped")};
+        QTest::newRow("RGB24") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGB24")};
+    }
+
+    void scan_pixelFormatsAndFlippedRows()
+    {
+        QFETCH(QStringList, options);
+        const QString symbol = m_dir.filePath(QStringLiteral("formats.png"));
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                         QStringLiteral("--scale"), QStringLiteral("4"), QStringLiteral("-o"), symbol,
+                         QStringLiteral("formats")})
+                    .exitCode == 0);
+        const Run run = runTool(QStringList{QStringLiteral("scan")} + options + QStringList{symbol});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const int side = QImage(symbol).width() - 2 * 4 * 4; // four modules of quiet zone
+        QVERIFY2(run.out.contains(QStringLiteral("  text: formats\n  rectangle: 16,16 %1x%1\n").arg(side)),
+                 qPrintable(run.out));
+    }
+
+    // Images are refused by the size their header claims, before anything is decoded.
+    void scan_refusals_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("header of 23171x23171") << QStringList{} << "huge.png" << "is 23171x23171 pixels, more than 67108864";
+        QTest::newRow("header of 3 * 10^9 pixels") << QStringList{} << "wide.png" << "is 1000000x3000 pixels";
+        QTest::newRow("raised limit, still short") << QStringList{QStringLiteral("--max-pixels"), QStringLiteral("536870911")}
+                                                   << "huge.png" << "more than 536870911";
+        QTest::newRow("lowered limit") << QStringList{QStringLiteral("--max-pixels"), QStringLiteral("100")}
+                                       << "small.png" << "is 60x60 pixels, more than 100";
+        QTest::newRow("limit of 0") << QStringList{QStringLiteral("--max-pixels"), QStringLiteral("0")} << "small.png"
+                                    << "--max-pixels takes a whole number";
+        QTest::newRow("limit beyond a frame") << QStringList{QStringLiteral("--max-pixels"), QStringLiteral("536870912")}
+                                              << "small.png" << "--max-pixels takes a whole number";
+        QTest::newRow("not an image") << QStringList{} << "text.png" << "cannot read";
+        QTest::newRow("no such file") << QStringList{} << "missing.png" << "cannot read";
+        QTest::newRow("pixel format Qt cannot make") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("NV12")}
+                                                     << "small.png" << "unknown pixel format 'NV12'";
+    }
+
+    void scan_refusals()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        const auto write = [this](const QString &name, const QByteArray &bytes) {
+            QFile out(m_dir.filePath(name));
+            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(QStringLiteral("huge.png"), pngClaiming(23171, 23171)));
+        QVERIFY(write(QStringLiteral("wide.png"), pngClaiming(1000000, 3000)));
+        QVERIFY(write(QStringLiteral("text.png"), "not a picture"));
+        QImage small(60, 60, QImage::Format_RGB32);
+        small.fill(Qt::white);
+        QVERIFY(small.save(m_dir.filePath(QStringLiteral("small.png"))));
+
+        const Run run = runTool(QStringList{QStringLiteral("scan")} + options + QStringList{m_dir.filePath(file)});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.err.startsWith(QLatin1String("linvar: ")));
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+        QCOMPARE(run.out, QString());
     }
 
 private:

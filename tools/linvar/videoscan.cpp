@@ -1,14 +1,14 @@
 #include "videoscan.h"
 #include "cli.h"
 
+#include "scanoutput.h"
 #include "videoscanner.h"
-#include "videoscanner_p.h"
 
 #include <QAbstractVideoSurface>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QMediaPlayer>
-#include <QMetaEnum>
 #include <QUrl>
 
 #include <memory>
@@ -23,7 +23,7 @@ class ScanningSurface : public QAbstractVideoSurface
 {
 public:
     explicit ScanningSurface(VideoScanner *scanner)
-        : m_scanner(VideoScannerPrivate::get(scanner))
+        : m_scanner(scanner)
         , m_runnable(scanner->createFilterRunnable())
     {
     }
@@ -42,19 +42,19 @@ public:
     bool present(const QVideoFrame &frame) override
     {
         QVideoFrame input(frame);
-        const bool wasBusy = m_scanner->m_frameInFlight;
+        const bool wasBusy = m_scanner->isScanning();
         m_runnable->run(&input, surfaceFormat(), {});
-        if (!wasBusy && m_scanner->m_frameInFlight)
+        if (!wasBusy && m_scanner->isScanning())
             m_scannedFrameTime = frame.startTime();
         return true;
     }
 
     // In microseconds from the start of the stream; -1 when the frame carries no time.
     qint64 scannedFrameTime() const { return m_scannedFrameTime; }
-    bool isScanning() const { return m_scanner->m_frameInFlight; }
+    bool isScanning() const { return m_scanner->isScanning(); }
 
 private:
-    VideoScannerPrivate *const m_scanner;
+    VideoScanner *const m_scanner;
     const std::unique_ptr<QVideoFilterRunnable> m_runnable;
     qint64 m_scannedFrameTime = -1;
 };
@@ -70,15 +70,15 @@ QString describe(const ScanResult &result)
 {
     if (!result.hasContent())
         return QStringLiteral("no barcode");
-    const QString format = QLatin1String(QMetaEnum::fromType<Format::BarcodeFormat>().valueToKey(result.format()));
+    const QString format = ScanOutput::formatName(result.format());
     if (result.hasText())
-        return QStringLiteral("%1 text: %2").arg(format, result.text());
+        return QStringLiteral("%1 text: %2").arg(format, ScanOutput::escaped(result.text()));
     return QStringLiteral("%1 bytes: %2").arg(format, QString::fromLatin1(result.binaryData().toHex(' ')));
 }
 
 } // namespace
 
-int scanVideo(const QString &fileName, Format::BarcodeFormats formats)
+int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json)
 {
     VideoScanner scanner;
     scanner.setFormats(formats);
@@ -90,13 +90,20 @@ int scanVideo(const QString &fileName, Format::BarcodeFormats formats)
     bool found = false;
     QObject::connect(&scanner, &VideoScanner::resultContentChanged, [&](const ScanResult &result) {
         found = found || result.hasContent();
+        if (json) {
+            QJsonObject object = ScanOutput::json(result);
+            object.insert(QStringLiteral("time"), surface.scannedFrameTime() < 0
+                              ? QJsonValue() : QJsonValue(surface.scannedFrameTime() / 1e6));
+            ScanOutput::printJson(object);
+            return;
+        }
         Cli::print(QStringLiteral("%1 s: %2").arg(timeText(surface.scannedFrameTime()), describe(result)));
     });
 
     QEventLoop loop;
     bool ended = false;
-    // Queued after the scanner's own connection: the result has been applied when this runs.
-    QObject::connect(&VideoScannerPrivate::get(&scanner)->m_worker, &VideoScannerWorker::result, &loop,
+    // Every applied result, an unchanged one too, so the last frame's is seen.
+    QObject::connect(&scanner, &VideoScanner::frameScanned, &loop,
                      [&] {
                          if (ended)
                              loop.quit();

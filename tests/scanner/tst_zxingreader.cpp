@@ -1,0 +1,116 @@
+#include "zxingreader_p.h"
+
+#include "symbols.h"
+
+#include <QPainter>
+#include <QTest>
+
+#include <BitMatrix.h>
+#include <MultiFormatWriter.h>
+#include <ReadBarcode.h>
+
+using namespace Linvar;
+
+class TestZXingReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boundingRect_isTheSymbolsExtent_data();
+    void boundingRect_isTheSymbolsExtent();
+};
+
+namespace {
+
+const QPoint At(31, 17);
+
+// The writer's symbol without margin, scale pixels a module, on white at At.
+QImage written(ZXing::BarcodeFormat format, const std::wstring &text, int scale, QRect *extent)
+{
+    ZXing::MultiFormatWriter writer(format);
+    writer.setMargin(0);
+    const ZXing::BitMatrix matrix = writer.encode(text, 0, 0);
+    QImage image(matrix.width() * scale + 2 * At.x(), matrix.height() * scale + 2 * At.y(), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int y = 0; y < matrix.height(); ++y) {
+        for (int x = 0; x < matrix.width(); ++x) {
+            if (matrix.get(x, y))
+                painter.fillRect(At.x() + x * scale, At.y() + y * scale, scale, scale, Qt::black);
+        }
+    }
+    *extent = QRect(At, QSize(matrix.width(), matrix.height()) * scale);
+    return image;
+}
+
+ReaderImage viewOf(const QImage &grey)
+{
+    ReaderImage image;
+    image.firstRow = grey.constBits();
+    image.width = grey.width();
+    image.height = grey.height();
+    image.rowStride = int(grey.bytesPerLine());
+    return image;
+}
+
+} // namespace
+
+// Matrix symbols are the pixels of their modules exactly; a linear symbol spans its bars
+// across and, down, the rows on which the reader found it (its own corner points say which).
+void TestZXingReader::boundingRect_isTheSymbolsExtent_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QRect>("extent");
+    QTest::addColumn<bool>("rowsFromReader");
+    QRect extent;
+    for (const int scale : {1, 3}) {
+        const QImage qr = written(ZXing::BarcodeFormat::QRCode, L"Linvar 12345", scale, &extent);
+        QTest::addRow("QR, %d px a module", scale) << qr << int(Format::QRCode) << extent << false;
+        const QImage aztec = written(ZXing::BarcodeFormat::Aztec, L"Linvar 12345", scale, &extent);
+        QTest::addRow("Aztec, %d px a module", scale) << aztec << int(Format::Aztec) << extent << false;
+    }
+    const QImage dataMatrix = written(ZXing::BarcodeFormat::DataMatrix, L"Linvar 12345", 3, &extent);
+    QTest::newRow("Data Matrix") << dataMatrix << int(Format::DataMatrix) << extent << false;
+    const QImage pdf417 = written(ZXing::BarcodeFormat::PDF417, L"Linvar 12345", 2, &extent);
+    QTest::newRow("PDF417") << pdf417 << int(Format::PDF417) << extent << false;
+    const QImage qr116 = Symbols::qrCode("Linvar scanner", 4); // 29 modules: 116 pixels
+    QTest::newRow("QR of 116 pixels") << qr116 << int(Format::QRCode) << Symbols::qrModulesRect(qr116, QPoint(), 4)
+                                      << false;
+    QImage ean = written(ZXing::BarcodeFormat::EAN13, L"5901234123457", 2, &extent);
+    extent.setHeight(1);
+    ean = ean.copy(0, 0, ean.width(), At.y() + 40); // bars 40 rows high
+    QTest::newRow("EAN-13") << ean << int(Format::EAN13) << extent << true;
+}
+
+void TestZXingReader::boundingRect_isTheSymbolsExtent()
+{
+    QFETCH(QImage, image);
+    QFETCH(int, format);
+    QFETCH(QRect, extent);
+    QFETCH(bool, rowsFromReader);
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const ScanResult result = ZXingReader::read(viewOf(grey), Format::BarcodeFormat(format));
+    QVERIFY(result.hasContent());
+    QCOMPARE(int(result.format()), format);
+    if (rowsFromReader) {
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXingReader::toZXing(Format::BarcodeFormat(format)));
+        const ZXing::Result found = ZXing::ReadBarcode(
+            ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                             int(grey.bytesPerLine())),
+            hints);
+        QVERIFY(found.isValid());
+        int top = INT_MAX, bottom = INT_MIN;
+        for (const ZXing::PointI &point : found.position()) {
+            top = qMin(top, point.y);
+            bottom = qMax(bottom, point.y);
+        }
+        extent.setTop(top);
+        extent.setBottom(bottom);
+    }
+    QCOMPARE(result.boundingRect(), extent);
+}
+
+QTEST_GUILESS_MAIN(TestZXingReader)
+#include "tst_zxingreader.moc"
