@@ -40,6 +40,8 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
     decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
     decoded.text = QString::fromStdString(result.text());
     decoded.ecLevel = QString::fromStdString(result.ecLevel());
+    for (const ZXing::PointI &corner : result.position())
+        decoded.corners.append(QPoint(corner.x - margin, corner.y - margin));
     return decoded;
 }
 
