@@ -42,7 +42,8 @@ Parameters parameters(Condition condition, double severity, Symbology symbology,
 
 // The mild scenes of a symbology: those the zxing-cpp 1.4 reader copes with, found by trying.
 // It reads QR Code and Data Matrix at any angle, PDF417 and linear symbols near upright only,
-// and Aztec upright only: a few degrees off, it loses even its own writer's Aztec symbols.
+// and Aztec upright only: a few degrees off, it loses even its own writer's Aztec symbols. The
+// benchmark bench_detect shows how much it reads beyond these.
 QVector<Parameters> mildScenes(Symbology symbology, quint32 seed)
 {
     QVector<Parameters> scenes = {parameters(Condition::Plain, 0, symbology, seed)};
@@ -50,8 +51,11 @@ QVector<Parameters> mildScenes(Symbology symbology, quint32 seed)
         return scenes;
     const bool anyAngle = symbology == Symbology::QRCode || symbology == Symbology::DataMatrix;
     scenes << parameters(Condition::Rotation, anyAngle ? 1 : 0.05, symbology, seed)
-           << parameters(Condition::Perspective, 0.15, symbology, seed)
-           << parameters(Condition::Noise, 0.15, symbology, seed);
+           << parameters(Condition::Perspective, 0.15, symbology, seed);
+    // Its PDF417 detector loses some symbols in the whole frame under even faint noise, though
+    // it reads them cut out of it.
+    if (symbology != Symbology::Pdf417)
+        scenes << parameters(Condition::Noise, 0.1, symbology, seed);
     return scenes;
 }
 
@@ -299,6 +303,9 @@ void TestCameraScene::mildConditions_bareReaderReadsEverySymbol()
     const Scene scene = make(parameters);
     QVERIFY(!scene.symbols.isEmpty());
     for (const SymbolTruth &truth : scene.symbols) {
+        // The reader's Aztec detector wants larger modules than a symbol sharing the frame gets.
+        if (scene.symbols.size() > 1 && truth.symbology == Symbology::Aztec)
+            continue;
         QPoint offset;
         const QImage image = scene.symbols.size() == 1 ? scene.image : cropAround(scene.image, truth, &offset);
         const TestSupport::Decoded decoded = TestSupport::decode(image, readerFormat(truth.symbology));

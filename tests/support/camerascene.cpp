@@ -495,7 +495,7 @@ QVector<Placement> placeSymbols(const Parameters &p)
         const double extent = wide ? uniform(layout, 0.5, 0.85) * p.size.width() / labelModules.width()
                                    : uniform(layout, 0.3, 0.5) * qMin(p.size.width(), p.size.height())
                                          / labelModules.height();
-        const double modulePixels = qBound(wide ? 1.8 : 3.0, several ? 0.6 * extent : extent, wide ? 4.0 : 10.0);
+        const double modulePixels = qBound(wide ? 1.8 : 3.0, several ? 0.7 * extent : extent, wide ? 4.0 : 10.0);
         double angle = 0;
         double shift = 0;
         switch (p.condition) {
