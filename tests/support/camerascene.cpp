@@ -55,9 +55,11 @@ bool isLinear(Symbology symbology)
 
 // Content --------------------------------------------------------------------------------
 
+// No spaces: the QR Code generator drops them at the end of a text, which is not what a
+// reader is being asked about here.
 QString randomText(QRandomGenerator &random, int minLength, int maxLength)
 {
-    static const char Characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -./:+";
+    static const char Characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-./:+";
     const int length = int(random.bounded(minLength, maxLength + 1));
     QString text;
     for (int i = 0; i < length; ++i)
@@ -65,12 +67,14 @@ QString randomText(QRandomGenerator &random, int minLength, int maxLength)
     return text;
 }
 
+// Never with a leading 0: that is a UPC-A symbol, which a reader searching every format reports
+// as such, twelve digits long.
 QString randomEan13(QRandomGenerator &random)
 {
     QString digits;
     int sum = 0;
     for (int i = 0; i < 12; ++i) {
-        const int digit = int(random.bounded(10));
+        const int digit = int(i == 0 ? random.bounded(1, 10) : random.bounded(10));
         digits += QChar(u'0' + digit);
         sum += digit * (i % 2 ? 3 : 1);
     }
