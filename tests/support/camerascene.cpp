@@ -2,12 +2,8 @@
 
 #include "framebuilder.h"
 
-#include "aztecbarcode.h"
-#include "code128barcode.h"
-#include "datamatrixbarcode.h"
-#include "pdf417barcode.h"
-#include "qrcodebarcode.h"
-#include "zxingonedbarcode.h"
+#include "abstractbarcode.h"
+#include "barcodefactory.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -97,15 +93,16 @@ QString randomContent(Symbology symbology, QRandomGenerator &random)
 
 std::unique_ptr<Linvar::AbstractBarcode> generatorFor(Symbology symbology)
 {
+    Linvar::BarcodeType type = Linvar::TypeNone;
     switch (symbology) {
-    case Symbology::QRCode: return std::make_unique<Linvar::QRCodeBarcode>();
-    case Symbology::Aztec: return std::make_unique<Linvar::AztecBarcode>();
-    case Symbology::DataMatrix: return std::make_unique<Linvar::DataMatrixBarcode>();
-    case Symbology::Pdf417: return std::make_unique<Linvar::Pdf417Barcode>();
-    case Symbology::Code128: return std::make_unique<Linvar::Code128Barcode>();
-    case Symbology::Ean13: return std::make_unique<Linvar::Ean13Barcode>();
+    case Symbology::QRCode: type = Linvar::TypeQRCode; break;
+    case Symbology::Aztec: type = Linvar::TypeAztec; break;
+    case Symbology::DataMatrix: type = Linvar::TypeDataMatrix; break;
+    case Symbology::Pdf417: type = Linvar::TypePdf417; break;
+    case Symbology::Code128: type = Linvar::TypeCode128; break;
+    case Symbology::Ean13: type = Linvar::TypeEan13; break;
     }
-    return nullptr;
+    return std::unique_ptr<Linvar::AbstractBarcode>(Linvar::createBarcode(type));
 }
 
 // Symbol on its label ----------------------------------------------------------------------
