@@ -115,6 +115,9 @@ def print_reads(group, rows):
             elif name not in whole:
                 whole.append(name)
 
+    # Counts of one frame before those over many ("worker" before "worker held 30").
+    whole.sort(key=lambda name: len(name.split()))
+
     def pct(b, key):
         return f"{b[key]:.0f} %" if key in b else "–"
 
