@@ -193,7 +193,8 @@ QPolygonF labelCorners(const Label &label)
 }
 
 // The label centred on the origin, mirrored, sized to modulePixels a module and turned by
-// angle degrees, with its corners then moved by up to cornerShift of its longer side.
+// angle degrees, with its corners then moved by up to cornerShift of its shorter side, which
+// keeps even a wide label from folding over.
 QPolygonF quadAtOrigin(const Label &label, bool mirrored, double modulePixels, double angle, double cornerShift,
                        QRandomGenerator &random)
 {
@@ -204,8 +205,7 @@ QPolygonF quadAtOrigin(const Label &label, bool mirrored, double modulePixels, d
         transform.scale(-1, 1);
     transform.translate(-label.image.width() / 2.0, -label.image.height() / 2.0);
     QPolygonF quad = transform.map(labelCorners(label));
-    const QRectF bounds = quad.boundingRect();
-    const double reach = cornerShift * qMax(bounds.width(), bounds.height());
+    const double reach = cornerShift * modulePixels / SourceModule * qMin(label.image.width(), label.image.height());
     for (QPointF &corner : quad) {
         const double direction = uniform(random, 0, 2 * Pi);
         const double distance = reach * std::sqrt(random.generateDouble());

@@ -29,7 +29,7 @@ ZXing::BarcodeFormat readerFormat(Symbology symbology);
 enum class Condition {
     Plain,       // upright, sharp, even light
     Rotation,    // turned by up to ±180° × severity
-    Perspective, // corners moved at random by up to 30 % × severity of the symbol's side
+    Perspective, // corners moved at random by up to 30 % × severity of the label's shorter side
     Blur,        // Gaussian blur, sigma 3 px × severity
     Noise,       // Gaussian sensor noise, sigma 40 grey levels × severity
     UnevenLight, // a shadow gradient and a vignette, down to 1 - 0.8 × severity of the light
