@@ -7,6 +7,7 @@ same methods share a table: a column per method with its median time, and the ra
 for every pair of one of Linvar's methods (OWN) and one of the others. Benchmarks that
 reported an error are listed after the tables; the exit status is 1 when one of them is
 Linvar's own, since then Linvar made a wrong symbol or found the wrong content.
+Benchmarks that count symbols read (counters <column>_reads) get tables of read rates instead.
 """
 import json
 import re
@@ -18,6 +19,11 @@ from collections import OrderedDict
 OWN = ("linvar", "worker", "scanner", "run", "copy")
 
 PEER_SUFFIX = "_seconds"
+
+# Counters <column>_reads are the share of symbols read, in per cent; <column>/<method>_reads
+# split a column by method. Such benchmarks count rather than time, and get tables of their own.
+READS_SUFFIX = "_reads"
+SHOWN = "symbols_shown"
 
 SETTINGS = re.compile(r"(/(iterations|repeats|min_time|threads):[^/]*|/real_time|/manual_time)+$")
 
@@ -41,6 +47,7 @@ def fmt_cell(method, ns):
 
 def load(paths):
     groups = OrderedDict()
+    reads = OrderedDict()
     errors = []
     for path in paths:
         with open(path) as f:
@@ -54,6 +61,10 @@ def load(paths):
                 continue
             if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
+            if any(key.endswith(READS_SUFFIX) for key in b):
+                rows = reads.setdefault(parts[0], {})
+                rows[" ".join(parts[1:-1])] = (b.get("family_index", len(rows)), b)
+                continue
             if len(parts) < 3:
                 continue
             group, row, method = parts[0], " ".join(parts[1:-1]), parts[-1]
@@ -64,7 +75,7 @@ def load(paths):
             for key, value in b.items():
                 if key.endswith(PEER_SUFFIX) and isinstance(value, (int, float)):
                     cells[key[: -len(PEER_SUFFIX)]] = value * 1e9
-    return groups, errors
+    return groups, reads, errors
 
 
 def row_key(row):
@@ -86,8 +97,55 @@ def print_table(title, methods, rows):
         print("| " + " | ".join(line) + " |")
 
 
+def print_reads(group, rows):
+    """Two tables of read rates: one column a counter <column>_reads, and one column a
+    <column>/<method>_reads counter with the methods side by side."""
+    ordered = [(row, b) for row, (_, b) in sorted(rows.items(), key=lambda item: item[1][0])]
+    whole, split = [], OrderedDict()
+    for _, b in ordered:
+        for key in b:
+            if not key.endswith(READS_SUFFIX):
+                continue
+            name = key[: -len(READS_SUFFIX)]
+            if "/" in name:
+                column, method = name.split("/", 1)
+                methods = split.setdefault(column, [])
+                if method not in methods:
+                    methods.append(method)
+            elif name not in whole:
+                whole.append(name)
+
+    # Counts of one frame before those over many ("worker" before "worker held 30").
+    whole.sort(key=lambda name: len(name.split()))
+
+    def pct(b, key):
+        return f"{b[key]:.0f} %" if key in b else "–"
+
+    if whole:
+        print(f"\n### {group}: symbols read\n")
+        header = ["case"] + whole + (["symbols"] if any(SHOWN in b for _, b in ordered) else [])
+        print("| " + " | ".join(header) + " |")
+        print("|" + "---|" * len(header))
+        for row, b in ordered:
+            line = [row] + [pct(b, name + READS_SUFFIX) for name in whole]
+            if SHOWN in b:
+                line.append(f"{b[SHOWN]:.0f}")
+            print("| " + " | ".join(line) + " |")
+    if split:
+        methods = next(iter(split.values()))
+        print(f"\n### {group}: read by {' / '.join(methods)}\n")
+        header = ["case"] + list(split)
+        print("| " + " | ".join(header) + " |")
+        print("|" + "---|" * len(header))
+        for row, b in ordered:
+            cells = [" / ".join(pct(b, f"{column}/{m}{READS_SUFFIX}") for m in split[column]) for column in split]
+            print("| " + " | ".join([row] + cells) + " |")
+
+
 def main(paths):
-    groups, errors = load(paths)
+    groups, reads, errors = load(paths)
+    for group, rows in reads.items():
+        print_reads(group, rows)
     for group, rows in groups.items():
         # Runs may come in any order (random interleaving): rows are sorted by name, and the
         # methods of a table put Linvar's first, then the others as registered.

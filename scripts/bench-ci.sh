@@ -2,5 +2,7 @@
 # The benchmark part of CI: builds the benchmarks and runs each once, briefly, so that they
 # cannot rot. Timings from this run mean nothing; scripts/bench.sh measures properly.
 set -euo pipefail
+# One scene per symbology and condition in the detection benchmark.
+export LINVAR_DETECT_FRAMES=${LINVAR_DETECT_FRAMES:-1}
 BENCH_ARGS="--benchmark_min_time=0.001 --benchmark_repetitions=1" \
     exec "$(dirname "${BASH_SOURCE[0]}")/bench.sh" "$@"

@@ -189,6 +189,8 @@ Decoding decode(const ReaderImage &image, ZXing::BarcodeFormats formats)
     decoding.text = QString::fromStdString(found.text());
     decoding.ecLevel = QString::fromStdString(found.ecLevel());
     decoding.eci = found.hasECI();
+    for (const ZXing::PointI &corner : found.position())
+        decoding.corners.append(QPoint(corner.x, corner.y));
     return decoding;
 }
 

@@ -7,6 +7,8 @@
 #include "scanresult.h"
 
 #include <QByteArray>
+#include <QPoint>
+#include <QVector>
 #include <QString>
 
 // The reader's types, declared so that this header needs none of its headers.
@@ -47,6 +49,7 @@ struct Decoding {
     QString text;     // the content as the reader takes it as text
     QString ecLevel;  // as the reader names it ("L", "M", ...), if any
     bool eci = false; // the symbol names its character set with an ECI
+    QVector<QPoint> corners; // top-left, top-right, bottom-right, bottom-left, as the reader gives them
     QString error;    // why nothing was decoded
 };
 

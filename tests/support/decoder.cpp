@@ -39,6 +39,8 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
     decoded.text = found.text;
     decoded.ecLevel = found.ecLevel;
     decoded.eci = found.eci;
+    for (const QPoint &corner : found.corners)
+        decoded.corners.append(corner - QPoint(margin, margin));
     return decoded;
 }
 

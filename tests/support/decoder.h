@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 #include <BarcodeFormat.h>
 
@@ -21,6 +22,9 @@ struct Decoded {
     QString ecLevel;  // the error-correction level as the reader names it ("L", "M", ...), if any
     bool eci = false; // the symbol names its character set with an ECI
     QString error;    // why nothing was decoded, for failure messages
+    // The symbol's top-left, top-right, bottom-right and bottom-left corners in image pixels,
+    // as the reader located them.
+    QVector<QPoint> corners;
 };
 
 // Decodes image (any format) with the zxing-cpp reader, restricted to formats when not None.
