@@ -199,6 +199,17 @@ private slots:
     }
 
     // Translucent modules come out with exactly their own colour, not blended with anything.
+    // Outputs up to 2^28 pixels (1 GiB) are made; one row more is refused before allocating.
+    void toImage_pixelLimit()
+    {
+        FakeBarcode barcode(AbstractBarcode::DimensionsOneD, QSize(1 << 14, 1));
+        barcode.setData(QStringLiteral("x"));
+        QVERIFY(barcode.toImage(QSizeF(1 << 14, (1 << 14) + 1)).isNull());
+        const QImage atLimit = barcode.toImage(QSizeF(1 << 14, 1 << 14));
+        QCOMPARE(atLimit.size(), QSize(1 << 14, 1 << 14));
+        QCOMPARE(atLimit.pixel(1, (1 << 14) - 1), QColor(Qt::white).rgba());
+    }
+
     void toImage_copiesTranslucentPixels()
     {
         FakeBarcode barcode(AbstractBarcode::DimensionsTwoD, QSize(3, 2));
