@@ -6,6 +6,7 @@
 #include "aztecbarcode.h"
 #include "barcodefactory.h"
 #include "decoder.h"
+#include "readerfaults.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -189,9 +190,7 @@ Sample drawQRCode(QRandomGenerator &random)
 }
 
 // Data Matrix takes one code word for an ASCII byte and two for any other; text and bytes are
-// refused beyond 1200. The zxing-cpp 1.4 reader reads no 144 × 144 symbol, neither libdmtx's
-// (which libdmtx's own decoder reads back) nor its own writer's, so contents stay within what
-// 132 × 132 holds, 1304 code words.
+// refused beyond 1200. Contents stay within the code words the reader reads (readerfaults.h).
 Sample drawDataMatrix(QRandomGenerator &random)
 {
     const auto fitting = [](QByteArray bytes) {
@@ -201,7 +200,7 @@ Sample drawDataMatrix(QRandomGenerator &random)
                 words += quint8(c) < 128 ? 1 : 2;
             return words;
         };
-        while (codeWords(bytes) > 1304)
+        while (codeWords(bytes) > TestSupport::ReaderFaults::DataMatrixMostCodeWords)
             bytes.chop(1);
         return bytes;
     };

@@ -1,4 +1,5 @@
 #include "decoder.h"
+#include "readerfaults.h"
 
 #include "stuffing_p.h"
 #include "zxingreader_p.h"
@@ -64,7 +65,7 @@ namespace {
 // Only where the content holds 0x1D bytes are both sides compared without them.
 bool equalButForDroppedGS(QByteArray content, QByteArray decoded)
 {
-    if (content.contains('\x1D')) {
+    if (ReaderFaults::AztecDropsGroupSeparators && content.contains('\x1D')) {
         content.replace('\x1D', QByteArray());
         decoded.replace('\x1D', QByteArray());
     }
@@ -77,7 +78,9 @@ bool sameAsAztecDecoded(const QByteArray &content, const QByteArray &decoded, bo
 {
     if (equalButForDroppedGS(content, decoded))
         return true;
-    return twelveBitWords && decoded.size() >= 31 && equalButForDroppedGS(content, decoded.chopped(31));
+    constexpr int padding = ReaderFaults::AztecPaddingBytes;
+    return padding > 0 && twelveBitWords && decoded.size() >= padding
+        && equalButForDroppedGS(content, decoded.chopped(padding));
 }
 
 bool usesTwelveBitAztecWords(const QImage &symbol)
