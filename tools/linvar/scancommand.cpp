@@ -2,6 +2,7 @@
 #include "cli.h"
 
 #include "framebuilder.h"
+#include "symbologies.h"
 #include "videoscan.h"
 #include "videoscanner.h"
 #include "videoscanner_p.h"
@@ -17,10 +18,13 @@
 using namespace Linvar;
 
 const char ScanUsage[] =
-    "  linvar scan [--formats QRCode,EAN13,...] [--pixel-format NAME] [--flipped] IMAGE...\n"
+    "  linvar scan [--formats QRCode,ean13,...] [--pixel-format NAME] [--flipped] IMAGE...\n"
     "      Passes each image as a video frame through the scanner and prints the format,\n"
     "      the content (text, or bytes as hex) and the rectangle of the symbol found.\n"
-    "      --formats       the formats to search for (names as in Linvar::Format); default all\n"
+    "      --formats       the formats to search for, default all: Aztec, Codabar, Code39,\n"
+    "                      Code93, Code128, DataBar, DataBarExpanded, DataMatrix, EAN8, EAN13,\n"
+    "                      ITF, MaxiCode, PDF417, QRCode, UPCA, UPCE; any case, and encode's\n"
+    "                      names (qr, ean13, ...) too\n"
     "      --pixel-format  the frame's pixel format: ARGB32 (default), RGB24, NV12, YUYV, Y8,\n"
     "                      RGB565, Jpeg, ... (the names of QVideoFrame::PixelFormat without\n"
     "                      \"Format_\")\n"
@@ -33,14 +37,18 @@ const char ScanUsage[] =
 
 namespace {
 
-bool parseFormats(const QString &text, Format::BarcodeFormats *formats)
+// The formats of a comma-separated list; the first name that means none goes to *unknown.
+bool parseFormats(const QString &text, Format::BarcodeFormats *formats, QString *unknown)
 {
     const QMetaEnum keys = QMetaEnum::fromType<Format::BarcodeFormat>();
     for (const QString &name : text.split(QLatin1Char(','))) {
+        const Symbologies::Symbology *symbology = Symbologies::find(name);
         bool ok = false;
-        const int value = keys.keyToValue(name.trimmed().toLatin1().constData(), &ok);
-        if (!ok)
+        const int value = symbology ? keys.keyToValue(symbology->format, &ok) : 0;
+        if (!ok) {
+            *unknown = name.trimmed();
             return false;
+        }
         *formats |= Format::BarcodeFormat(value);
     }
     return true;
@@ -81,6 +89,10 @@ void printResult(const QString &fileName, const ScanResult &result)
 
 int runScan(const QStringList &arguments)
 {
+    if (Cli::asksForHelp(arguments)) {
+        Cli::printRaw(ScanUsage);
+        return ExitOk;
+    }
     QCommandLineParser parser;
     parser.addOptions({
         {QStringLiteral("formats"), QString(), QStringLiteral("LIST")},
@@ -98,8 +110,9 @@ int runScan(const QStringList &arguments)
         return Cli::fail(QStringLiteral("scan needs at least one IMAGE"));
 
     Format::BarcodeFormats formats;
-    if (parser.isSet(QStringLiteral("formats")) && !parseFormats(parser.value(QStringLiteral("formats")), &formats))
-        return Cli::fail(QStringLiteral("bad format list '%1'").arg(parser.value(QStringLiteral("formats"))));
+    QString unknown;
+    if (parser.isSet(QStringLiteral("formats")) && !parseFormats(parser.value(QStringLiteral("formats")), &formats, &unknown))
+        return Cli::fail(QStringLiteral("unknown format '%1'; known: %2").arg(unknown, Symbologies::formatNames()));
     if (video)
         return scanVideo(parser.value(QStringLiteral("video")), formats);
     QVideoFrame::PixelFormat pixelFormat = QVideoFrame::Format_ARGB32;
