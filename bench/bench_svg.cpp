@@ -25,24 +25,24 @@ namespace {
 
 constexpr int Side = 151; // modules of a 32-layer full-range symbol
 
-// The longest run of letters whose symbol is Side modules wide: the fullest 151 × 151 symbol.
+// The shortest run of letters whose symbol is Side modules wide: a 151 × 151 symbol that zint
+// can make too, with its own error correction.
 QByteArray contentFor151()
 {
     AztecBarcode barcode;
-    QByteArray best;
     QByteArray letters;
-    for (int length = 2000; length < 4000; length += 10) {
+    for (int length = 1500; length < 4000; length += 10) {
         letters.resize(length);
         for (int i = 0; i < length; ++i)
             letters[i] = char('A' + i % 26);
         barcode.setData(QString::fromLatin1(letters));
         const int side = int(barcode.trueMinimumSize().width());
         if (side == Side)
-            best = letters;
-        else if (side > Side || side == 0)
+            return letters;
+        if (side > Side || side == 0)
             break;
     }
-    return best;
+    return QByteArray();
 }
 
 struct Peer {
@@ -57,13 +57,15 @@ QByteArray zintSvg(const QByteArray &content, std::string *problem)
     const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("zint.svg")));
     zint_symbol *symbol = ZBarcode_Create();
     symbol->symbology = BARCODE_AZTEC;
+    symbol->option_2 = 36; // full range, 32 layers
     qstrncpy(symbol->outfile, file.constData(), sizeof(symbol->outfile));
     const int error = ZBarcode_Encode_and_Print(symbol, reinterpret_cast<const unsigned char *>(content.constData()),
                                                 content.size(), 0);
     const int rows = symbol->rows;
+    const std::string message = symbol->errtxt;
     ZBarcode_Delete(symbol);
     if (error >= ZINT_ERROR || rows != Side) {
-        *problem = "zint made no 151-module symbol";
+        *problem = "zint made no 151-module symbol: " + std::to_string(rows) + " rows, " + message;
         return QByteArray();
     }
     QFile in(QString::fromLocal8Bit(file));

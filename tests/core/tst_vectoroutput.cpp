@@ -193,6 +193,8 @@ private slots:
         QFETCH(QByteArrayList, expected);
         QFETCH(QByteArrayList, absent);
         const std::unique_ptr<AbstractBarcode> barcode = make(TypeQRCode, QStringLiteral("colours"));
+        // Drawn once in black on white first: new colours must not reuse that drawing.
+        QVERIFY(barcode->toSvg().contains("fill=\"#000000\""));
         barcode->setForegroundColor(foreground);
         barcode->setBackgroundColor(background);
         const QByteArray svg = barcode->toSvg();

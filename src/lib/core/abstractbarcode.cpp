@@ -68,6 +68,17 @@ void AbstractBarcodePrivate::invalidate()
     m_failed = false;
     m_error.clear();
     m_text = HumanReadableText();
+    m_runs = SymbolPainter::Runs();
+    m_runsValid = false;
+}
+
+const SymbolPainter::Runs &AbstractBarcodePrivate::runs()
+{
+    if (!m_runsValid) {
+        m_runs = SymbolPainter::mergedRuns(m_cache, m_background.rgba());
+        m_runsValid = true;
+    }
+    return m_runs;
 }
 
 void AbstractBarcodePrivate::recompute()
@@ -83,6 +94,7 @@ void AbstractBarcodePrivate::recompute()
         return;
     m_error.clear();
     m_text = HumanReadableText();
+    m_runsValid = false;
     m_cache = q->paintImage(QSizeF());
     m_failed = m_cache.isNull() && !m_error.isEmpty();
 }
@@ -187,7 +199,7 @@ QImage AbstractBarcode::toImage(const QSizeF &size)
         if (!layout.text.isEmpty()) {
             QImage out = enlarge(src, int(sx), int(sy));
             if (!out.isNull()) {
-                const QRgb background = SymbolPainter::mergedRuns(cache, d->m_background.rgba()).background;
+                const QRgb background = d->runs().background;
                 SymbolPainter::paintTextBand(&out, int(layout.symbol.height()), layout, d->m_text, background,
                                              d->m_foreground.rgba());
             }
@@ -270,7 +282,7 @@ void AbstractBarcode::paint(QPainter *painter, const QRectF &target)
     const SymbolPainter::Layout layout = SymbolPainter::layoutFor(
         d->m_cache.size(), d->m_dimension == DimensionsTwoD, target,
         SymbolPainter::fontInPixels(textFont(), painter->device()->logicalDpiY()), text);
-    SymbolPainter::paint(painter, SymbolPainter::mergedRuns(d->m_cache, d->m_background.rgba()), layout, text,
+    SymbolPainter::paint(painter, d->runs(), layout, text,
                          d->m_foreground.rgba());
 }
 
@@ -279,13 +291,13 @@ QByteArray AbstractBarcode::toSvg(const QSizeF &size)
     d->recompute();
     if (d->m_cache.isNull())
         return QByteArray();
-    const HumanReadableText *text = d->m_showText ? &d->m_text : nullptr;
-    const QFont font = SymbolPainter::fontInPixels(textFont(), 96);
+    const HumanReadableText *text = d->m_showText && !d->m_text.isEmpty() ? &d->m_text : nullptr;
+    const QFont font = text ? SymbolPainter::fontInPixels(textFont(), 96) : QFont();
     const bool twoD = d->m_dimension == DimensionsTwoD;
     QSizeF area = size;
     if (!area.isValid() || area.isEmpty()) {
         area = twoD ? QSizeF(d->m_cache.size()) : preferredSize(1.0);
-        if (text && !text->isEmpty())
+        if (text)
             area.rheight() += std::ceil(QFontMetricsF(font).height());
     }
     SymbolPainter::Layout layout =
@@ -296,7 +308,7 @@ QByteArray AbstractBarcode::toSvg(const QSizeF &size)
     const QPointF offset = layout.symbol.topLeft();
     layout.symbol.translate(-offset);
     layout.text.translate(-offset);
-    return SymbolPainter::svg(SymbolPainter::mergedRuns(d->m_cache, d->m_background.rgba()), layout, text,
+    return SymbolPainter::svg(d->runs(), layout, text,
                               d->m_foreground.rgba());
 }
 

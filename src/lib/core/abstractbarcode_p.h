@@ -3,6 +3,7 @@
 
 #include "abstractbarcode.h"
 #include "humanreadable_p.h"
+#include "symbolpainter_p.h"
 
 #include <QVariant>
 
@@ -18,6 +19,10 @@ public:
     // do not encode again; a failure without a reason is retried on the next request.
     void recompute();
     void invalidate();
+
+    // The cache's modules as merged rectangles, made on first use after each painting: paint()
+    // and toSvg() are mostly called again for the same symbol.
+    const SymbolPainter::Runs &runs();
 
     // For generators of this library, which describe their text while painting the cache.
     static AbstractBarcodePrivate *get(AbstractBarcode *barcode) { return barcode->d; }
@@ -35,6 +40,8 @@ public:
     bool m_showText = false;
     QFont m_font;             // the text's font when set; see AbstractBarcode::textFont()
     bool m_fontSet = false;
+    SymbolPainter::Runs m_runs; // of m_cache when m_runsValid
+    bool m_runsValid = false;
 };
 
 } // namespace Linvar

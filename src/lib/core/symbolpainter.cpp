@@ -22,12 +22,12 @@ struct Run {
 // The colour index of value, added on first sight.
 int colourIndex(Runs *runs, QRgb value)
 {
-    for (int i = 0; i < runs->colours.size(); ++i) {
-        if (runs->colours.at(i).colour == value)
-            return i;
+    for (size_t i = 0; i < runs->colours.size(); ++i) {
+        if (runs->colours[i].colour == value)
+            return int(i);
     }
-    runs->colours.append(Runs::Colour{value, QVector<QRect>()});
-    return runs->colours.size() - 1;
+    runs->colours.push_back(Runs::Colour{value, {}});
+    return int(runs->colours.size() - 1);
 }
 
 Runs scan(const QImage &modules, QRgb background, bool *sawBackground)
@@ -35,32 +35,42 @@ Runs scan(const QImage &modules, QRgb background, bool *sawBackground)
     Runs runs;
     runs.background = background;
     *sawBackground = false;
-    QVector<Run> above;
-    QVector<Run> row;
-    for (int y = 0; y < modules.height(); ++y) {
+    const int width = modules.width();
+    const int height = modules.height();
+    std::vector<Run> above;
+    std::vector<Run> row;
+    above.reserve(size_t(width));
+    row.reserve(size_t(width));
+    QRgb lastValue = background;
+    int lastColour = -1;
+    for (int y = 0; y < height; ++y) {
         const auto *pixel = reinterpret_cast<const QRgb *>(modules.constScanLine(y));
         row.clear();
-        int match = 0; // runs of the row above are sorted by column, as are this row's
-        for (int x = 0; x < modules.width();) {
+        size_t match = 0; // runs of the row above are sorted by column, as are this row's
+        for (int x = 0; x < width;) {
             const QRgb value = pixel[x];
             int end = x + 1;
-            while (end < modules.width() && pixel[end] == value)
+            while (end < width && pixel[end] == value)
                 ++end;
             if (value == background) {
                 *sawBackground = true;
             } else {
-                const int colour = colourIndex(&runs, value);
-                while (match < above.size() && above.at(match).from < x)
+                if (lastColour < 0 || value != lastValue) {
+                    lastColour = colourIndex(&runs, value);
+                    lastValue = value;
+                }
+                const int colour = lastColour;
+                while (match < above.size() && above[match].from < x)
                     ++match;
-                QVector<QRect> &rects = runs.colours[colour].rects;
-                if (match < above.size() && above.at(match).from == x && above.at(match).to == end
-                    && above.at(match).colour == colour) {
-                    QRect &rect = rects[above.at(match).rect];
-                    rect.setHeight(rect.height() + 1);
-                    row.append(above.at(match));
+                std::vector<QRect> &rects = runs.colours[size_t(colour)].rects;
+                if (match < above.size() && above[match].from == x && above[match].to == end
+                    && above[match].colour == colour) {
+                    QRect &rect = rects[size_t(above[match].rect)];
+                    rect.setBottom(y);
+                    row.push_back(above[match]);
                 } else {
-                    rects.append(QRect(x, y, end - x, 1));
-                    row.append({x, end, colour, rects.size() - 1});
+                    rects.push_back(QRect(x, y, end - x, 1));
+                    row.push_back({x, end, colour, int(rects.size() - 1)});
                 }
             }
             x = end;
@@ -83,6 +93,33 @@ QByteArray number(qreal value)
     return text == "-0" ? QByteArray("0") : text;
 }
 
+// Longest subpath of one rectangle: a letter and an int for each of its six parts.
+constexpr int MaxRectBytes = 6 * 12;
+
+// value in decimal at out; the end of what was written.
+char *writeInt(char *out, int value)
+{
+    // Most numbers of a path are a digit or two.
+    if (value >= 0 && value < 10) {
+        *out = char('0' + value);
+        return out + 1;
+    }
+    unsigned magnitude = unsigned(value);
+    if (value < 0) {
+        *out++ = '-';
+        magnitude = 0u - magnitude;
+    }
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    while (count)
+        *out++ = digits[--count];
+    return out;
+}
+
 QByteArray colourAttributes(const char *attribute, QRgb colour)
 {
     QByteArray out = ' ' + QByteArray(attribute) + "=\"#"
@@ -98,13 +135,13 @@ QByteArray escaped(const QString &text)
 }
 
 // The guard bars' extension into the text band, as rectangles in module columns.
-QVector<QRect> guardBars(const Runs::Colour &colour, const HumanReadableText &text)
+std::vector<QRect> guardBars(const Runs::Colour &colour, const HumanReadableText &text)
 {
-    QVector<QRect> bars;
+    std::vector<QRect> bars;
     for (const QRect &rect : colour.rects) {
         for (const auto &guard : text.guards) {
             if (rect.left() >= guard.first && rect.right() < guard.second)
-                bars.append(rect);
+                bars.push_back(rect);
         }
     }
     return bars;
@@ -224,26 +261,39 @@ QByteArray svg(const Runs &runs, const Layout &layout, const HumanReadableText *
     for (const Runs::Colour &colour : runs.colours) {
         if (qAlpha(colour.colour) == 0)
             continue;
-        QVector<QRectF> rects;
-        rects.reserve(colour.rects.size());
-        for (const QRect &r : colour.rects)
-            rects.append(r);
-        if (withText) {
-            for (const QRect &r : guardBars(colour, *text))
-                rects.append(QRectF(r.x(), layout.modules.height(), r.width(), layout.guardLength / my));
-        }
         // Each rectangle a subpath, moved to relative to where the one before ended: its
-        // lower-left corner, as the fill closes it without a z.
-        QByteArray d;
-        d.reserve(rects.size() * 16);
-        QPointF at;
-        for (int i = 0; i < rects.size(); ++i) {
-            const QRectF &r = rects.at(i);
-            const QPointF move = i == 0 ? r.topLeft() : r.topLeft() - at;
-            const QByteArray y = number(move.y());
-            d += (i == 0 ? 'M' : 'm') + number(move.x()) + (y.startsWith('-') ? y : ' ' + y);
-            d += 'h' + number(r.width()) + 'v' + number(r.height()) + 'h' + number(-r.width());
-            at = r.bottomLeft();
+        // lower-left corner, as the fill closes it without a z. Written by hand, digit by
+        // digit: this loop is all the time an SVG takes.
+        QByteArray d(int(colour.rects.size()) * MaxRectBytes + 1, Qt::Uninitialized);
+        char *end = d.data();
+        QPoint at;
+        for (size_t i = 0; i < colour.rects.size(); ++i) {
+            const QRect &r = colour.rects[i];
+            const QPoint move = r.topLeft() - at;
+            *end++ = i == 0 ? 'M' : 'm';
+            end = writeInt(end, move.x());
+            if (move.y() >= 0)
+                *end++ = ' ';
+            end = writeInt(end, move.y());
+            *end++ = 'h';
+            end = writeInt(end, r.width());
+            *end++ = 'v';
+            end = writeInt(end, r.height());
+            *end++ = 'h';
+            end = writeInt(end, -r.width());
+            at = QPoint(r.left(), r.top() + r.height());
+        }
+        d.truncate(int(end - d.constData()));
+        if (withText) {
+            QPointF from = at;
+            for (const QRect &r : guardBars(colour, *text)) {
+                const QRectF bar(r.x(), layout.modules.height(), r.width(), layout.guardLength / my);
+                const QPointF move = bar.topLeft() - from;
+                const QByteArray y = number(move.y());
+                d += (d.isEmpty() ? 'M' : 'm') + number(move.x()) + (y.startsWith('-') ? y : ' ' + y);
+                d += 'h' + number(bar.width()) + 'v' + number(bar.height()) + 'h' + number(-bar.width());
+                from = bar.bottomLeft();
+            }
         }
         out += "<path" + transform + colourAttributes("fill", colour.colour) + " d=\"" + d + "\"/>\n";
     }

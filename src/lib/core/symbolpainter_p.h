@@ -11,6 +11,8 @@
 #include <QRgb>
 #include <QVector>
 
+#include <vector>
+
 class QPainter;
 
 namespace Linvar {
@@ -26,9 +28,9 @@ struct Runs {
     QRgb background = 0;
     struct Colour {
         QRgb colour;
-        QVector<QRect> rects; // top to bottom, left to right
+        std::vector<QRect> rects; // top to bottom, left to right
     };
-    QVector<Colour> colours; // every other pixel value, in order of appearance
+    std::vector<Colour> colours; // every other pixel value, in order of appearance
 };
 
 // background is the generator's background colour; when no pixel has it (a cache that stores
