@@ -142,6 +142,40 @@ private slots:
         QCOMPARE(image, code39->toImage(QSizeF(58 * 2, 30)));
     }
 
+    // A transparent background paints nothing: what the device held shows between the
+    // modules, and a translucent foreground keeps its alpha.
+    void paint_keepsTransparency()
+    {
+        const std::unique_ptr<AbstractBarcode> barcode = make(TypeDataMatrix, QStringLiteral("see through"));
+        barcode->setBackgroundColor(Qt::transparent);
+        barcode->setForegroundColor(QColor(0, 0, 0x80, 0x80));
+        const QSizeF size = sizeAt(*barcode, 2);
+        const QImage modules = barcode->toImage(size);
+        QImage painted = transparentImage(modules.size());
+        {
+            QPainter painter(&painted);
+            barcode->paint(&painter, QRectF(QPointF(0, 0), size));
+        }
+        QImage onRed(modules.size(), QImage::Format_ARGB32);
+        onRed.fill(Qt::red);
+        {
+            QPainter painter(&onRed);
+            barcode->paint(&painter, QRectF(QPointF(0, 0), size));
+        }
+        for (int y = 0; y < modules.height(); ++y) {
+            for (int x = 0; x < modules.width(); ++x) {
+                const QRgb module = modules.pixel(x, y);
+                if (qAlpha(module) == 0) {
+                    QCOMPARE(onRed.pixel(x, y), qRgb(255, 0, 0));
+                    QCOMPARE(qAlpha(painted.pixel(x, y)), 0);
+                } else {
+                    QCOMPARE(qAlpha(painted.pixel(x, y)), 0x80);
+                    QVERIFY(onRed.pixel(x, y) != qRgb(255, 0, 0));
+                }
+            }
+        }
+    }
+
     void svg_rendersAndDecodes_data()
     {
         addSymbologies();
