@@ -1,7 +1,8 @@
 // SVG of a 151 × 151 Aztec symbol (32 layers): Linvar's toSvg() against zint's SVG of the same
 // content, in bytes, and in time against toImage() of the same symbol to 1000 × 1000 pixels.
 // Both SVG documents are checked first: Linvar's rendered back and read, zint's the same size.
-// Names: Svg/Aztec151/<method>; counters bytes (and zint_bytes on Linvar's SVG).
+// Names: Svg/Aztec151/linvar (toSvg) and Svg/Aztec151/toImage (1000 × 1000); counter bytes of
+// the output, and zint_bytes, the size of zint's SVG, on linvar.
 #include "abstractbarcode.h"
 #include "aztecbarcode.h"
 #include "decoder.h"
@@ -145,8 +146,9 @@ int main(int argc, char **argv)
     }
     if (!peer.problem.empty())
         std::fprintf(stderr, "Svg/Aztec151: %s\n", peer.problem.c_str());
-    benchmark::RegisterBenchmark("Svg/Aztec151/linvar toSvg", svg, &content, &peer);
-    benchmark::RegisterBenchmark("Svg/Aztec151/linvar toImage 1000x1000", image, &content, &peer);
+    // linvar is toSvg(); the report gives its time over that of toImage().
+    benchmark::RegisterBenchmark("Svg/Aztec151/linvar", svg, &content, &peer);
+    benchmark::RegisterBenchmark("Svg/Aztec151/toImage", image, &content, &peer);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
