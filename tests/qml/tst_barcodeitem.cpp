@@ -229,6 +229,8 @@ private Q_SLOTS:
     void errorString_followsGenerator();
     void hugeItem_paintsNothing_data();
     void hugeItem_paintsNothing();
+    void showText_drawsGeneratorText_data();
+    void showText_drawsGeneratorText();
 };
 
 void tst_BarcodeItem::sizes_followGenerator_data()
@@ -681,3 +683,49 @@ void tst_BarcodeItem::hugeItem_paintsNothing()
 QTEST_MAIN(tst_BarcodeItem)
 
 #include "tst_barcodeitem.moc"
+
+void tst_BarcodeItem::showText_drawsGeneratorText_data()
+{
+    QTest::addColumn<BarcodeItem::BarcodeType>("type");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("Code 128") << BarcodeItem::TypeCode128 << QStringLiteral("Text 128");
+    QTest::newRow("EAN-13") << BarcodeItem::TypeEan13 << QStringLiteral("400638133393");
+}
+
+// With showText the item shows the generator's image with its text (the font grown with the
+// pixel ratio), centred as without, and it still reads.
+void tst_BarcodeItem::showText_drawsGeneratorText()
+{
+    QFETCH(BarcodeItem::BarcodeType, type);
+    QFETCH(QString, content);
+    Scene scene(QSize(330, 90));
+    QVERIFY(scene.exposed());
+    QVERIFY(!scene.item->showText());
+    scene.item->setBarcodeType(type);
+    scene.item->setContent(content);
+    QSignalSpy changed(scene.item, &BarcodeItem::showTextChanged);
+    scene.item->setShowText(true);
+    scene.item->setShowText(true);
+    QCOMPARE(changed.count(), 1);
+
+    const qreal ratio = scene.ratio();
+    const QSize deviceSize = QSize(330, 90) * ratio;
+    std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::BarcodeType(type)));
+    barcode->setData(content);
+    const QImage plain = barcode->toImage(deviceSize).convertToFormat(QImage::Format_ARGB32);
+    barcode->setShowText(true);
+    QFont font = barcode->textFont();
+    font.setPointSizeF(font.pointSizeF() * ratio);
+    barcode->setTextFont(font);
+    const QImage expected = barcode->toImage(deviceSize).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(expected != plain);
+
+    const QImage image = scene.grab();
+    const QRect painted = paintedRect(image);
+    QCOMPARE(painted.size(), expected.size());
+    QCOMPARE(painted.left(), (deviceSize.width() - expected.width()) / 2);
+    QVERIFY(image.copy(painted) == expected);
+    const TestSupport::Decoded decoded = TestSupport::decode(image);
+    QVERIFY2(decoded.valid, qPrintable(decoded.error));
+    QVERIFY(decoded.text.startsWith(content));
+}

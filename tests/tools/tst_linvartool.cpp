@@ -7,7 +7,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,18 +49,22 @@ struct Run {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes; // stdout as written, for files written there
 };
 
-Run runTool(const QStringList &arguments, const QStringList &environment = {})
+Run runTool(const QStringList &arguments, const QStringList &environment = {}, const QByteArray &input = {})
 {
     QProcess process;
     process.setEnvironment(QProcess::systemEnvironment() + environment);
     process.start(QStringLiteral(LINVAR_TOOL), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromLocal8Bit(run.outBytes);
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
 }
@@ -89,6 +98,41 @@ QByteArray pngClaiming(quint32 width, quint32 height)
     png += chunk("IDAT", qCompress(QByteArray(64, '\0')).mid(4));
     png += chunk("IEND", QByteArray());
     return png;
+}
+
+// The symbol in a file the tool wrote, as pixels: images as they are, SVG through Qt SVG, PDF
+// through pdftoppm (a null image when it is not installed).
+QImage pixelsOf(const QByteArray &bytes, const QString &format, const QString &dir)
+{
+    if (format == QLatin1String("svg")) {
+        QSvgRenderer renderer(bytes);
+        if (!renderer.isValid())
+            return QImage();
+        QImage image(renderer.defaultSize() * 2, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        return image;
+    }
+    if (format == QLatin1String("pdf")) {
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        QFile pdf(dir + QStringLiteral("/page.pdf"));
+        if (pdftoppm.isEmpty() || !pdf.open(QIODevice::WriteOnly) || pdf.write(bytes) != bytes.size())
+            return QImage();
+        pdf.close();
+        QProcess process;
+        process.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("192"), QStringLiteral("-png"),
+                                 QStringLiteral("-singlefile"), pdf.fileName(), dir + QStringLiteral("/page")});
+        process.waitForFinished(60000);
+        return QImage(dir + QStringLiteral("/page.png"));
+    }
+    return QImage::fromData(bytes);
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -458,6 +502,239 @@ private slots:
         QVERIFY(run.err.startsWith(QLatin1String("linvar: ")));
         QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
         QCOMPARE(run.out, QString());
+    }
+
+    void encode_writesByExtension_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("PNG") << "out.png" << QByteArray("\x89PNG") << "png";
+        QTest::newRow("PNG, upper case") << "OUT.PNG" << QByteArray("\x89PNG") << "png";
+        QTest::newRow("JPEG") << "out.jpg" << QByteArray("\xff\xd8\xff") << "jpg";
+        QTest::newRow("SVG") << "out.svg" << QByteArray("<?xml") << "svg";
+        QTest::newRow("PDF") << "out.pdf" << QByteArray("%PDF-") << "pdf";
+    }
+
+    void encode_writesByExtension()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, magic);
+        QFETCH(QString, format);
+        for (const QString &type : {QStringLiteral("qr"), QStringLiteral("code128")}) {
+            const QString path = m_dir.filePath(file);
+            const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), type, QStringLiteral("--scale"),
+                                     QStringLiteral("4"), QStringLiteral("-o"), path, QStringLiteral("Linvar 42")});
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            const QByteArray bytes = readFile(path);
+            QVERIFY(bytes.startsWith(magic));
+            const QImage image = pixelsOf(bytes, format, m_dir.path());
+            if (format == QLatin1String("pdf") && image.isNull())
+                QSKIP("pdftoppm (poppler-utils) is not installed");
+            const TestSupport::Decoded decoded = TestSupport::decode(image);
+            QVERIFY2(decoded.valid, qPrintable(decoded.error));
+            QCOMPARE(decoded.text, QStringLiteral("Linvar 42"));
+        }
+    }
+
+    // An output the tool cannot write is refused before anything is written.
+    void encode_refusesOutputItCannotWrite_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("GIF") << "out.gif" << QStringList() << "unknown file type";
+        QTest::newRow("no extension") << "out" << QStringList() << "unknown file type";
+        QTest::newRow("unknown --format") << "out.png" << QStringList{QStringLiteral("--format"), QStringLiteral("tiff")}
+                                          << "unknown format 'tiff'; known: png, jpg, svg, pdf";
+        QTest::newRow("batch with content") << "out.png" << QStringList{QStringLiteral("--batch"), QStringLiteral("-"), QStringLiteral("A")}
+                                            << "either --batch LIST or one CONTENT";
+    }
+
+    void encode_refusesOutputItCannotWrite()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        QStringList arguments{QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("-o"), path};
+        arguments += options;
+        if (!options.contains(QStringLiteral("--batch")))
+            arguments << QStringLiteral("A");
+        const Run run = runTool(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // -o - writes the file to stdout and nothing else; - as content reads stdin.
+    void encode_standardStreams_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("PNG to stdout") << QStringList() << "to stdout" << QByteArray() << "png";
+        QTest::newRow("SVG to stdout") << QStringList{QStringLiteral("--format"), QStringLiteral("svg")} << "as SVG"
+                                       << QByteArray() << "svg";
+        QTest::newRow("content from stdin") << QStringList() << "-" << QByteArray("from stdin\n") << "png";
+        QTest::newRow("hex from stdin") << QStringList{QStringLiteral("--bytes")} << "-" << QByteArray("66 72 6f 6d 20 68 65 78\r\n")
+                                        << "png";
+    }
+
+    void encode_standardStreams()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, content);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, format);
+        const Run run = runTool(QStringList{QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("aztec"),
+                                            QStringLiteral("-o"), QStringLiteral("-")}
+                                    + options + QStringList{content},
+                                {}, input);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.err, QString());
+        const TestSupport::Decoded decoded = TestSupport::decode(pixelsOf(run.outBytes, format, m_dir.path()));
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        const QString expected = content == QLatin1String("-")
+            ? (options.contains(QStringLiteral("--bytes")) ? QStringLiteral("from hex") : QStringLiteral("from stdin"))
+            : content;
+        QCOMPARE(decoded.text, expected);
+    }
+
+    void batch_numbersFiles_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("placeholder") << "label-%03d.png" << QStringList{QStringLiteral("label-001.png"), QStringLiteral("label-002.png"), QStringLiteral("label-003.png")};
+        QTest::newRow("plain %d") << "n%d.svg" << QStringList{QStringLiteral("n1.svg"), QStringLiteral("n2.svg"), QStringLiteral("n3.svg")};
+        QTest::newRow("before the extension") << "out.png" << QStringList{QStringLiteral("out-0001.png"), QStringLiteral("out-0002.png"), QStringLiteral("out-0003.png")};
+    }
+
+    // One file a non-empty line, numbered from 1, read from a file or from stdin.
+    void batch_numbersFiles()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, names);
+        const QByteArray list("FIRST\r\n\nSECOND\nTHIRD-3\n");
+        const QStringList contents{QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("THIRD-3")};
+        QFile listFile(m_dir.filePath(QStringLiteral("list.txt")));
+        QVERIFY(listFile.open(QIODevice::WriteOnly) && listFile.write(list) == list.size());
+        listFile.close();
+        for (const QString &source : {listFile.fileName(), QStringLiteral("-")}) {
+            QTemporaryDir out;
+            const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("code39"),
+                                     QStringLiteral("--batch"), source, QStringLiteral("-o"), out.filePath(pattern)},
+                                    {}, source == QLatin1String("-") ? list : QByteArray());
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            QCOMPARE(QDir(out.path()).entryList(QDir::Files), names);
+            for (int i = 0; i < names.size(); ++i) {
+                const QString format = QFileInfo(names.at(i)).suffix();
+                const TestSupport::Decoded decoded = TestSupport::decode(pixelsOf(readFile(out.filePath(names.at(i))), format, m_dir.path()));
+                QVERIFY2(decoded.valid, qPrintable(decoded.error));
+                QCOMPARE(decoded.text, contents.at(i));
+            }
+        }
+    }
+
+    // A refused line is named on stderr and makes the exit code 2; the others are written.
+    void batch_refusedLine_leavesNoFile()
+    {
+        QTemporaryDir out;
+        const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("ean13"),
+                                 QStringLiteral("--batch"), QStringLiteral("-"), QStringLiteral("-o"), out.filePath(QStringLiteral("e.png"))},
+                                {}, QByteArray("400638133393\nnot digits\n590123412345\n"));
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(run.err.startsWith(QLatin1String("linvar: line 2: cannot encode this content as ean13")), qPrintable(run.err));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{QStringLiteral("e-0001.png"), QStringLiteral("e-0003.png")}));
+    }
+
+    // encode and scan take the same names, in any case, and list them when one is unknown.
+    void names_sharedByEncodeAndScan_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("qr") << "qr" << "QRCode";
+        QTest::newRow("QRCode") << "QRCode" << "QRCode";
+        QTest::newRow("qrcode") << "qrcode" << "QRCode";
+        QTest::newRow("EAN-13") << "EAN-13" << "EAN13";
+        QTest::newRow("ean13") << "ean13" << "EAN13";
+        QTest::newRow("DATAMATRIX") << "DATAMATRIX" << "DataMatrix";
+        QTest::newRow("code_128") << "code_128" << "Code128";
+    }
+
+    void names_sharedByEncodeAndScan()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, format);
+        const QString content = format == QLatin1String("EAN13") ? QStringLiteral("400638133393") : QStringLiteral("NAMES");
+        const QString file = m_dir.filePath(QStringLiteral("named.png"));
+        const Run encoded = runTool({QStringLiteral("encode"), QStringLiteral("--type"), name, QStringLiteral("--scale"),
+                                     QStringLiteral("4"), QStringLiteral("-o"), file, content});
+        QVERIFY2(encoded.exitCode == 0, qPrintable(encoded.err));
+        const Run scanned = runTool({QStringLiteral("scan"), QStringLiteral("--formats"), name, file});
+        QVERIFY2(scanned.exitCode == 0, qPrintable(scanned.err + scanned.out));
+        QVERIFY2(scanned.out.contains(QStringLiteral("format: ") + format), qPrintable(scanned.out));
+    }
+
+    void names_unknownListsVocabulary()
+    {
+        const Run encode = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("Codabar"),
+                                    QStringLiteral("-o"), m_dir.filePath(QStringLiteral("x.png")), QStringLiteral("A")});
+        QCOMPARE(encode.exitCode, 2);
+        QCOMPARE(encode.err, QStringLiteral("linvar: unknown type 'Codabar'; known: aztec, code39, code93, code128, "
+                                            "datamatrix, ean13, pdf417, qr\n"));
+        const Run scan = runTool({QStringLiteral("scan"), QStringLiteral("--formats"), QStringLiteral("qr,code11"),
+                                  m_dir.filePath(QStringLiteral("x.png"))});
+        QCOMPARE(scan.exitCode, 2);
+        QVERIFY2(scan.err.startsWith(QLatin1String("linvar: unknown format 'code11'; known: Aztec, Codabar, Code39,")),
+                 qPrintable(scan.err));
+        QVERIFY(scan.err.contains(QLatin1String("QRCode, UPCA, UPCE\n")));
+    }
+
+    // --text puts the text under the bars; the symbol still reads.
+    void encode_text()
+    {
+        const QString plainFile = m_dir.filePath(QStringLiteral("plain.png"));
+        const QString textFile = m_dir.filePath(QStringLiteral("text.png"));
+        for (const QString &file : {plainFile, textFile}) {
+            QStringList arguments{QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("code128"),
+                                  QStringLiteral("--size"), QStringLiteral("400x80"), QStringLiteral("-o"), file, QStringLiteral("Text 128")};
+            if (file == textFile)
+                arguments << QStringLiteral("--text");
+            const Run run = runTool(arguments);
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        }
+        const QImage plain(plainFile);
+        const QImage text(textFile);
+        QCOMPARE(text.size(), plain.size());
+        QCOMPARE(text.copy(0, 0, text.width(), 40), plain.copy(0, 0, plain.width(), 40));
+        QVERIFY(text.copy(0, 70, text.width(), 10) != plain.copy(0, 70, plain.width(), 10));
+        const TestSupport::Decoded decoded = TestSupport::decode(text);
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        QCOMPARE(decoded.text, QStringLiteral("Text 128"));
+    }
+
+    void commandHelp_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("encode") << "encode" << "--batch LIST";
+        QTest::newRow("scan") << "scan" << "--pixel-format NAME";
+    }
+
+    void commandHelp()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        const Run run = runTool({command, QStringLiteral("--help")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(expected), qPrintable(run.out));
+        QVERIFY(run.out.startsWith(QStringLiteral("  linvar ") + command));
+        QCOMPARE(run.err, QString());
     }
 
 private:

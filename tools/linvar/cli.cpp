@@ -41,6 +41,16 @@ void print(const QString &line)
     QTextStream(stdout) << line << '\n';
 }
 
+void printRaw(const char *text)
+{
+    QTextStream(stdout) << text;
+}
+
+bool asksForHelp(const QStringList &arguments)
+{
+    return arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"));
+}
+
 QByteArray parseHex(const QString &text, bool *ok)
 {
     QString digits = text;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // Exit codes of the tool.
 enum ExitCode { ExitOk = 0, ExitNotFound = 1, ExitUsage = 2 };
@@ -20,6 +21,10 @@ int fail(const QString &message);
 void keepLibraryMessagesOff();
 
 void print(const QString &line);
+// Writes text to stdout as it is.
+void printRaw(const char *text);
+// True when arguments ask for a command's help (--help or -h).
+bool asksForHelp(const QStringList &arguments);
 
 // Strict hexadecimal: pairs of hex digits, white space between bytes allowed. ok is false for
 // anything else, so that a typo never turns into different content.

@@ -5,8 +5,10 @@
 #include "scancommand.h"
 #endif
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+
+#include <memory>
 
 namespace {
 
@@ -24,8 +26,16 @@ void printUsage(QTextStream &out)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
+    // encode draws text and PDF pages, which need Qt's GUI part; it never shows a window.
+    const bool gui = argc > 1 && qstrcmp(argv[1], "encode") == 0;
+    if (gui) {
+        Cli::keepLibraryMessagesOff();
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const std::unique_ptr<QCoreApplication> app(gui ? new QGuiApplication(argc, argv)
+                                                    : new QCoreApplication(argc, argv));
+    const QStringList arguments = app->arguments().mid(1);
     const QString command = arguments.value(0);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         QTextStream out(stdout);

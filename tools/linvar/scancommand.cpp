@@ -2,6 +2,7 @@
 #include "cli.h"
 
 #include "scanoutput.h"
+#include "symbologies.h"
 #include "videoscan.h"
 #include "videoscanner.h"
 
@@ -22,7 +23,10 @@ const char ScanUsage[] =
     "      Passes each image as a video frame through the scanner and prints the format,\n"
     "      the content (text with control characters escaped, or bytes as hex) and the\n"
     "      rectangle of the symbol found.\n"
-    "      --formats       the formats to search for (names as in Linvar::Format); default all\n"
+    "      --formats       the formats to search for, default all: Aztec, Codabar, Code39,\n"
+    "                      Code93, Code128, DataBar, DataBarExpanded, DataMatrix, EAN8, EAN13,\n"
+    "                      ITF, MaxiCode, PDF417, QRCode, UPCA, UPCE; any case, and encode's\n"
+    "                      names (qr, ean13, ...) too\n"
     "      --pixel-format  the frame's pixel format: ARGB32 (default), ARGB32_Premultiplied,\n"
     "                      RGB32, RGB24, RGB565, RGB555 or ARGB8565_Premultiplied\n"
     "      --flipped       the frame stores its rows bottom to top\n"
@@ -55,14 +59,18 @@ constexpr FrameFormat FrameFormats[] = {
     {"ARGB8565_Premultiplied", QImage::Format_ARGB8565_Premultiplied},
 };
 
-bool parseFormats(const QString &text, Format::BarcodeFormats *formats)
+// The formats of a comma-separated list; the first name that means none goes to *unknown.
+bool parseFormats(const QString &text, Format::BarcodeFormats *formats, QString *unknown)
 {
     const QMetaEnum keys = QMetaEnum::fromType<Format::BarcodeFormat>();
     for (const QString &name : text.split(QLatin1Char(','))) {
+        const Symbologies::Symbology *symbology = Symbologies::find(name);
         bool ok = false;
-        const int value = keys.keyToValue(name.trimmed().toLatin1().constData(), &ok);
-        if (!ok)
+        const int value = symbology ? keys.keyToValue(symbology->format, &ok) : 0;
+        if (!ok) {
+            *unknown = name.trimmed();
             return false;
+        }
         *formats |= Format::BarcodeFormat(value);
     }
     return true;
@@ -134,6 +142,10 @@ void report(const QString &fileName, const ScanResult &result, bool json)
 
 int runScan(const QStringList &arguments)
 {
+    if (Cli::asksForHelp(arguments)) {
+        Cli::printRaw(ScanUsage);
+        return ExitOk;
+    }
     QCommandLineParser parser;
     parser.addOptions({
         {QStringLiteral("formats"), QString(), QStringLiteral("LIST")},
@@ -154,8 +166,9 @@ int runScan(const QStringList &arguments)
     const bool json = parser.isSet(QStringLiteral("json"));
 
     Format::BarcodeFormats formats;
-    if (parser.isSet(QStringLiteral("formats")) && !parseFormats(parser.value(QStringLiteral("formats")), &formats))
-        return Cli::fail(QStringLiteral("bad format list '%1'").arg(parser.value(QStringLiteral("formats"))));
+    QString unknown;
+    if (parser.isSet(QStringLiteral("formats")) && !parseFormats(parser.value(QStringLiteral("formats")), &formats, &unknown))
+        return Cli::fail(QStringLiteral("unknown format '%1'; known: %2").arg(unknown, Symbologies::formatNames()));
     if (video)
         return scanVideo(parser.value(QStringLiteral("video")), formats, json);
 

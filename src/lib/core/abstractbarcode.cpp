@@ -1,5 +1,10 @@
 #include "abstractbarcode.h"
 #include "abstractbarcode_p.h"
+#include "symbolpainter_p.h"
+
+#include <QPaintDevice>
+#include <QFontMetricsF>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +67,18 @@ void AbstractBarcodePrivate::invalidate()
     m_cache = QImage();
     m_failed = false;
     m_error.clear();
+    m_text = HumanReadableText();
+    m_runs = SymbolPainter::Runs();
+    m_runsValid = false;
+}
+
+const SymbolPainter::Runs &AbstractBarcodePrivate::runs()
+{
+    if (!m_runsValid) {
+        m_runs = SymbolPainter::mergedRuns(m_cache, m_background.rgba());
+        m_runsValid = true;
+    }
+    return m_runs;
 }
 
 void AbstractBarcodePrivate::recompute()
@@ -76,6 +93,8 @@ void AbstractBarcodePrivate::recompute()
     if (length == 0)
         return;
     m_error.clear();
+    m_text = HumanReadableText();
+    m_runsValid = false;
     m_cache = q->paintImage(QSizeF());
     m_failed = m_cache.isNull() && !m_error.isEmpty();
 }
@@ -172,6 +191,21 @@ QImage AbstractBarcode::toImage(const QSizeF &size)
 
     // Subclasses outside this library may paint in any format; enlarge() works on 32-bit pixels.
     const QImage src = cache.depth() == 32 ? cache : cache.convertToFormat(QImage::Format_ARGB32);
+    if (d->m_showText && !d->m_text.isEmpty() && d->m_dimension != DimensionsTwoD && h == 1) {
+        // QImage counts 96 dots an inch, as the text layout of paint() on an image does.
+        const SymbolPainter::Layout layout = SymbolPainter::layoutFor(
+            cache.size(), false, QRectF(0, 0, sx * w, std::floor(size.height())),
+            SymbolPainter::fontInPixels(textFont(), 96), &d->m_text);
+        if (!layout.text.isEmpty()) {
+            QImage out = enlarge(src, int(sx), int(sy));
+            if (!out.isNull()) {
+                const QRgb background = d->runs().background;
+                SymbolPainter::paintTextBand(&out, int(layout.symbol.height()), layout, d->m_text, background,
+                                             d->m_foreground.rgba());
+            }
+            return out;
+        }
+    }
     return enlarge(src, int(sx), int(sy));
 }
 
@@ -237,6 +271,71 @@ void AbstractBarcode::setErrorString(const QString &reason)
 void AbstractBarcode::invalidate()
 {
     d->invalidate();
+}
+
+void AbstractBarcode::paint(QPainter *painter, const QRectF &target)
+{
+    d->recompute();
+    if (d->m_cache.isNull() || !painter || !painter->device())
+        return;
+    const HumanReadableText *text = d->m_showText ? &d->m_text : nullptr;
+    const SymbolPainter::Layout layout = SymbolPainter::layoutFor(
+        d->m_cache.size(), d->m_dimension == DimensionsTwoD, target,
+        SymbolPainter::fontInPixels(textFont(), painter->device()->logicalDpiY()), text);
+    SymbolPainter::paint(painter, d->runs(), layout, text,
+                         d->m_foreground.rgba());
+}
+
+QByteArray AbstractBarcode::toSvg(const QSizeF &size)
+{
+    d->recompute();
+    if (d->m_cache.isNull())
+        return QByteArray();
+    const HumanReadableText *text = d->m_showText && !d->m_text.isEmpty() ? &d->m_text : nullptr;
+    const QFont font = text ? SymbolPainter::fontInPixels(textFont(), 96) : QFont();
+    const bool twoD = d->m_dimension == DimensionsTwoD;
+    QSizeF area = size;
+    if (!area.isValid() || area.isEmpty()) {
+        area = twoD ? QSizeF(d->m_cache.size()) : preferredSize(1.0);
+        if (text)
+            area.rheight() += std::ceil(QFontMetricsF(font).height());
+    }
+    SymbolPainter::Layout layout =
+        SymbolPainter::layoutFor(d->m_cache.size(), twoD, QRectF(QPointF(0, 0), area), font, text);
+    if (layout.symbol.isEmpty())
+        return QByteArray();
+    // The document is the symbol's box.
+    const QPointF offset = layout.symbol.topLeft();
+    layout.symbol.translate(-offset);
+    layout.text.translate(-offset);
+    return SymbolPainter::svg(d->runs(), layout, text,
+                              d->m_foreground.rgba());
+}
+
+bool AbstractBarcode::showText() const
+{
+    return d->m_showText;
+}
+
+void AbstractBarcode::setShowText(bool show)
+{
+    d->m_showText = show;
+}
+
+QFont AbstractBarcode::textFont() const
+{
+    if (d->m_fontSet)
+        return d->m_font;
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(10);
+    return font;
+}
+
+void AbstractBarcode::setTextFont(const QFont &font)
+{
+    d->m_font = font;
+    d->m_fontSet = true;
 }
 
 void AbstractBarcode::setPreferredModuleFactor(int factor)

@@ -5,9 +5,13 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+class QPainter;
 
 namespace Linvar {
 
@@ -52,6 +56,32 @@ public:
     // Why the content gave no symbol, in one sentence; empty while the symbol is valid, when
     // there is no content, or when the generator gave no reason.
     QString errorString() const;
+
+    // Paints the symbol into target on any painter (an image, a printer, a PDF or SVG writer):
+    // every run of equal modules one exact rectangle in its colour, without antialiasing. A
+    // two-dimensional symbol is scaled by one factor, the largest that fits, and centred; a
+    // linear one fills target, each axis scaled apart, its text (see showText) taking one line of
+    // textFont() at the bottom. The background is filled first (nothing when transparent) and
+    // the other colours are laid over it. Sizes are the device's pixels. Nothing is painted
+    // without a symbol.
+    void paint(QPainter *painter, const QRectF &target);
+    // The same drawing as an SVG document of size user units (as paint() would fill it; a
+    // two-dimensional document is as large as its symbol). One path per colour, fill-opacity
+    // for translucent ones, the background a rectangle unless transparent. An invalid size gives
+    // one unit a module for two-dimensional symbols and the preferred size (plus the text line)
+    // for linear ones. Empty without a symbol.
+    QByteArray toSvg(const QSizeF &size = QSizeF());
+
+    // Human-readable text under the bars of Code 39, Code 93, Code 128 (the content, centred)
+    // and EAN-13 (the digits in their groups, guard bars extended) in toImage(), paint() and
+    // toSvg(); off by default. Other symbologies have none; for them it changes nothing. In
+    // toImage() the text takes one line of textFont() at the bottom of the requested height.
+    bool showText() const;
+    void setShowText(bool show);
+    // The text's font; by default the application's font family at 10 points. Point sizes count
+    // at 96 dots an inch for images and SVG, at the device's resolution in paint().
+    QFont textFont() const;
+    void setTextFont(const QFont &font);
 
 protected:
     // Encodes the content into an image with one pixel per module (quiet zone included), or

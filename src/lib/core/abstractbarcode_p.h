@@ -2,6 +2,8 @@
 #define LINVAR_ABSTRACTBARCODE_P_H
 
 #include "abstractbarcode.h"
+#include "humanreadable_p.h"
+#include "symbolpainter_p.h"
 
 #include <QVariant>
 
@@ -18,6 +20,13 @@ public:
     void recompute();
     void invalidate();
 
+    // The cache's modules as merged rectangles, made on first use after each painting: paint()
+    // and toSvg() are mostly called again for the same symbol.
+    const SymbolPainter::Runs &runs();
+
+    // For generators of this library, which describe their text while painting the cache.
+    static AbstractBarcodePrivate *get(AbstractBarcode *barcode) { return barcode->d; }
+
     QVariant m_data;  // invalid, a QString or a QByteArray
     QImage m_cache;   // one pixel per module; null when stale or when painting failed
     QString m_error;  // why the last painting failed
@@ -27,6 +36,12 @@ public:
     const AbstractBarcode::Dimensions m_dimension;
     int m_preferredModuleFactor; // pixels a module below device pixel ratio 2, 1 or more
     AbstractBarcode *const q;
+    HumanReadableText m_text; // set by paintImage with the cache; empty for symbols without text
+    bool m_showText = false;
+    QFont m_font;             // the text's font when set; see AbstractBarcode::textFont()
+    bool m_fontSet = false;
+    SymbolPainter::Runs m_runs; // of m_cache when m_runsValid
+    bool m_runsValid = false;
 };
 
 } // namespace Linvar

@@ -1,4 +1,5 @@
 #include "ean13barcode.h"
+#include "abstractbarcode_p.h"
 #include "content_p.h"
 #include "zxingonedbarcode_p.h"
 
@@ -55,6 +56,22 @@ QString refusalFor(const QString &digits)
     return QString();
 }
 
+// The EAN layout, in modules of the image: the first digit in the left quiet zone, the other
+// twelve in two groups of six under the halves, the three guard patterns reaching down
+// between them. Left guard 3 modules, six digits of 7, centre guard 5, six digits, right guard 3.
+HumanReadableText humanReadable(const QString &digits)
+{
+    const QString all = digits.size() == 13 ? digits : digits + QString::number(checkDigit(digits));
+    constexpr int Left = LeftQuietZone;
+    constexpr int Half = 3 + 6 * 7;
+    HumanReadableText layout;
+    layout.groups = {{all.left(1), 0, Left - 1},
+                     {all.mid(1, 6), Left + 3, Left + Half},
+                     {all.mid(7, 6), Left + Half + 5, Left + 2 * Half + 5 - 3}};
+    layout.guards = {{Left, Left + 3}, {Left + Half, Left + Half + 5}, {Left + 2 * Half + 2, Left + 2 * Half + 5}};
+    return layout;
+}
+
 } // namespace
 
 Ean13Barcode::Ean13Barcode()
@@ -73,7 +90,10 @@ QImage Ean13Barcode::paintImage(const QSizeF &size)
         setErrorString(refusal);
         return QImage();
     }
-    return ZXingOneDBarcode::paintImage(size);
+    const QImage image = ZXingOneDBarcode::paintImage(size);
+    if (!image.isNull())
+        AbstractBarcodePrivate::get(this)->m_text = humanReadable(Content(*this).text());
+    return image;
 }
 
 } // namespace Linvar

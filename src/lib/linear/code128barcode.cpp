@@ -300,7 +300,9 @@ QImage Code128Barcode::paintImage(const QSizeF &size)
         return QImage();
     }
     // Bars are opaque whatever the foreground's alpha; the background keeps its alpha.
-    return LinearSymbol::paint(encode(content.latin1()), foregroundColor().rgb(), backgroundColor().rgba());
+    return LinearSymbol::withText(this, content.text(),
+                                  LinearSymbol::paint(encode(content.latin1()), foregroundColor().rgb(),
+                                                      backgroundColor().rgba()));
 }
 
 } // namespace Linvar

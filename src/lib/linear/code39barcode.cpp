@@ -134,7 +134,14 @@ QImage Code39Barcode::paintImage(const QSizeF &size)
         setErrorString(LinearSymbol::cannotEncode("Code 39", content, refused));
         return QImage();
     }
-    return LinearSymbol::paint(moduleSequence(codes), foregroundColor().rgba(), backgroundColor().rgba());
+    // The text as encoded: upper case.
+    QString encoded;
+    encoded.reserve(codes.size());
+    for (const quint8 code : codes)
+        encoded += QLatin1Char(char(code));
+    return LinearSymbol::withText(this, encoded,
+                                  LinearSymbol::paint(moduleSequence(codes), foregroundColor().rgba(),
+                                                      backgroundColor().rgba()));
 }
 
 } // namespace Linvar

@@ -198,8 +198,9 @@ QImage Code93Barcode::paintImage(const QSizeF &size)
         return QImage();
     }
     appendCheckCharacters(ids);
-    return LinearSymbol::paint(moduleSequence(ids, modulesById), foregroundColor().rgba(),
-                               backgroundColor().rgba());
+    return LinearSymbol::withText(this, content.text(),
+                                  LinearSymbol::paint(moduleSequence(ids, modulesById), foregroundColor().rgba(),
+                                                      backgroundColor().rgba()));
 }
 
 } // namespace Linvar

@@ -1,4 +1,5 @@
 #include "linearsymbol_p.h"
+#include "abstractbarcode_p.h"
 #include "content_p.h"
 
 namespace Linvar {
@@ -14,6 +15,13 @@ QString LinearSymbol::tooLong(const char *symbology, const Content &content, int
         .arg(maximum)
         .arg(content.isText() ? QStringLiteral("characters") : QStringLiteral("bytes"),
              QLatin1String(symbology));
+}
+
+QImage LinearSymbol::withText(AbstractBarcode *barcode, const QString &text, const QImage &image)
+{
+    if (!image.isNull())
+        AbstractBarcodePrivate::get(barcode)->m_text = HumanReadableText::centred(text, image.width(), QuietZone);
+    return image;
 }
 
 namespace {

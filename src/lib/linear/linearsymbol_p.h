@@ -9,6 +9,7 @@
 
 namespace Linvar {
 
+class AbstractBarcode;
 class Content;
 
 // What the linear generators share: their size bound, how they word a refusal and how they
@@ -33,6 +34,9 @@ QString tooLong(const char *symbology, const Content &content, int maximum);
 // "Code 39 cannot encode the character '_' (U+005F)." for the unit at index of the content;
 // "the byte 0xE9" for byte content, and a surrogate pair named as its one character.
 QString cannotEncode(const char *symbology, const Content &content, int index);
+
+// Sets text as barcode's human-readable text, centred under the bars of its image.
+QImage withText(AbstractBarcode *barcode, const QString &text, const QImage &image);
 
 // The cache image of a linear symbol: one pixel per module (true for a bar), the quiet zone on
 // both sides, one pixel high, in Format_ARGB32 with bar and space stored as given. Modules is any

@@ -106,6 +106,22 @@ QString BarcodeItem::errorString() const
     return m_errorString;
 }
 
+bool BarcodeItem::showText() const
+{
+    return m_showText;
+}
+
+void BarcodeItem::setShowText(bool show)
+{
+    if (show == m_showText)
+        return;
+    m_showText = show;
+    if (m_barcode)
+        m_barcode->setShowText(show);
+    emit showTextChanged();
+    update();
+}
+
 namespace {
 
 // Row y of a one-pixel-per-module image, each pixel repeated factor times.
@@ -146,6 +162,25 @@ void BarcodeItem::paint(QPainter *painter)
         return;
     const qreal left = std::floor((deviceWidth - sx * columns) / 2);
     const qreal top = std::floor((deviceHeight - sy * rows) / 2);
+
+    if (m_showText && rows == 1) {
+        // With text the generator's own image, whose text it lays out; the font's points count
+        // at 96 an inch of device pixels, so they grow with the ratio.
+        const QFont font = m_barcode->textFont();
+        QFont scaled = font;
+        if (font.pointSizeF() > 0)
+            scaled.setPointSizeF(font.pointSizeF() * ratio);
+        else
+            scaled.setPixelSize(int(std::lround(font.pixelSize() * ratio)));
+        m_barcode->setTextFont(scaled);
+        QImage image = m_barcode->toImage(QSizeF(sx * columns, sy));
+        m_barcode->setTextFont(font);
+        if (image.isNull())
+            return;
+        image.setDevicePixelRatio(ratio);
+        painter->drawImage(QPointF(left / ratio, top / ratio), image);
+        return;
+    }
 
     // One module row at a time, stretched across and drawn unscaled once for every device row
     // it covers: only a row is ever held, and the painter's scaling, whose fixed-point
@@ -194,6 +229,7 @@ void BarcodeItem::recreateBarcode()
         return;
     m_barcode->setForegroundColor(m_foregroundColor);
     m_barcode->setBackgroundColor(m_backgroundColor);
+    m_barcode->setShowText(m_showText);
     m_barcode->setData(m_content);
 }
 

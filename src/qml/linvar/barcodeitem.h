@@ -26,6 +26,7 @@ class BarcodeItem : public QQuickPaintedItem
     Q_PROPERTY(qreal minimumHeight READ minimumHeight NOTIFY symbolChanged)
     Q_PROPERTY(bool valid READ isValid NOTIFY symbolChanged)
     Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
+    Q_PROPERTY(bool showText READ showText WRITE setShowText NOTIFY showTextChanged)
 
 public:
     // The generators' types under names QML can reach (Barcode.TypeQRCode). QML may assign any
@@ -64,6 +65,10 @@ public:
     // The generator's reason for giving no symbol; empty while valid, without content, without a
     // generator (TypeNone or an unknown type) or when the generator gave none.
     QString errorString() const;
+    // Human-readable text under linear symbols (AbstractBarcode::showText()), in the generator's
+    // default font at the window's pixel ratio; off by default.
+    bool showText() const;
+    void setShowText(bool show);
 
     void paint(QPainter *painter) override;
 
@@ -74,6 +79,7 @@ Q_SIGNALS:
     void backgroundColorChanged();
     void symbolChanged();
     void errorStringChanged();
+    void showTextChanged();
 
 protected:
     // The generator for type, owned by the item; nullptr for no symbol. The factory's by default;
@@ -101,6 +107,7 @@ private:
     QSizeF m_minimumSize = QSizeF(-1, -1);
     bool m_valid = false;
     QString m_errorString;
+    bool m_showText = false;
 };
 
 } // namespace Linvar

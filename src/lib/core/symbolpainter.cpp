@@ -1,0 +1,346 @@
+#include "symbolpainter_p.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Linvar {
+namespace SymbolPainter {
+
+namespace {
+
+struct Run {
+    int from;
+    int to;
+    int colour; // index into Runs::colours
+    int rect;   // index into that colour's rects
+};
+
+// The colour index of value, added on first sight.
+int colourIndex(Runs *runs, QRgb value)
+{
+    for (size_t i = 0; i < runs->colours.size(); ++i) {
+        if (runs->colours[i].colour == value)
+            return int(i);
+    }
+    runs->colours.push_back(Runs::Colour{value, {}});
+    return int(runs->colours.size() - 1);
+}
+
+Runs scan(const QImage &modules, QRgb background, bool *sawBackground)
+{
+    Runs runs;
+    runs.background = background;
+    *sawBackground = false;
+    const int width = modules.width();
+    const int height = modules.height();
+    std::vector<Run> above;
+    std::vector<Run> row;
+    above.reserve(size_t(width));
+    row.reserve(size_t(width));
+    QRgb lastValue = background;
+    int lastColour = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto *pixel = reinterpret_cast<const QRgb *>(modules.constScanLine(y));
+        row.clear();
+        size_t match = 0; // runs of the row above are sorted by column, as are this row's
+        for (int x = 0; x < width;) {
+            const QRgb value = pixel[x];
+            int end = x + 1;
+            while (end < width && pixel[end] == value)
+                ++end;
+            if (value == background) {
+                *sawBackground = true;
+            } else {
+                if (lastColour < 0 || value != lastValue) {
+                    lastColour = colourIndex(&runs, value);
+                    lastValue = value;
+                }
+                const int colour = lastColour;
+                while (match < above.size() && above[match].from < x)
+                    ++match;
+                std::vector<QRect> &rects = runs.colours[size_t(colour)].rects;
+                if (match < above.size() && above[match].from == x && above[match].to == end
+                    && above[match].colour == colour) {
+                    QRect &rect = rects[size_t(above[match].rect)];
+                    rect.setBottom(y);
+                    row.push_back(above[match]);
+                } else {
+                    rects.push_back(QRect(x, y, end - x, 1));
+                    row.push_back({x, end, colour, int(rects.size() - 1)});
+                }
+            }
+            x = end;
+        }
+        std::swap(above, row);
+    }
+    return runs;
+}
+
+// A number for SVG: at most four decimals, no trailing zeros.
+QByteArray number(qreal value)
+{
+    QByteArray text = QByteArray::number(value, 'f', 4);
+    if (text.contains('.')) {
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+    }
+    return text == "-0" ? QByteArray("0") : text;
+}
+
+// Longest subpath of one rectangle: a letter and an int for each of its six parts.
+constexpr int MaxRectBytes = 6 * 12;
+
+// value in decimal at out; the end of what was written.
+char *writeInt(char *out, int value)
+{
+    // Most numbers of a path are a digit or two.
+    if (value >= 0 && value < 10) {
+        *out = char('0' + value);
+        return out + 1;
+    }
+    unsigned magnitude = unsigned(value);
+    if (value < 0) {
+        *out++ = '-';
+        magnitude = 0u - magnitude;
+    }
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    while (count)
+        *out++ = digits[--count];
+    return out;
+}
+
+QByteArray colourAttributes(const char *attribute, QRgb colour)
+{
+    QByteArray out = ' ' + QByteArray(attribute) + "=\"#"
+        + QByteArray::number(colour & 0xffffff, 16).rightJustified(6, '0') + '"';
+    if (qAlpha(colour) < 255)
+        out += ' ' + QByteArray(attribute) + "-opacity=\"" + number(qAlpha(colour) / 255.0) + '"';
+    return out;
+}
+
+QByteArray escaped(const QString &text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+// The guard bars' extension into the text band, as rectangles in module columns.
+std::vector<QRect> guardBars(const Runs::Colour &colour, const HumanReadableText &text)
+{
+    std::vector<QRect> bars;
+    for (const QRect &rect : colour.rects) {
+        for (const auto &guard : text.guards) {
+            if (rect.left() >= guard.first && rect.right() < guard.second)
+                bars.push_back(rect);
+        }
+    }
+    return bars;
+}
+
+bool hasText(const Layout &layout, const HumanReadableText *text)
+{
+    return text && !text->isEmpty() && !layout.text.isEmpty();
+}
+
+} // namespace
+
+Runs mergedRuns(const QImage &modules, QRgb background)
+{
+    const QImage image = modules.depth() == 32 ? modules : modules.convertToFormat(QImage::Format_ARGB32);
+    bool sawBackground = false;
+    Runs runs = scan(image, background, &sawBackground);
+    if (!sawBackground && !image.isNull() && image.pixel(0, 0) != background)
+        runs = scan(image, reinterpret_cast<const QRgb *>(image.constScanLine(0))[0], &sawBackground);
+    return runs;
+}
+
+QFont fontInPixels(const QFont &font, qreal dpi)
+{
+    QFont out = font;
+    if (font.pixelSize() <= 0)
+        out.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * dpi / 72))));
+    return out;
+}
+
+Layout layoutFor(const QSize &modules, bool twoDimensional, const QRectF &target, const QFont &font,
+                 const HumanReadableText *text)
+{
+    Layout layout;
+    layout.modules = modules;
+    layout.font = font;
+    if (modules.isEmpty() || target.isEmpty())
+        return layout;
+    if (twoDimensional) {
+        const qreal scale = std::min(target.width() / modules.width(), target.height() / modules.height());
+        const QSizeF size(scale * modules.width(), scale * modules.height());
+        layout.symbol = QRectF(target.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        return layout;
+    }
+    layout.symbol = target;
+    if (text && !text->isEmpty()) {
+        const qreal band = std::ceil(QFontMetricsF(font).height());
+        // Without room for bars the text is left out: the symbol matters more.
+        if (band < target.height()) {
+            layout.symbol.setHeight(target.height() - band);
+            layout.text = QRectF(target.left(), layout.symbol.bottom(), target.width(), band);
+            layout.guardLength = std::round(band / 2);
+        }
+    }
+    return layout;
+}
+
+void paint(QPainter *painter, const Runs &runs, const Layout &layout, const HumanReadableText *text,
+           QRgb textColour)
+{
+    if (layout.symbol.isEmpty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    const QRectF whole = layout.symbol.united(layout.text);
+    if (qAlpha(runs.background) > 0)
+        painter->fillRect(whole, QColor::fromRgba(runs.background));
+    const qreal mx = layout.moduleWidth();
+    const qreal my = layout.moduleHeight();
+    const QPointF origin = layout.symbol.topLeft();
+    const bool withText = hasText(layout, text);
+    for (const Runs::Colour &colour : runs.colours) {
+        if (qAlpha(colour.colour) == 0)
+            continue;
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const QRect &r : colour.rects)
+            path.addRect(QRectF(origin.x() + r.x() * mx, origin.y() + r.y() * my, r.width() * mx, r.height() * my));
+        if (withText) {
+            for (const QRect &r : guardBars(colour, *text))
+                path.addRect(QRectF(origin.x() + r.x() * mx, layout.text.top(), r.width() * mx, layout.guardLength));
+        }
+        painter->fillPath(path, QColor::fromRgba(colour.colour));
+    }
+    if (withText) {
+        painter->setFont(layout.font);
+        painter->setPen(QColor::fromRgba(textColour));
+        for (const HumanReadableText::Group &group : text->groups) {
+            const QRectF box(origin.x() + group.from * mx, layout.text.top(), (group.to - group.from) * mx,
+                             layout.text.height());
+            painter->drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, group.text);
+        }
+    }
+    painter->restore();
+}
+
+QByteArray svg(const Runs &runs, const Layout &layout, const HumanReadableText *text, QRgb textColour)
+{
+    const QRectF whole = layout.symbol.united(layout.text);
+    const QByteArray width = number(whole.width());
+    const QByteArray height = number(whole.height());
+    QByteArray out;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
+        + width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + ' ' + height
+        + "\" shape-rendering=\"crispEdges\">\n";
+    if (qAlpha(runs.background) > 0)
+        out += "<rect width=\"" + width + "\" height=\"" + height + '"' + colourAttributes("fill", runs.background) + "/>\n";
+
+    // Paths in module units, scaled once: whole numbers keep them short.
+    const qreal mx = layout.moduleWidth();
+    const qreal my = layout.moduleHeight();
+    const QByteArray transform = mx == 1 && my == 1
+        ? QByteArray()
+        : " transform=\"scale(" + number(mx) + (mx == my ? QByteArray() : ' ' + number(my)) + ")\"";
+    const bool withText = hasText(layout, text);
+    for (const Runs::Colour &colour : runs.colours) {
+        if (qAlpha(colour.colour) == 0)
+            continue;
+        // Each rectangle a subpath, moved to relative to where the one before ended: its
+        // lower-left corner, as the fill closes it without a z. Written by hand, digit by
+        // digit: this loop is all the time an SVG takes.
+        QByteArray d(int(colour.rects.size()) * MaxRectBytes + 1, Qt::Uninitialized);
+        char *end = d.data();
+        QPoint at;
+        for (size_t i = 0; i < colour.rects.size(); ++i) {
+            const QRect &r = colour.rects[i];
+            const QPoint move = r.topLeft() - at;
+            *end++ = i == 0 ? 'M' : 'm';
+            end = writeInt(end, move.x());
+            if (move.y() >= 0)
+                *end++ = ' ';
+            end = writeInt(end, move.y());
+            *end++ = 'h';
+            end = writeInt(end, r.width());
+            *end++ = 'v';
+            end = writeInt(end, r.height());
+            *end++ = 'h';
+            end = writeInt(end, -r.width());
+            at = QPoint(r.left(), r.top() + r.height());
+        }
+        d.truncate(int(end - d.constData()));
+        if (withText) {
+            QPointF from = at;
+            for (const QRect &r : guardBars(colour, *text)) {
+                const QRectF bar(r.x(), layout.modules.height(), r.width(), layout.guardLength / my);
+                const QPointF move = bar.topLeft() - from;
+                const QByteArray y = number(move.y());
+                d += (d.isEmpty() ? 'M' : 'm') + number(move.x()) + (y.startsWith('-') ? y : ' ' + y);
+                d += 'h' + number(bar.width()) + 'v' + number(bar.height()) + 'h' + number(-bar.width());
+                from = bar.bottomLeft();
+            }
+        }
+        out += "<path" + transform + colourAttributes("fill", colour.colour) + " d=\"" + d + "\"/>\n";
+    }
+    if (withText) {
+        const QFontMetricsF metrics(layout.font);
+        const QByteArray font = " font-family=\"" + escaped(layout.font.family()) + "\" font-size=\""
+            + QByteArray::number(layout.font.pixelSize()) + '"'
+            + (layout.font.bold() ? QByteArray(" font-weight=\"bold\"") : QByteArray())
+            + (layout.font.italic() ? QByteArray(" font-style=\"italic\"") : QByteArray());
+        out += "<g text-anchor=\"middle\"" + font + colourAttributes("fill", textColour) + ">\n";
+        const qreal baseline = layout.text.top() - layout.symbol.top() + metrics.ascent();
+        for (const HumanReadableText::Group &group : text->groups) {
+            out += "<text x=\"" + number((group.from + group.to) / 2.0 * mx) + "\" y=\"" + number(baseline) + "\">"
+                + escaped(group.text) + "</text>\n";
+        }
+        out += "</g>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
+
+void paintTextBand(QImage *image, int bars, const Layout &layout, const HumanReadableText &text,
+                   QRgb background, QRgb textColour)
+{
+    const int sx = image->width() / layout.modules.width();
+    const auto *barRow = reinterpret_cast<const QRgb *>(image->constScanLine(0));
+    // The band is background but for the guard bars, which carry on for guardLength rows.
+    for (int y = bars; y < image->height(); ++y) {
+        auto *pixel = reinterpret_cast<QRgb *>(image->scanLine(y));
+        const bool guardRow = y < bars + layout.guardLength;
+        for (int x = 0; x < image->width(); ++x) {
+            const int column = x / sx;
+            const bool guard = guardRow && barRow[x] != background
+                && std::any_of(text.guards.cbegin(), text.guards.cend(), [column](const std::pair<int, int> &g) {
+                       return column >= g.first && column < g.second;
+                   });
+            pixel[x] = guard ? barRow[x] : background;
+        }
+    }
+    QPainter painter(image);
+    painter.setFont(layout.font);
+    painter.setPen(QColor::fromRgba(textColour));
+    for (const HumanReadableText::Group &group : text.groups) {
+        const QRectF box(group.from * sx, bars, (group.to - group.from) * sx, image->height() - bars);
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, group.text);
+    }
+}
+
+} // namespace SymbolPainter
+} // namespace Linvar

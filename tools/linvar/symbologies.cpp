@@ -1,0 +1,67 @@
+#include "symbologies.h"
+
+namespace Symbologies {
+
+namespace {
+
+using namespace Linvar;
+
+// In the scanner's Format order. Aliases beyond these forms need no row: find() compares
+// after dropping case, '-' and '_'.
+constexpr Symbology Table[] = {
+    {"Aztec", "aztec", TypeAztec},
+    {"Codabar", nullptr, TypeNone},
+    {"Code39", "code39", TypeCode39},
+    {"Code93", "code93", TypeCode93},
+    {"Code128", "code128", TypeCode128},
+    {"DataBar", nullptr, TypeNone},
+    {"DataBarExpanded", nullptr, TypeNone},
+    {"DataMatrix", "datamatrix", TypeDataMatrix},
+    {"EAN8", nullptr, TypeNone},
+    {"EAN13", "ean13", TypeEan13},
+    {"ITF", nullptr, TypeNone},
+    {"MaxiCode", nullptr, TypeNone},
+    {"PDF417", "pdf417", TypePdf417},
+    {"QRCode", "qr", TypeQRCode},
+    {"UPCA", nullptr, TypeNone},
+    {"UPCE", nullptr, TypeNone},
+};
+
+QString folded(const QString &name)
+{
+    QString out = name.toLower();
+    out.remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    return out;
+}
+
+} // namespace
+
+const Symbology *find(const QString &name)
+{
+    const QString key = folded(name.trimmed());
+    for (const Symbology &entry : Table) {
+        if (key == folded(QLatin1String(entry.format)) || (entry.typeName && key == QLatin1String(entry.typeName)))
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString typeNames()
+{
+    QStringList names;
+    for (const Symbology &entry : Table) {
+        if (entry.typeName)
+            names.append(QLatin1String(entry.typeName));
+    }
+    return names.join(QLatin1String(", "));
+}
+
+QString formatNames()
+{
+    QStringList names;
+    for (const Symbology &entry : Table)
+        names.append(QLatin1String(entry.format));
+    return names.join(QLatin1String(", "));
+}
+
+} // namespace Symbologies
