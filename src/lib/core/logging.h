@@ -7,7 +7,7 @@
 
 namespace Linvar {
 
-// The library's category, "zt.linvar"; debug output is off unless logging rules enable it.
+/// The library's category, "zt.linvar"; debug output is off unless logging rules enable it.
 LINVAR_EXPORT const QLoggingCategory &Log();
 
 } // namespace Linvar

@@ -8,8 +8,8 @@
 namespace Linvar {
 namespace BarCodeUtil {
 
-// Nine booleans for a pattern string of nine '0'/'1' characters, true for '1'. Reads exactly
-// nine characters: pattern must hold at least that many.
+/// Nine booleans for a pattern string of nine '0'/'1' characters, true for '1'. Reads exactly
+/// nine characters: pattern must hold at least that many.
 LINVAR_EXPORT QList<bool> barSequence(const char *pattern);
 
 } // namespace BarCodeUtil
