@@ -93,6 +93,6 @@ private:
 /// Writes the storage bytes in hexadecimal, as QDebug writes any QByteArray.
 LINVAR_EXPORT QDebug operator<<(QDebug debug, const BitVector &v);
 
-} ///< namespace Linvar
+} // namespace Linvar
 
 #endif
