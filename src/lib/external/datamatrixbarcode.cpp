@@ -11,6 +11,7 @@ namespace Linvar {
 namespace {
 
 constexpr int MaxContentLength = 1200; // characters of text (before trimming) or bytes
+constexpr int Margin = 2;              // modules on every side
 constexpr int BytesPerPixel = 4;       // DmtxPack32bppRGBX: red, green, blue, unused
 
 struct EncoderDeleter {
@@ -24,7 +25,7 @@ Encoder createEncoder()
     if (encoder) {
         dmtxEncodeSetProp(encoder.get(), DmtxPropPixelPacking, DmtxPack32bppRGBX);
         dmtxEncodeSetProp(encoder.get(), DmtxPropModuleSize, 1);
-        dmtxEncodeSetProp(encoder.get(), DmtxPropMarginSize, 2);
+        dmtxEncodeSetProp(encoder.get(), DmtxPropMarginSize, Margin);
     }
     return encoder;
 }
@@ -55,6 +56,7 @@ QImage imageFrom(const DmtxImage &rendered, const QColor &foreground, const QCol
 DataMatrixBarcode::DataMatrixBarcode()
     : AbstractBarcode(DimensionsTwoD)
 {
+    setDefaultQuietZone(QMargins(Margin, Margin, Margin, Margin));
 }
 
 DataMatrixBarcode::~DataMatrixBarcode() = default;

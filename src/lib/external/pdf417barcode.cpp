@@ -32,6 +32,7 @@ Pdf417Barcode::Pdf417Barcode()
     : AbstractBarcode(DimensionsTwoD)
 {
     setPreferredModuleFactor(PreferredModuleFactor);
+    setDefaultQuietZone(QMargins(Margin, Margin, Margin, Margin));
 }
 
 Pdf417Barcode::~Pdf417Barcode() = default;

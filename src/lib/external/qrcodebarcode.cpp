@@ -140,6 +140,7 @@ QString refusalBefore(const Request &request)
 QRCodeBarcode::QRCodeBarcode()
     : AbstractBarcode(DimensionsTwoD)
 {
+    setDefaultQuietZone(QMargins(QuietZone, QuietZone, QuietZone, QuietZone));
 }
 
 QRCodeBarcode::~QRCodeBarcode() = default;

@@ -8,6 +8,7 @@ ZXingOneDBarcode::ZXingOneDBarcode(ZXingOneDBarcodePrivate *dd)
     : AbstractBarcode(DimensionsOneD)
     , d_ptr(dd)
 {
+    setDefaultQuietZone(QMargins(dd->m_leftQuietZone, 0, dd->m_rightQuietZone, 0));
 }
 
 ZXingOneDBarcode::~ZXingOneDBarcode()

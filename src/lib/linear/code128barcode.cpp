@@ -273,6 +273,7 @@ BitVector moduleSequence(const Symbols &symbols, quint64 sum)
 Code128Barcode::Code128Barcode()
     : AbstractBarcode(DimensionsOneD)
 {
+    setDefaultQuietZone(QMargins(LinearSymbol::QuietZone, 0, LinearSymbol::QuietZone, 0));
 }
 
 Code128Barcode::~Code128Barcode() = default;
