@@ -58,6 +58,11 @@ private slots:
         QTest::newRow("Code 93") << TypeCode93 << "QUIET" << QMargins(10, 0, 10, 0);
         QTest::newRow("Code 128") << TypeCode128 << "quiet" << QMargins(10, 0, 10, 0);
         QTest::newRow("EAN-13") << TypeEan13 << "400638133393" << QMargins(11, 0, 7, 0);
+        QTest::newRow("EAN-8") << TypeEan8 << "9638507" << QMargins(7, 0, 7, 0);
+        QTest::newRow("UPC-A") << TypeUpcA << "03600029145" << QMargins(9, 0, 9, 0);
+        QTest::newRow("UPC-E") << TypeUpcE << "0425261" << QMargins(9, 0, 7, 0);
+        QTest::newRow("ITF") << TypeItf << "15400141288763" << QMargins(10, 0, 10, 0);
+        QTest::newRow("Codabar") << TypeCodabar << "A40156B" << QMargins(10, 0, 10, 0);
     }
 
     // The symbol between the quiet zones is the same pixels whatever the width; the zone is

@@ -25,6 +25,8 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
     ZXing::DecodeHints hints;
     hints.setFormats(formats);
     hints.setTryHarder(true);
+    // Codabar's start and stop characters are part of what the generator was given.
+    hints.setReturnCodabarStartEnd(true);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 int(grey.bytesPerLine()));
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
@@ -41,6 +43,7 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
     decoded.text = QString::fromStdString(result.text());
     decoded.ecLevel = QString::fromStdString(result.ecLevel());
     decoded.eci = result.hasECI();
+    decoded.symbologyIdentifier = QString::fromStdString(result.symbologyIdentifier());
     return decoded;
 }
 

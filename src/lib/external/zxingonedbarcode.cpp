@@ -20,6 +20,13 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
     const Content content(*this);
+    if (d_ptr->m_check) {
+        const QString refusal = d_ptr->m_check(content.text());
+        if (!refusal.isEmpty()) {
+            setErrorString(refusal);
+            return QImage();
+        }
+    }
     // The writer draws no margin; the quiet zones are the symbology's, added here.
     ZXingUtil::WriterRequest request{d_ptr->m_format};
     request.margin = 0;

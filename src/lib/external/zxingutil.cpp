@@ -19,6 +19,16 @@ ZXing::BarcodeFormat writerFormat(WriterFormat format)
         return ZXing::BarcodeFormat::PDF417;
     case WriterFormat::Ean13:
         return ZXing::BarcodeFormat::EAN13;
+    case WriterFormat::Ean8:
+        return ZXing::BarcodeFormat::EAN8;
+    case WriterFormat::UpcA:
+        return ZXing::BarcodeFormat::UPCA;
+    case WriterFormat::UpcE:
+        return ZXing::BarcodeFormat::UPCE;
+    case WriterFormat::Itf:
+        return ZXing::BarcodeFormat::ITF;
+    case WriterFormat::Codabar:
+        return ZXing::BarcodeFormat::Codabar;
     }
     Q_UNREACHABLE();
 }

@@ -31,7 +31,7 @@ LINVAR_AUTOTEST_EXPORT QImage toImage(const ZXing::BitMatrix &matrix, const QCol
                                       const QColor &background);
 
 // The writer formats the library uses.
-enum class WriterFormat { Pdf417, Ean13 };
+enum class WriterFormat { Pdf417, Ean13, Ean8, UpcA, UpcE, Itf, Codabar };
 
 // How the writer turns the wide string into symbol bytes.
 enum class WriterEncoding {
