@@ -17,7 +17,8 @@ const char EncodeUsage[] =
     "                [--size WxH | --scale N] -o FILE.png CONTENT\n"
     "      Writes the symbol of CONTENT as a PNG image and prints its true minimum,\n"
     "      minimum and preferred sizes.\n"
-    "      TYPE      qr, datamatrix, aztec, code39, code93, code128, pdf417 or ean13\n"
+    "      TYPE      qr, datamatrix, aztec, code39, code93, code128, pdf417, ean13,\n"
+    "                ean8, upca, upce, itf or codabar\n"
     "      --bytes   CONTENT is hexadecimal (\"48 65 6c\"), encoded as bytes\n"
     "      COLOR     a name (\"navy\") or #RRGGBB / #AARRGGBB; default black on white\n"
     "      --size    the largest whole-factor enlargement that fits into WxH pixels\n"
@@ -35,6 +36,8 @@ constexpr TypeName TypeNames[] = {
     {"qr", TypeQRCode},         {"datamatrix", TypeDataMatrix}, {"aztec", TypeAztec},
     {"code39", TypeCode39},     {"code93", TypeCode93},         {"code128", TypeCode128},
     {"pdf417", TypePdf417},     {"ean13", TypeEan13},
+    {"ean8", TypeEan8},         {"upca", TypeUpcA},             {"upce", TypeUpcE},
+    {"itf", TypeItf},           {"codabar", TypeCodabar},
 };
 
 std::unique_ptr<AbstractBarcode> barcodeFor(const QString &name)

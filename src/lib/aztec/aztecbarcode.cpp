@@ -15,6 +15,33 @@ AztecBarcode::AztecBarcode()
 
 AztecBarcode::~AztecBarcode() = default;
 
+int AztecBarcode::minimumLayers() const
+{
+    return m_minimumLayers;
+}
+
+void AztecBarcode::setMinimumLayers(int layers)
+{
+    if (layers < 0 || layers > Aztec::FullMaxLayers || layers == m_minimumLayers)
+        return;
+    m_minimumLayers = layers;
+    invalidate();
+}
+
+int AztecBarcode::errorCorrectionPercent() const
+{
+    return m_errorCorrectionPercent;
+}
+
+void AztecBarcode::setErrorCorrectionPercent(int percent)
+{
+    if (percent < Aztec::MinErrorCorrectionPercent || percent > Aztec::MaxErrorCorrectionPercent
+        || percent == m_errorCorrectionPercent)
+        return;
+    m_errorCorrectionPercent = percent;
+    invalidate();
+}
+
 QImage AztecBarcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
@@ -31,12 +58,19 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
     // Latin-1 text keeps its one byte a character; anything else is UTF-8, declared by ECI.
     const BitVector stream = content.isLatin1() ? Aztec::highLevelEncode(content.latin1())
                                                 : Aztec::highLevelEncode(content.utf8(), Aztec::Utf8Eci);
-    const Aztec::Layout layout = Aztec::layoutFor(stream);
+    const Aztec::Layout layout = Aztec::layoutFor(stream, Aztec::SizeRule{m_minimumLayers, m_errorCorrectionPercent});
     if (!layout.size.isValid()) {
         qCWarning(Log) << "data too large for Aztec code" << stream.size();
-        setErrorString(QStringLiteral("The content needs %1 bits, more than the %2 the largest Aztec symbol holds.")
-                           .arg(stream.size())
-                           .arg(Aztec::MaxStreamBits));
+        if (m_errorCorrectionPercent == Aztec::DefaultErrorCorrectionPercent) {
+            setErrorString(QStringLiteral("The content needs %1 bits, more than the %2 the largest Aztec symbol holds.")
+                               .arg(stream.size())
+                               .arg(Aztec::MaxStreamBits));
+        } else {
+            setErrorString(QStringLiteral("The content needs %1 bits, more than the largest Aztec symbol holds "
+                                          "with %2 % error correction.")
+                               .arg(stream.size())
+                               .arg(m_errorCorrectionPercent));
+        }
         return QImage();
     }
 

@@ -23,6 +23,15 @@ public:
     AztecBarcode();
     ~AztecBarcode() override;
 
+    // The fewest layers the symbol may have, 1 to 32 (compact sizes count for 1 to 4); more when
+    // the content needs them; 0, the default, for the smallest size. Other values are ignored.
+    int minimumLayers() const;
+    void setMinimumLayers(int layers);
+    // Share of the symbol's capacity kept for check words and stuffing, 5 to 90 percent;
+    // 23, the default, is the usual choice. Other values are ignored.
+    int errorCorrectionPercent() const;
+    void setErrorCorrectionPercent(int percent);
+
     // The bytes as Aztec character-mode codes, latches, shifts and binary-shift runs.
     BitVector aztecEncode(const QByteArray &data) const;
     // data in code words of codeWordSize (2 to 16) bits, none of them all zeros or all ones;
@@ -45,6 +54,10 @@ public:
 
 protected:
     QImage paintImage(const QSizeF &size) override;
+
+private:
+    int m_minimumLayers = 0;
+    int m_errorCorrectionPercent = 23; // Aztec::DefaultErrorCorrectionPercent
 };
 
 } // namespace Linvar

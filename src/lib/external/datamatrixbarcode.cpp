@@ -19,10 +19,26 @@ struct EncoderDeleter {
 };
 using Encoder = std::unique_ptr<DmtxEncode, EncoderDeleter>;
 
-Encoder createEncoder()
+int sizeRequestFor(DataMatrixBarcode::Shape shape)
+{
+    switch (shape) {
+    case DataMatrixBarcode::ShapeSquare:
+        break;
+    case DataMatrixBarcode::ShapeRectangular:
+        return DmtxSymbolRectAuto;
+    case DataMatrixBarcode::ShapeAutomatic:
+        return DmtxSymbolShapeAuto;
+    }
+    return DmtxSymbolSquareAuto;
+}
+
+Encoder createEncoder(DataMatrixBarcode::Shape shape)
 {
     Encoder encoder(dmtxEncodeCreate());
     if (encoder) {
+        // Set only when it differs from the library's default, which stays untouched.
+        if (shape != DataMatrixBarcode::ShapeSquare)
+            dmtxEncodeSetProp(encoder.get(), DmtxPropSizeRequest, sizeRequestFor(shape));
         dmtxEncodeSetProp(encoder.get(), DmtxPropPixelPacking, DmtxPack32bppRGBX);
         dmtxEncodeSetProp(encoder.get(), DmtxPropModuleSize, 1);
         dmtxEncodeSetProp(encoder.get(), DmtxPropMarginSize, Margin);
@@ -61,6 +77,19 @@ DataMatrixBarcode::DataMatrixBarcode()
 
 DataMatrixBarcode::~DataMatrixBarcode() = default;
 
+DataMatrixBarcode::Shape DataMatrixBarcode::shape() const
+{
+    return m_shape;
+}
+
+void DataMatrixBarcode::setShape(Shape shape)
+{
+    if (shape > ShapeAutomatic || shape == m_shape)
+        return;
+    m_shape = shape;
+    invalidate();
+}
+
 QImage DataMatrixBarcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
@@ -79,13 +108,15 @@ QImage DataMatrixBarcode::paintImage(const QSizeF &size)
         return QImage();
     }
 
-    const Encoder encoder = createEncoder();
+    const Encoder encoder = createEncoder(m_shape);
     if (!encoder)
         return QImage();
     auto *raw = reinterpret_cast<unsigned char *>(bytes.data());
     if (dmtxEncodeDataMatrix(encoder.get(), bytes.size(), raw) != DmtxPass || !encoder->image
         || encoder->image->bytesPerPixel != BytesPerPixel) {
-        setErrorString(QStringLiteral("The content does not fit in a Data Matrix symbol."));
+        setErrorString(m_shape == ShapeRectangular
+                           ? QStringLiteral("The content does not fit in a rectangular Data Matrix symbol.")
+                           : QStringLiteral("The content does not fit in a Data Matrix symbol."));
         return QImage();
     }
     return imageFrom(*encoder->image, foregroundColor(), backgroundColor());

@@ -11,11 +11,25 @@ namespace Linvar {
 class LINVAR_EXPORT DataMatrixBarcode : public AbstractBarcode
 {
 public:
+    // Which of the symbol sizes libdmtx may choose from; the smallest of them that holds the
+    // content is taken.
+    enum Shape : quint8 {
+        ShapeSquare = 0,      // 10 × 10 to 144 × 144, the default
+        ShapeRectangular = 1, // 8 × 18 to 16 × 48; longer content is refused
+        ShapeAutomatic = 2,   // square or rectangular, whichever is smaller
+    };
+
     DataMatrixBarcode();
     ~DataMatrixBarcode() override;
 
+    Shape shape() const;
+    void setShape(Shape shape);
+
 protected:
     QImage paintImage(const QSizeF &size) override;
+
+private:
+    Shape m_shape = ShapeSquare;
 };
 
 } // namespace Linvar

@@ -7,6 +7,7 @@ namespace Linvar {
 namespace {
 
 constexpr int Margin = 2; // elements on every side
+constexpr int MaxErrorCorrectionLevel = 8;
 // Smaller than any symbol, so that the writer returns its smallest scale.
 constexpr int RequestedWidth = 4;
 constexpr int RequestedHeight = 1;
@@ -37,6 +38,19 @@ Pdf417Barcode::Pdf417Barcode()
 
 Pdf417Barcode::~Pdf417Barcode() = default;
 
+int Pdf417Barcode::errorCorrectionLevel() const
+{
+    return m_errorCorrectionLevel;
+}
+
+void Pdf417Barcode::setErrorCorrectionLevel(int level)
+{
+    if (level < -1 || level > MaxErrorCorrectionLevel || level == m_errorCorrectionLevel)
+        return;
+    m_errorCorrectionLevel = level;
+    invalidate();
+}
+
 QImage Pdf417Barcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
@@ -50,6 +64,7 @@ QImage Pdf417Barcode::paintImage(const QSizeF &size)
     ZXingUtil::WriterRequest request{ZXingUtil::WriterFormat::Pdf417};
     request.encoding = encodingFor(content);
     request.margin = Margin;
+    request.eccLevel = m_errorCorrectionLevel;
     request.width = RequestedWidth;
     request.height = RequestedHeight;
     const QVariant input = content.isText() ? QVariant(content.text()) : QVariant(content.bytes());

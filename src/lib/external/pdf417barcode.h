@@ -14,8 +14,16 @@ public:
     Pdf417Barcode();
     ~Pdf417Barcode() override;
 
+    // The error-correction level, 0 to 8 (2 to 512 check words); -1, the default, leaves the
+    // choice to the writer. Other values are ignored.
+    int errorCorrectionLevel() const;
+    void setErrorCorrectionLevel(int level);
+
 protected:
     QImage paintImage(const QSizeF &size) override;
+
+private:
+    int m_errorCorrectionLevel = -1;
 };
 
 } // namespace Linvar

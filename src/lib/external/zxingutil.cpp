@@ -83,6 +83,8 @@ QImage write(const WriterRequest &request, const std::wstring &content, const QC
     ZXing::MultiFormatWriter writer(writerFormat(request.format));
     if (request.encoding != WriterEncoding::Default)
         writer.setEncoding(writerEncoding(request.encoding));
+    if (request.eccLevel >= 0)
+        writer.setEccLevel(request.eccLevel);
     if (request.margin >= 0)
         writer.setMargin(request.margin);
     try {

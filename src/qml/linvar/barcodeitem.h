@@ -41,6 +41,11 @@ public:
         TypeCode128 = Linvar::TypeCode128,
         TypePdf417 = Linvar::TypePdf417,
         TypeEan13 = Linvar::TypeEan13,
+        TypeEan8 = Linvar::TypeEan8,
+        TypeUpcA = Linvar::TypeUpcA,
+        TypeUpcE = Linvar::TypeUpcE,
+        TypeItf = Linvar::TypeItf,
+        TypeCodabar = Linvar::TypeCodabar,
     };
     Q_ENUM(BarcodeType)
 
