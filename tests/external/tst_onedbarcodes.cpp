@@ -1,5 +1,6 @@
 #include "barcodefactory.h"
 #include "decoder.h"
+#include "gs1_p.h"
 #include "onedcontent_p.h"
 
 #include <QtTest>
@@ -59,7 +60,7 @@ private slots:
         QTest::newRow("UPC-A") << TypeUpcA << QVariant(QStringLiteral("012345678905")) << F::UPCA << "012345678905" << 9 << 9;
         QTest::newRow("UPC-E, check digit added") << TypeUpcE << QVariant(QStringLiteral("0425261")) << F::UPCE << "04252614" << 9 << 7;
         QTest::newRow("UPC-E, number system 1") << TypeUpcE << QVariant(QStringLiteral("1234567")) << F::UPCE << "12345670" << 9 << 7;
-        QTest::newRow("UPC-E ending in 3") << TypeUpcE << QVariant(QStringLiteral("0123453")) << F::UPCE << "0123453" + QString::number(OneDContent::checkDigit(QStringLiteral("01230000045"))) << 9 << 7;
+        QTest::newRow("UPC-E ending in 3") << TypeUpcE << QVariant(QStringLiteral("0123453")) << F::UPCE << "0123453" + QString::number(Gs1::checkDigit(QStringLiteral("01230000045"))) << 9 << 7;
         QTest::newRow("ITF-14") << TypeItf << QVariant(QStringLiteral("15400141288763")) << F::ITF << "15400141288763" << 10 << 10;
         QTest::newRow("ITF, leading zeros") << TypeItf << QVariant(QByteArray("000012")) << F::ITF << "000012" << 10 << 10;
         QTest::newRow("ITF, 80 digits") << TypeItf << QVariant(QString(80, QLatin1Char('7'))) << F::ITF << QString(80, QLatin1Char('7')) << 10 << 10;

@@ -1,6 +1,7 @@
 #include "aztecbarcode.h"
 #include "checkwords_p.h"
 #include "content_p.h"
+#include "gs1_p.h"
 #include "highlevel_p.h"
 #include "logging.h"
 #include "placement_p.h"
@@ -11,6 +12,7 @@ namespace Linvar {
 AztecBarcode::AztecBarcode()
     : AbstractBarcode(DimensionsTwoD)
 {
+    setGs1Supported();
 }
 
 AztecBarcode::~AztecBarcode() = default;
@@ -55,9 +57,19 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
                            : QStringLiteral("The content of %1 bytes is too long for the largest Aztec symbol.").arg(length));
         return QImage();
     }
-    // Latin-1 text keeps its one byte a character; anything else is UTF-8, declared by ECI.
-    const BitVector stream = content.isLatin1() ? Aztec::highLevelEncode(content.latin1())
-                                                : Aztec::highLevelEncode(content.utf8(), Aztec::Utf8Eci);
+    BitVector stream;
+    if (isGs1()) {
+        const Gs1::Parsed parsed = Gs1::parse(content.text());
+        if (!parsed.error.isEmpty()) {
+            setErrorString(parsed.error);
+            return QImage();
+        }
+        stream = Aztec::highLevelEncodeGs1(parsed.elementString);
+    } else {
+        // Latin-1 text keeps its one byte a character; anything else is UTF-8, declared by ECI.
+        stream = content.isLatin1() ? Aztec::highLevelEncode(content.latin1())
+                                    : Aztec::highLevelEncode(content.utf8(), Aztec::Utf8Eci);
+    }
     const Aztec::Layout layout = Aztec::layoutFor(stream, Aztec::SizeRule{m_minimumLayers, m_errorCorrectionPercent});
     if (!layout.size.isValid()) {
         qCWarning(Log) << "data too large for Aztec code" << stream.size();

@@ -1,5 +1,6 @@
 #include "datamatrixbarcode.h"
 #include "content_p.h"
+#include "gs1_p.h"
 #include "moduleimage_p.h"
 
 #include <dmtx.h>
@@ -73,6 +74,7 @@ DataMatrixBarcode::DataMatrixBarcode()
     : AbstractBarcode(DimensionsTwoD)
 {
     setDefaultQuietZone(QMargins(Margin, Margin, Margin, Margin));
+    setGs1Supported();
 }
 
 DataMatrixBarcode::~DataMatrixBarcode() = default;
@@ -103,6 +105,15 @@ QImage DataMatrixBarcode::paintImage(const QSizeF &size)
     // Byte content is encoded as it stands; text is trimmed. libdmtx cannot write an ECI, so
     // text beyond ASCII goes as its UTF-8 bytes, unmarked.
     QByteArray bytes = content.isText() ? content.text().trimmed().toUtf8() : content.bytes();
+    if (isGs1()) {
+        const Gs1::Parsed parsed = Gs1::parse(content.text());
+        if (!parsed.error.isEmpty()) {
+            setErrorString(parsed.error);
+            return QImage();
+        }
+        // libdmtx writes FNC1 for the byte named by DmtxPropFnc1: GS, first and between elements.
+        bytes = Gs1::Separator + parsed.elementString;
+    }
     if (bytes.isEmpty()) {
         setErrorString(QStringLiteral("The text holds nothing but white space."));
         return QImage();
@@ -111,6 +122,8 @@ QImage DataMatrixBarcode::paintImage(const QSizeF &size)
     const Encoder encoder = createEncoder(m_shape);
     if (!encoder)
         return QImage();
+    if (isGs1())
+        dmtxEncodeSetProp(encoder.get(), DmtxPropFnc1, Gs1::Separator);
     auto *raw = reinterpret_cast<unsigned char *>(bytes.data());
     if (dmtxEncodeDataMatrix(encoder.get(), bytes.size(), raw) != DmtxPass || !encoder->image
         || encoder->image->bytesPerPixel != BytesPerPixel) {

@@ -1,4 +1,5 @@
 #include "onedcontent_p.h"
+#include "gs1_p.h"
 
 namespace Linvar {
 namespace OneDContent {
@@ -70,16 +71,6 @@ QString describeCharacter(const QString &text, int index)
     return QStringLiteral("'%1' (%2)").arg(text.mid(index, pair ? 2 : 1), code);
 }
 
-int checkDigit(const QString &digits)
-{
-    int sum = 0;
-    for (int i = 0; i < digits.size(); ++i) {
-        const int fromRight = digits.size() - 1 - i;
-        sum += (digits.at(i).unicode() - '0') * (fromRight % 2 == 0 ? 3 : 1);
-    }
-    return (10 - sum % 10) % 10;
-}
-
 QString expandUpcE(const QString &digits)
 {
     Q_ASSERT(digits.size() == 7);
@@ -113,13 +104,13 @@ QString expandUpcE(const QString &digits)
 QString ean8Refusal(const QString &content)
 {
     const QString refusal = numberRefusal("EAN-8", content, 7);
-    return refusal.isEmpty() ? checkDigitRefusal(content, 7, checkDigit(content.left(7))) : refusal;
+    return refusal.isEmpty() ? checkDigitRefusal(content, 7, Gs1::checkDigit(content.left(7))) : refusal;
 }
 
 QString upcARefusal(const QString &content)
 {
     const QString refusal = numberRefusal("UPC-A", content, 11);
-    return refusal.isEmpty() ? checkDigitRefusal(content, 11, checkDigit(content.left(11))) : refusal;
+    return refusal.isEmpty() ? checkDigitRefusal(content, 11, Gs1::checkDigit(content.left(11))) : refusal;
 }
 
 QString upcERefusal(const QString &content)
@@ -129,7 +120,7 @@ QString upcERefusal(const QString &content)
         return refusal;
     if (content.at(0) != QLatin1Char('0') && content.at(0) != QLatin1Char('1'))
         return QStringLiteral("UPC-E numbers start with the number system 0 or 1, not %1.").arg(content.at(0));
-    return checkDigitRefusal(content, 7, checkDigit(expandUpcE(content.left(7))));
+    return checkDigitRefusal(content, 7, Gs1::checkDigit(expandUpcE(content.left(7))));
 }
 
 QString itfRefusal(const QString &content)

@@ -16,10 +16,6 @@ namespace OneDContent {
 // surrogate pair is one character.
 QString describeCharacter(const QString &text, int index);
 
-// The GS1 check digit of digits (all '0' to '9'): weight 3 on the rightmost, then 1 and 3 in
-// turn, to the next multiple of ten.
-LINVAR_AUTOTEST_EXPORT int checkDigit(const QString &digits);
-
 // The UPC-A number (11 digits, no check digit) that 7 UPC-E digits (number system 0 or 1, six
 // digits, no check digit) stand for.
 LINVAR_AUTOTEST_EXPORT QString expandUpcE(const QString &digits);

@@ -1,5 +1,6 @@
 #include "qrcodebarcode.h"
 #include "content_p.h"
+#include "gs1_p.h"
 #include "moduleimage_p.h"
 
 #include <QVector>
@@ -198,7 +199,18 @@ void QRCodeBarcode::setMinimumVersion(int version)
 QImage QRCodeBarcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
-    const Request request = requestFor(Content(*this), m_errorCorrection, m_minimumVersion);
+    const Content content(*this);
+    Request request = requestFor(content, m_errorCorrection, m_minimumVersion);
+    if (isGs1()) {
+        const Gs1::Parsed parsed = Gs1::parse(content.text());
+        if (!parsed.error.isEmpty()) {
+            setErrorString(parsed.error);
+            return QImage();
+        }
+        // Element strings are ASCII; GS stands for FNC1 in an 8-bit segment.
+        request.bytes = parsed.elementString;
+        request.gs1 = true;
+    }
     const QString refusal = refusalBefore(request);
     if (!refusal.isEmpty()) {
         setErrorString(refusal);
@@ -206,6 +218,13 @@ QImage QRCodeBarcode::paintImage(const QSizeF &size)
     }
     errno = 0;
     const Symbol code = encode(request);
+    // libqrencode 4.1.1 accepts the FNC1 flag but then fails every encode with EINVAL: the
+    // segment it adds for it fails its own check. Said so, rather than a symbol without FNC1.
+    if (!code && request.gs1 && errno == EINVAL) {
+        setErrorString(QStringLiteral("This libqrencode cannot write FNC1 in first position, so GS1 QR Code "
+                                      "is not available."));
+        return QImage();
+    }
     if (!code) {
         setErrorString(errno == ERANGE
                            ? (m_errorCorrection == ErrorCorrectionAutomatic
