@@ -2,7 +2,11 @@
 #include "cli.h"
 
 #include "abstractbarcode.h"
+#include "aztecbarcode.h"
 #include "barcodefactory.h"
+#include "datamatrixbarcode.h"
+#include "pdf417barcode.h"
+#include "qrcodebarcode.h"
 
 #include <QColor>
 #include <QCommandLineParser>
@@ -14,7 +18,7 @@ using namespace Linvar;
 
 const char EncodeUsage[] =
     "  linvar encode --type TYPE [--bytes] [--fg COLOR] [--bg COLOR]\n"
-    "                [--size WxH | --scale N] -o FILE.png CONTENT\n"
+    "                [--size WxH | --scale N] [symbol options] -o FILE.png CONTENT\n"
     "      Writes the symbol of CONTENT as a PNG image and prints its true minimum,\n"
     "      minimum and preferred sizes.\n"
     "      TYPE      qr, datamatrix, aztec, code39, code93, code128, pdf417, ean13,\n"
@@ -23,7 +27,16 @@ const char EncodeUsage[] =
     "      COLOR     a name (\"navy\") or #RRGGBB / #AARRGGBB; default black on white\n"
     "      --size    the largest whole-factor enlargement that fits into WxH pixels\n"
     "      --scale   N pixels a module (linear symbols: N wide, at least 50 high)\n"
-    "      Without --size or --scale the image has the preferred size.\n";
+    "      Without --size or --scale the image has the preferred size.\n"
+    "      Symbol options (defaults: each symbology's own choice):\n"
+    "      --quiet-zone N   N modules of quiet zone on each side (0 to 1000)\n"
+    "      --bar-height N   linear symbols: N pixels a module high before scaling (1 to 1000)\n"
+    "      --gs1            CONTENT is GS1, \"(01)09501101530003(10)AB\"; code128, qr,\n"
+    "                       datamatrix and aztec\n"
+    "      --ecc LEVEL      qr: L, M, Q or H; pdf417: 0 to 8; aztec: 5 to 90 (percent)\n"
+    "      --min-version N  qr: version 1 to 40 at least\n"
+    "      --shape SHAPE    datamatrix: square, rectangular or auto\n"
+    "      --layers N       aztec: 1 to 32 layers at least\n";
 
 namespace {
 
@@ -78,6 +91,83 @@ QSizeF requestedSize(AbstractBarcode &barcode, const QCommandLineParser &parser,
     return barcode.preferredSize(1.0);
 }
 
+// The integer of option name in minimum to maximum, or an error naming the range.
+int intOption(const QCommandLineParser &parser, const char *name, int minimum, int maximum, QString *error)
+{
+    const QString value = parser.value(QLatin1String(name));
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < minimum || n > maximum) {
+        *error = QStringLiteral("bad value '%1' for --%2, expected %3 to %4").arg(value, QLatin1String(name)).arg(minimum).arg(maximum);
+        return 0;
+    }
+    return n;
+}
+
+// The symbol options set on the command line, each on the generators it applies to.
+QString applyOptions(AbstractBarcode &barcode, const QCommandLineParser &parser, const QString &typeName)
+{
+    const auto isSet = [&](const char *name) { return parser.isSet(QLatin1String(name)); };
+    const auto notFor = [&](const char *name) {
+        return QStringLiteral("--%1 does not apply to %2").arg(QLatin1String(name), typeName);
+    };
+    QString error;
+    if (isSet("quiet-zone"))
+        barcode.setQuietZone(intOption(parser, "quiet-zone", 0, AbstractBarcode::MaxQuietZone, &error));
+    if (error.isEmpty() && isSet("bar-height")) {
+        if (barcode.dimensions() != AbstractBarcode::DimensionsOneD)
+            return notFor("bar-height");
+        barcode.setBarHeight(intOption(parser, "bar-height", 1, AbstractBarcode::MaxBarHeight, &error));
+    }
+    if (!error.isEmpty())
+        return error;
+    barcode.setGs1(isSet("gs1"));
+
+    auto *qr = dynamic_cast<QRCodeBarcode *>(&barcode);
+    auto *pdf417 = dynamic_cast<Pdf417Barcode *>(&barcode);
+    auto *aztec = dynamic_cast<AztecBarcode *>(&barcode);
+    auto *dataMatrix = dynamic_cast<DataMatrixBarcode *>(&barcode);
+    if (isSet("ecc")) {
+        const QString level = parser.value(QStringLiteral("ecc"));
+        if (qr) {
+            const int index = QStringLiteral("LMQH").indexOf(level.toUpper());
+            if (level.size() != 1 || index < 0)
+                return QStringLiteral("bad value '%1' for --ecc, expected L, M, Q or H").arg(level);
+            qr->setErrorCorrection(QRCodeBarcode::ErrorCorrection(QRCodeBarcode::ErrorCorrectionL + index));
+        } else if (pdf417) {
+            pdf417->setErrorCorrectionLevel(intOption(parser, "ecc", 0, 8, &error));
+        } else if (aztec) {
+            aztec->setErrorCorrectionPercent(intOption(parser, "ecc", 5, 90, &error));
+        } else {
+            return notFor("ecc");
+        }
+    }
+    if (error.isEmpty() && isSet("min-version")) {
+        if (!qr)
+            return notFor("min-version");
+        qr->setMinimumVersion(intOption(parser, "min-version", 1, 40, &error));
+    }
+    if (error.isEmpty() && isSet("layers")) {
+        if (!aztec)
+            return notFor("layers");
+        aztec->setMinimumLayers(intOption(parser, "layers", 1, 32, &error));
+    }
+    if (error.isEmpty() && isSet("shape")) {
+        if (!dataMatrix)
+            return notFor("shape");
+        const QString shape = parser.value(QStringLiteral("shape"));
+        if (shape == QLatin1String("square"))
+            dataMatrix->setShape(DataMatrixBarcode::ShapeSquare);
+        else if (shape == QLatin1String("rectangular"))
+            dataMatrix->setShape(DataMatrixBarcode::ShapeRectangular);
+        else if (shape == QLatin1String("auto"))
+            dataMatrix->setShape(DataMatrixBarcode::ShapeAutomatic);
+        else
+            return QStringLiteral("bad value '%1' for --shape, expected square, rectangular or auto").arg(shape);
+    }
+    return error;
+}
+
 } // namespace
 
 QString encodeRefusal(const AbstractBarcode &barcode, const QString &typeName)
@@ -101,6 +191,13 @@ int runEncode(const QStringList &arguments)
         {QStringLiteral("size"), QString(), QStringLiteral("WxH")},
         {QStringLiteral("scale"), QString(), QStringLiteral("N")},
         {QStringLiteral("o"), QString(), QStringLiteral("FILE")},
+        {QStringLiteral("quiet-zone"), QString(), QStringLiteral("N")},
+        {QStringLiteral("bar-height"), QString(), QStringLiteral("N")},
+        {QStringLiteral("gs1"), QString()},
+        {QStringLiteral("ecc"), QString(), QStringLiteral("LEVEL")},
+        {QStringLiteral("min-version"), QString(), QStringLiteral("N")},
+        {QStringLiteral("shape"), QString(), QStringLiteral("SHAPE")},
+        {QStringLiteral("layers"), QString(), QStringLiteral("N")},
     });
     if (!parser.parse(QStringList(QStringLiteral("linvar encode")) + arguments))
         return Cli::fail(parser.errorText());
@@ -131,6 +228,10 @@ int runEncode(const QStringList &arguments)
         else
             barcode->setBackgroundColor(color);
     }
+
+    const QString optionError = applyOptions(*barcode, parser, typeName);
+    if (!optionError.isEmpty())
+        return Cli::fail(optionError);
 
     const QString content = positional.first();
     if (content.isEmpty())
