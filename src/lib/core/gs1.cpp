@@ -106,7 +106,7 @@ QString valueRefusal(const QString &ai, const AiRule &rule, const QString &value
             return QStringLiteral("AI (%1) cannot hold the character U+%2.").arg(ai).arg(c.unicode(), 4, 16, QLatin1Char('0'));
     }
     if (rule.checkDigit) {
-        const int expected = checkDigit(value.left(length - 1));
+        const int expected = checkDigit(QStringView(value).left(length - 1));
         if (value.back().unicode() - '0' != expected)
             return QStringLiteral("The check digit of AI (%1) %2 is %3, not %4.").arg(ai, value.left(length - 1)).arg(expected).arg(value.back());
     }
@@ -115,7 +115,7 @@ QString valueRefusal(const QString &ai, const AiRule &rule, const QString &value
 
 } // namespace
 
-int checkDigit(const QString &digits)
+int checkDigit(QStringView digits)
 {
     int sum = 0;
     for (int i = 0; i < digits.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace Linvar {
 
@@ -28,7 +29,7 @@ LINVAR_AUTOTEST_EXPORT Parsed parse(const QString &content);
 
 // The GS1 check digit of digits (all '0' to '9'): weight 3 on the rightmost, then 1 and 3 in
 // turn, to the next multiple of ten.
-LINVAR_AUTOTEST_EXPORT int checkDigit(const QString &digits);
+LINVAR_AUTOTEST_EXPORT int checkDigit(QStringView digits);
 
 } // namespace Gs1
 } // namespace Linvar

@@ -1,6 +1,8 @@
 #include "onedcontent_p.h"
 #include "gs1_p.h"
 
+#include <array>
+
 namespace Linvar {
 namespace OneDContent {
 
@@ -18,7 +20,17 @@ bool isCodabarGuard(QChar c)
 
 bool isCodabarData(QChar c)
 {
-    return isDigit(c) || QStringLiteral("-$:/.+").contains(c);
+    switch (c.unicode()) {
+    case '-':
+    case '$':
+    case ':':
+    case '/':
+    case '.':
+    case '+':
+        return true;
+    default:
+        return isDigit(c);
+    }
 }
 
 // The first character that is not a digit, or -1.
@@ -58,6 +70,37 @@ QString checkDigitRefusal(const QString &content, int digits, int expected)
     return QString();
 }
 
+constexpr int UpcADigits = 11; // without the check digit
+
+// The UPC-A number of 7 UPC-E digits: number system, manufacturer (5), product (5), by the rule
+// the last of the six digits selects. Built in place, since every UPC-E content goes through it.
+std::array<QChar, UpcADigits> expanded(QStringView upcE)
+{
+    Q_ASSERT(upcE.size() == 7);
+    const QChar zero(QLatin1Char('0'));
+    std::array<QChar, UpcADigits> a;
+    a.fill(zero);
+    a[0] = upcE[0];
+    const QStringView d = upcE.mid(1, 6);
+    switch (d[5].unicode()) {
+    case '0':
+    case '1':
+    case '2': // d1 d2 d6 0 0, 0 0 d3 d4 d5
+        a[1] = d[0], a[2] = d[1], a[3] = d[5], a[8] = d[2], a[9] = d[3], a[10] = d[4];
+        break;
+    case '3': // d1 d2 d3 0 0, 0 0 0 d4 d5
+        a[1] = d[0], a[2] = d[1], a[3] = d[2], a[9] = d[3], a[10] = d[4];
+        break;
+    case '4': // d1 d2 d3 d4 0, 0 0 0 0 d5
+        a[1] = d[0], a[2] = d[1], a[3] = d[2], a[4] = d[3], a[10] = d[4];
+        break;
+    default: // d1 to d5, 0 0 0 0 d6
+        a[1] = d[0], a[2] = d[1], a[3] = d[2], a[4] = d[3], a[5] = d[4], a[10] = d[5];
+        break;
+    }
+    return a;
+}
+
 } // namespace
 
 QString describeCharacter(const QString &text, int index)
@@ -73,44 +116,19 @@ QString describeCharacter(const QString &text, int index)
 
 QString expandUpcE(const QString &digits)
 {
-    Q_ASSERT(digits.size() == 7);
-    const QString d = digits.mid(1, 6);
-    const QChar last = d.at(5);
-    QString manufacturer;
-    QString product;
-    switch (last.unicode()) {
-    case '0':
-    case '1':
-    case '2':
-        manufacturer = d.left(2) + last + QStringLiteral("00");
-        product = QStringLiteral("00") + d.mid(2, 3);
-        break;
-    case '3':
-        manufacturer = d.left(3) + QStringLiteral("00");
-        product = QStringLiteral("000") + d.mid(3, 2);
-        break;
-    case '4':
-        manufacturer = d.left(4) + QLatin1Char('0');
-        product = QStringLiteral("0000") + d.at(4);
-        break;
-    default:
-        manufacturer = d.left(5);
-        product = QStringLiteral("0000") + last;
-        break;
-    }
-    return digits.at(0) + manufacturer + product;
+    return QString(expanded(digits).data(), UpcADigits);
 }
 
 QString ean8Refusal(const QString &content)
 {
     const QString refusal = numberRefusal("EAN-8", content, 7);
-    return refusal.isEmpty() ? checkDigitRefusal(content, 7, Gs1::checkDigit(content.left(7))) : refusal;
+    return refusal.isEmpty() ? checkDigitRefusal(content, 7, Gs1::checkDigit(QStringView(content).left(7))) : refusal;
 }
 
 QString upcARefusal(const QString &content)
 {
     const QString refusal = numberRefusal("UPC-A", content, 11);
-    return refusal.isEmpty() ? checkDigitRefusal(content, 11, Gs1::checkDigit(content.left(11))) : refusal;
+    return refusal.isEmpty() ? checkDigitRefusal(content, 11, Gs1::checkDigit(QStringView(content).left(11))) : refusal;
 }
 
 QString upcERefusal(const QString &content)
@@ -120,7 +138,8 @@ QString upcERefusal(const QString &content)
         return refusal;
     if (content.at(0) != QLatin1Char('0') && content.at(0) != QLatin1Char('1'))
         return QStringLiteral("UPC-E numbers start with the number system 0 or 1, not %1.").arg(content.at(0));
-    return checkDigitRefusal(content, 7, Gs1::checkDigit(expandUpcE(content.left(7))));
+    const std::array<QChar, UpcADigits> upcA = expanded(QStringView(content).left(7));
+    return checkDigitRefusal(content, 7, Gs1::checkDigit(QStringView(upcA.data(), UpcADigits)));
 }
 
 QString itfRefusal(const QString &content)

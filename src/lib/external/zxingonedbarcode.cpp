@@ -19,9 +19,9 @@ ZXingOneDBarcode::~ZXingOneDBarcode()
 QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
-    const Content content(*this);
+    const QString text = Content(*this).text();
     if (d_ptr->m_check) {
-        const QString refusal = d_ptr->m_check(content.text());
+        const QString refusal = d_ptr->m_check(text);
         if (!refusal.isEmpty()) {
             setErrorString(refusal);
             return QImage();
@@ -31,7 +31,7 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
     ZXingUtil::WriterRequest request{d_ptr->m_format};
     request.margin = 0;
     QString refusal;
-    const QImage image = ZXingUtil::write(request, content.text().toStdWString(), foregroundColor(),
+    const QImage image = ZXingUtil::write(request, text.toStdWString(), foregroundColor(),
                                           backgroundColor(),
                                           QMargins(d_ptr->m_leftQuietZone, 0, d_ptr->m_rightQuietZone, 0),
                                           &refusal);
