@@ -154,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuietZone)
+QTEST_GUILESS_MAIN(TestQuietZone)
 #include "tst_quietzone.moc"
