@@ -197,6 +197,16 @@ ZXing::BarcodeFormat readerFormat(BarcodeItem::BarcodeType type)
         return ZXing::BarcodeFormat::PDF417;
     case BarcodeItem::TypeEan13:
         return ZXing::BarcodeFormat::EAN13;
+    case BarcodeItem::TypeEan8:
+        return ZXing::BarcodeFormat::EAN8;
+    case BarcodeItem::TypeUpcA:
+        return ZXing::BarcodeFormat::UPCA;
+    case BarcodeItem::TypeUpcE:
+        return ZXing::BarcodeFormat::UPCE;
+    case BarcodeItem::TypeItf:
+        return ZXing::BarcodeFormat::ITF;
+    case BarcodeItem::TypeCodabar:
+        return ZXing::BarcodeFormat::Codabar;
     case BarcodeItem::TypeNone:
         break;
     }

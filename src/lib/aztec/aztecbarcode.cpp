@@ -9,38 +9,49 @@
 
 namespace Linvar {
 
+class AztecBarcodePrivate
+{
+public:
+    int m_minimumLayers = 0; // 0 for any
+    int m_errorCorrectionPercent = Aztec::DefaultErrorCorrectionPercent;
+};
+
 AztecBarcode::AztecBarcode()
     : AbstractBarcode(DimensionsTwoD)
+    , d_ptr(new AztecBarcodePrivate)
 {
     setGs1Supported();
 }
 
-AztecBarcode::~AztecBarcode() = default;
+AztecBarcode::~AztecBarcode()
+{
+    delete d_ptr;
+}
 
 int AztecBarcode::minimumLayers() const
 {
-    return m_minimumLayers;
+    return d_ptr->m_minimumLayers;
 }
 
 void AztecBarcode::setMinimumLayers(int layers)
 {
-    if (layers < 0 || layers > Aztec::FullMaxLayers || layers == m_minimumLayers)
+    if (layers < 0 || layers > Aztec::FullMaxLayers || layers == d_ptr->m_minimumLayers)
         return;
-    m_minimumLayers = layers;
+    d_ptr->m_minimumLayers = layers;
     invalidate();
 }
 
 int AztecBarcode::errorCorrectionPercent() const
 {
-    return m_errorCorrectionPercent;
+    return d_ptr->m_errorCorrectionPercent;
 }
 
 void AztecBarcode::setErrorCorrectionPercent(int percent)
 {
     if (percent < Aztec::MinErrorCorrectionPercent || percent > Aztec::MaxErrorCorrectionPercent
-        || percent == m_errorCorrectionPercent)
+        || percent == d_ptr->m_errorCorrectionPercent)
         return;
-    m_errorCorrectionPercent = percent;
+    d_ptr->m_errorCorrectionPercent = percent;
     invalidate();
 }
 
@@ -70,10 +81,10 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
         stream = content.isLatin1() ? Aztec::highLevelEncode(content.latin1())
                                     : Aztec::highLevelEncode(content.utf8(), Aztec::Utf8Eci);
     }
-    const Aztec::Layout layout = Aztec::layoutFor(stream, Aztec::SizeRule{m_minimumLayers, m_errorCorrectionPercent});
+    const Aztec::Layout layout = Aztec::layoutFor(stream, Aztec::SizeRule{d_ptr->m_minimumLayers, d_ptr->m_errorCorrectionPercent});
     if (!layout.size.isValid()) {
         qCWarning(Log) << "data too large for Aztec code" << stream.size();
-        if (m_errorCorrectionPercent == Aztec::DefaultErrorCorrectionPercent) {
+        if (d_ptr->m_errorCorrectionPercent == Aztec::DefaultErrorCorrectionPercent) {
             setErrorString(QStringLiteral("The content needs %1 bits, more than the %2 the largest Aztec symbol holds.")
                                .arg(stream.size())
                                .arg(Aztec::MaxStreamBits));
@@ -81,7 +92,7 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
             setErrorString(QStringLiteral("The content needs %1 bits, more than the largest Aztec symbol holds "
                                           "with %2 % error correction.")
                                .arg(stream.size())
-                               .arg(m_errorCorrectionPercent));
+                               .arg(d_ptr->m_errorCorrectionPercent));
         }
         return QImage();
     }

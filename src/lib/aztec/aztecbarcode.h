@@ -6,6 +6,8 @@
 
 namespace Linvar {
 
+class AztecBarcodePrivate;
+
 // Aztec code (ISO/IEC 24778), compact 1 to 4 or full 4 to 32 layers, chosen as the smallest
 // that leaves room for error correction. Text within Latin-1 is encoded as Latin-1; other text
 // as UTF-8 behind the ECI 26 designator. The image has one pixel per module and no quiet zone;
@@ -56,8 +58,8 @@ protected:
     QImage paintImage(const QSizeF &size) override;
 
 private:
-    int m_minimumLayers = 0;
-    int m_errorCorrectionPercent = 23; // Aztec::DefaultErrorCorrectionPercent
+    Q_DISABLE_COPY(AztecBarcode)
+    AztecBarcodePrivate *const d_ptr;
 };
 
 } // namespace Linvar

@@ -70,25 +70,35 @@ QImage imageFrom(const DmtxImage &rendered, const QColor &foreground, const QCol
 
 } // namespace
 
+class DataMatrixBarcodePrivate
+{
+public:
+    DataMatrixBarcode::Shape m_shape = DataMatrixBarcode::ShapeSquare;
+};
+
 DataMatrixBarcode::DataMatrixBarcode()
     : AbstractBarcode(DimensionsTwoD)
+    , d_ptr(new DataMatrixBarcodePrivate)
 {
     setDefaultQuietZone(QMargins(Margin, Margin, Margin, Margin));
     setGs1Supported();
 }
 
-DataMatrixBarcode::~DataMatrixBarcode() = default;
+DataMatrixBarcode::~DataMatrixBarcode()
+{
+    delete d_ptr;
+}
 
 DataMatrixBarcode::Shape DataMatrixBarcode::shape() const
 {
-    return m_shape;
+    return d_ptr->m_shape;
 }
 
 void DataMatrixBarcode::setShape(Shape shape)
 {
-    if (shape > ShapeAutomatic || shape == m_shape)
+    if (shape > ShapeAutomatic || shape == d_ptr->m_shape)
         return;
-    m_shape = shape;
+    d_ptr->m_shape = shape;
     invalidate();
 }
 
@@ -119,7 +129,7 @@ QImage DataMatrixBarcode::paintImage(const QSizeF &size)
         return QImage();
     }
 
-    const Encoder encoder = createEncoder(m_shape);
+    const Encoder encoder = createEncoder(d_ptr->m_shape);
     if (!encoder)
         return QImage();
     if (isGs1())
@@ -127,7 +137,7 @@ QImage DataMatrixBarcode::paintImage(const QSizeF &size)
     auto *raw = reinterpret_cast<unsigned char *>(bytes.data());
     if (dmtxEncodeDataMatrix(encoder.get(), bytes.size(), raw) != DmtxPass || !encoder->image
         || encoder->image->bytesPerPixel != BytesPerPixel) {
-        setErrorString(m_shape == ShapeRectangular
+        setErrorString(d_ptr->m_shape == ShapeRectangular
                            ? QStringLiteral("The content does not fit in a rectangular Data Matrix symbol.")
                            : QStringLiteral("The content does not fit in a Data Matrix symbol."));
         return QImage();

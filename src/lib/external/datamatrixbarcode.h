@@ -5,6 +5,8 @@
 
 namespace Linvar {
 
+class DataMatrixBarcodePrivate;
+
 // Data Matrix, encoded and sized by libdmtx, with a margin of two modules. Contents longer than
 // 1200 characters (or bytes) are refused. Text beyond ASCII is written as UTF-8 without an ECI,
 // which libdmtx cannot write.
@@ -29,7 +31,8 @@ protected:
     QImage paintImage(const QSizeF &size) override;
 
 private:
-    Shape m_shape = ShapeSquare;
+    Q_DISABLE_COPY(DataMatrixBarcode)
+    DataMatrixBarcodePrivate *const d_ptr;
 };
 
 } // namespace Linvar

@@ -5,6 +5,8 @@
 
 namespace Linvar {
 
+class Pdf417BarcodePrivate;
+
 // PDF417, encoded by the zxing-cpp writer at its smallest scale with a margin of two elements.
 // Bytes are encoded as binary; text beyond Latin-1 as UTF-8, marked by an ECI. Content longer
 // than 2710 characters (the most a symbol holds) is refused.
@@ -23,7 +25,8 @@ protected:
     QImage paintImage(const QSizeF &size) override;
 
 private:
-    int m_errorCorrectionLevel = -1;
+    Q_DISABLE_COPY(Pdf417Barcode)
+    Pdf417BarcodePrivate *const d_ptr;
 };
 
 } // namespace Linvar

@@ -161,38 +161,49 @@ QString refusalBefore(const Request &request)
 
 } // namespace
 
+class QRCodeBarcodePrivate
+{
+public:
+    QRCodeBarcode::ErrorCorrection m_errorCorrection = QRCodeBarcode::ErrorCorrectionAutomatic;
+    int m_minimumVersion = 0; // 0 for any
+};
+
 QRCodeBarcode::QRCodeBarcode()
     : AbstractBarcode(DimensionsTwoD)
+    , d_ptr(new QRCodeBarcodePrivate)
 {
     setDefaultQuietZone(QMargins(QuietZone, QuietZone, QuietZone, QuietZone));
     setGs1Supported();
 }
 
-QRCodeBarcode::~QRCodeBarcode() = default;
+QRCodeBarcode::~QRCodeBarcode()
+{
+    delete d_ptr;
+}
 
 QRCodeBarcode::ErrorCorrection QRCodeBarcode::errorCorrection() const
 {
-    return m_errorCorrection;
+    return d_ptr->m_errorCorrection;
 }
 
 void QRCodeBarcode::setErrorCorrection(ErrorCorrection level)
 {
-    if (level > ErrorCorrectionH || level == m_errorCorrection)
+    if (level > ErrorCorrectionH || level == d_ptr->m_errorCorrection)
         return;
-    m_errorCorrection = level;
+    d_ptr->m_errorCorrection = level;
     invalidate();
 }
 
 int QRCodeBarcode::minimumVersion() const
 {
-    return m_minimumVersion;
+    return d_ptr->m_minimumVersion;
 }
 
 void QRCodeBarcode::setMinimumVersion(int version)
 {
-    if (version < 0 || version > MaxVersion || version == m_minimumVersion)
+    if (version < 0 || version > MaxVersion || version == d_ptr->m_minimumVersion)
         return;
-    m_minimumVersion = version;
+    d_ptr->m_minimumVersion = version;
     invalidate();
 }
 
@@ -200,7 +211,7 @@ QImage QRCodeBarcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
     const Content content(*this);
-    Request request = requestFor(content, m_errorCorrection, m_minimumVersion);
+    Request request = requestFor(content, d_ptr->m_errorCorrection, d_ptr->m_minimumVersion);
     if (isGs1()) {
         const Gs1::Parsed parsed = Gs1::parse(content.text());
         if (!parsed.error.isEmpty()) {
@@ -227,10 +238,10 @@ QImage QRCodeBarcode::paintImage(const QSizeF &size)
     }
     if (!code) {
         setErrorString(errno == ERANGE
-                           ? (m_errorCorrection == ErrorCorrectionAutomatic
+                           ? (d_ptr->m_errorCorrection == ErrorCorrectionAutomatic
                                   ? QStringLiteral("The content does not fit in a QR Code symbol.")
                                   : QStringLiteral("The content does not fit in a QR Code symbol at level %1.")
-                                        .arg(QLatin1Char("LMQH"[m_errorCorrection - 1])))
+                                        .arg(QLatin1Char("LMQH"[d_ptr->m_errorCorrection - 1])))
                            : QStringLiteral("libqrencode could not encode the content."));
         return QImage();
     }

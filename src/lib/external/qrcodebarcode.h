@@ -5,6 +5,8 @@
 
 namespace Linvar {
 
+class QRCodeBarcodePrivate;
+
 // QR Code, encoded by libqrencode at the highest of the levels Q, M and L that holds the
 // content, with a quiet zone of four modules. Text is trimmed; text beyond ASCII is written as
 // UTF-8 behind an ECI that names it. Bytes holding a control character other than white space
@@ -37,8 +39,8 @@ protected:
     QImage paintImage(const QSizeF &size) override;
 
 private:
-    ErrorCorrection m_errorCorrection = ErrorCorrectionAutomatic;
-    int m_minimumVersion = 0;
+    Q_DISABLE_COPY(QRCodeBarcode)
+    QRCodeBarcodePrivate *const d_ptr;
 };
 
 } // namespace Linvar
