@@ -71,6 +71,14 @@ std::vector<Case> cases()
         {"Code128", "A12345678b", TypeCode128, "A12345678b", false, BARCODE_CODE128, ZF::Code128},
         {"Code128", "60 ASCII", TypeCode128, ascii60, false, BARCODE_CODE128, ZF::Code128},
         {"EAN13", "590123412345", TypeEan13, "590123412345", false, BARCODE_EANX, ZF::EAN13},
+        {"EAN8", "9638507", TypeEan8, "9638507", false, BARCODE_EANX, ZF::EAN8},
+        {"UPCA", "03600029145", TypeUpcA, "03600029145", false, BARCODE_UPCA, ZF::UPCA},
+        {"UPCE", "0425261", TypeUpcE, "0425261", false, BARCODE_UPCE, ZF::UPCE},
+        {"ITF", "15400141288763", TypeItf, "15400141288763", false, BARCODE_C25INTER, ZF::ITF},
+        {"ITF", "40 digits", TypeItf, repeated("0123456789", 40), false, BARCODE_C25INTER, ZF::ITF},
+        {"Codabar", "A40156B", TypeCodabar, "A40156B", false, BARCODE_CODABAR, ZF::Codabar},
+        {"Codabar", "A+30 digits+B", TypeCodabar, "A" + repeated("0123456789", 30) + "B", false, BARCODE_CODABAR,
+         ZF::Codabar},
         {"QRCode", "20 bytes", TypeQRCode, text20, false, BARCODE_QRCODE, ZF::QRCode},
         {"QRCode", "1000 bytes", TypeQRCode, text1000, false, BARCODE_QRCODE, ZF::QRCode},
         {"DataMatrix", "20 bytes", TypeDataMatrix, text20, false, BARCODE_DATAMATRIX, ZF::DataMatrix},
@@ -114,7 +122,8 @@ std::string contentProblem(const Case &c, const QImage &modules)
     if (!decoded.valid)
         return "unreadable: " + decoded.error.toStdString();
     bool same = decoded.bytes == c.content;
-    if (c.type == TypeEan13) // the reader adds the check digit
+    // The reader adds the check digit.
+    if (c.type == TypeEan13 || c.type == TypeEan8 || c.type == TypeUpcA || c.type == TypeUpcE)
         same = decoded.bytes.left(c.content.size()) == c.content;
     if (c.type == TypeAztec)
         same = TestSupport::sameAsAztecDecoded(c.content, decoded.bytes,

@@ -7,6 +7,11 @@
 #include "pdf417barcode.h"
 #include "qrcodebarcode.h"
 #include "ean13barcode.h"
+#include "ean8barcode.h"
+#include "upcabarcode.h"
+#include "upcebarcode.h"
+#include "itfbarcode.h"
+#include "codabarbarcode.h"
 
 namespace Linvar {
 
@@ -29,6 +34,16 @@ AbstractBarcode *createBarcode(BarcodeType type)
         return new Pdf417Barcode;
     case TypeEan13:
         return new Ean13Barcode;
+    case TypeEan8:
+        return new Ean8Barcode;
+    case TypeUpcA:
+        return new UpcABarcode;
+    case TypeUpcE:
+        return new UpcEBarcode;
+    case TypeItf:
+        return new ItfBarcode;
+    case TypeCodabar:
+        return new CodabarBarcode;
     default:
         return nullptr;
     }

@@ -20,6 +20,11 @@ enum BarcodeType : qint32 {
     TypeCode128 = 6,
     TypePdf417 = 7,
     TypeEan13 = 8,
+    TypeEan8 = 9,
+    TypeUpcA = 10,
+    TypeUpcE = 11,
+    TypeItf = 12,
+    TypeCodabar = 13,
 };
 
 // A new generator for type, owned by the caller, or nullptr for TypeNone and unknown values.

@@ -174,6 +174,8 @@ Decoding decode(const ReaderImage &image, ZXing::BarcodeFormats formats)
     Decoding decoding;
     ZXing::DecodeHints hints;
     hints.setFormats(formats);
+    // Codabar's start and stop characters are part of what a generator was given.
+    hints.setReturnCodabarStartEnd(true);
     const ZXing::Result found = ZXing::ReadBarcode(
         ZXing::ImageView(image.firstRow, image.width, image.height, imageFormat(image.components), image.rowStride,
                          image.pixelStride),
@@ -189,6 +191,7 @@ Decoding decode(const ReaderImage &image, ZXing::BarcodeFormats formats)
     decoding.text = QString::fromStdString(found.text());
     decoding.ecLevel = QString::fromStdString(found.ecLevel());
     decoding.eci = found.hasECI();
+    decoding.symbologyIdentifier = QString::fromStdString(found.symbologyIdentifier());
     for (const ZXing::PointI &corner : found.position())
         decoding.corners.append(QPoint(corner.x, corner.y));
     return decoding;

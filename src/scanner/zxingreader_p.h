@@ -49,6 +49,7 @@ struct Decoding {
     QString text;     // the content as the reader takes it as text
     QString ecLevel;  // as the reader names it ("L", "M", ...), if any
     bool eci = false; // the symbol names its character set with an ECI
+    QString symbologyIdentifier; // "]C1", "]Q3", ... as the reader gives it
     QVector<QPoint> corners; // top-left, top-right, bottom-right, bottom-left, as the reader gives them
     QString error;    // why nothing was decoded
 };

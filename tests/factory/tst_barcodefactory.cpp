@@ -4,7 +4,12 @@
 #include "code39barcode.h"
 #include "code93barcode.h"
 #include "datamatrixbarcode.h"
+#include "codabarbarcode.h"
 #include "ean13barcode.h"
+#include "ean8barcode.h"
+#include "itfbarcode.h"
+#include "upcabarcode.h"
+#include "upcebarcode.h"
 #include "pdf417barcode.h"
 #include "qrcodebarcode.h"
 
@@ -52,6 +57,11 @@ private slots:
         QTest::newRow("PDF417") << 7 << isA<Pdf417Barcode>() << twoD << QVariant(QStringLiteral("factory"));
         QTest::newRow("EAN-13") << 8 << isA<Ean13Barcode>() << oneD
                                 << QVariant(QStringLiteral("4006381333931"));
+        QTest::newRow("EAN-8") << 9 << isA<Ean8Barcode>() << oneD << QVariant(QStringLiteral("96385074"));
+        QTest::newRow("UPC-A") << 10 << isA<UpcABarcode>() << oneD << QVariant(QStringLiteral("036000291452"));
+        QTest::newRow("UPC-E") << 11 << isA<UpcEBarcode>() << oneD << QVariant(QStringLiteral("04252614"));
+        QTest::newRow("ITF") << 12 << isA<ItfBarcode>() << oneD << QVariant(QStringLiteral("1234"));
+        QTest::newRow("Codabar") << 13 << isA<CodabarBarcode>() << oneD << QVariant(QStringLiteral("A1B"));
     }
 
     void createsListedClass()
@@ -76,7 +86,7 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::newRow("TypeNone") << 0;
-        QTest::newRow("9") << 9;
+        QTest::newRow("14") << 14;
         QTest::newRow("-1") << -1;
         QTest::newRow("INT_MIN") << std::numeric_limits<int>::min();
         QTest::newRow("INT_MAX") << std::numeric_limits<int>::max();

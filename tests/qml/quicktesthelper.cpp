@@ -57,6 +57,9 @@ QVariantMap QuickTestHelper::decode(const QVariant &image) const
         {QStringLiteral("text"), decoded.text},
         {QStringLiteral("format"), QString::fromLatin1(ZXing::ToString(decoded.format))},
         {QStringLiteral("error"), decoded.error},
+        {QStringLiteral("bytesHex"), QString::fromLatin1(decoded.bytes.toHex())},
+        {QStringLiteral("symbologyIdentifier"), decoded.symbologyIdentifier},
+        {QStringLiteral("ecLevel"), decoded.ecLevel},
     };
 }
 

@@ -62,7 +62,7 @@ TestCase {
 
     function test_unknownType_givesNoSymbol_data() {
         return [
-            { tag: "9", value: 9 },
+            { tag: "14", value: 14 },
             { tag: "-1", value: -1 },
             { tag: "2^31-1", value: 2147483647 },
         ]
@@ -95,6 +95,95 @@ TestCase {
         }
         verify(refused)
         compare(barcode.errorString, "")
+    }
+
+    // Reads the item as shown and hands the reader's result to check.
+    function readBack(barcode) {
+        var decoded = null
+        verify(barcode.grabToImage(function(result) { decoded = testHelper.decode(result.image) }))
+        tryVerify(function() { return decoded !== null }, 5000)
+        verify(decoded.valid, decoded.error)
+        return decoded
+    }
+
+    // Bytes from an ArrayBuffer reach the generator as they are, zero and high bytes included.
+    function test_binaryContent() {
+        var barcode = createTemporaryObject(barcodeComponent, testCase, { barcodeType: Barcode.TypeQRCode })
+        barcode.binaryContent = new Uint8Array([0x00, 0x01, 0x7f, 0xff, 0x41]).buffer
+        verify(barcode.valid)
+        compare(readBack(barcode).bytesHex, "00017fff41")
+        // Text set afterwards takes over.
+        barcode.content = "text again"
+        compare(readBack(barcode).bytesHex, "7465787420616761696e") // "text again"
+    }
+
+    function test_options_data() {
+        return [
+            { tag: "QR Code level H", props: { barcodeType: Barcode.TypeQRCode, errorCorrection: 4, content: "level" },
+              key: "ecLevel", expected: "H" },
+            { tag: "QR Code level L", props: { barcodeType: Barcode.TypeQRCode, errorCorrection: 1, content: "level" },
+              key: "ecLevel", expected: "L" },
+            { tag: "PDF417 level 6", props: { barcodeType: Barcode.TypePdf417, errorCorrection: 6, content: "level" },
+              key: "ecLevel", expected: "6" },
+            { tag: "GS1-128", props: { barcodeType: Barcode.TypeCode128, gs1: true, content: "(01)09501101530003" },
+              key: "symbologyIdentifier", expected: "]C1" },
+            { tag: "GS1 Data Matrix", props: { barcodeType: Barcode.TypeDataMatrix, gs1: true, content: "(01)09501101530003" },
+              key: "symbologyIdentifier", expected: "]d2" },
+            { tag: "GS1 Aztec", props: { barcodeType: Barcode.TypeAztec, gs1: true, content: "(01)09501101530003" },
+              key: "symbologyIdentifier", expected: "]z1" },
+            { tag: "UPC-E", props: { barcodeType: Barcode.TypeUpcE, content: "0425261" },
+              key: "text", expected: "04252614" },
+            { tag: "Codabar", props: { barcodeType: Barcode.TypeCodabar, content: "A40156B" },
+              key: "text", expected: "A40156B" },
+        ]
+    }
+
+    // Each option reaches the generator and shows in what the reader sees.
+    function test_options(data) {
+        var barcode = createTemporaryObject(barcodeComponent, testCase, data.props)
+        verify(barcode.valid, barcode.errorString)
+        compare(readBack(barcode)[data.key], data.expected)
+    }
+
+    // Quiet zone, bar height and minimum version change the preferred size; the options stay
+    // when the type changes, and apply where they fit.
+    function test_sizeOptions() {
+        var barcode = createTemporaryObject(barcodeComponent, testCase, { barcodeType: Barcode.TypeQRCode, content: "size" })
+        var plain = barcode.implicitWidth
+        var changes = signalSpy.createObject(barcode, { target: barcode, signalName: "optionsChanged" })
+        barcode.quietZone = 0
+        compare(changes.count, 1)
+        compare(barcode.implicitWidth, plain - 8 * 4)
+        barcode.minimumVersion = 3
+        compare(barcode.implicitWidth, (17 + 4 * 3) * 4)
+        barcode.barcodeType = Barcode.TypeCode128
+        compare(barcode.quietZone, 0)
+        barcode.barHeight = 80
+        compare(barcode.implicitHeight, 80)
+        compare(readBack(barcode).text, "size")
+    }
+
+    function test_gs1Refusal() {
+        var barcode = createTemporaryObject(barcodeComponent, testCase,
+                                            { barcodeType: Barcode.TypeCode128, gs1: true, content: "(01)09501101530004" })
+        compare(barcode.valid, false)
+        compare(barcode.errorString, "The check digit of AI (01) 0950110153000 is 3, not 4.")
+        barcode.gs1 = false
+        verify(barcode.valid)
+        compare(barcode.errorString, "")
+    }
+
+    // Too small an item shows no symbol, and says so.
+    function test_valid_falseWhileTooSmall() {
+        var barcode = createTemporaryObject(barcodeComponent, testCase, { barcodeType: Barcode.TypeQRCode, content: "small" })
+        verify(barcode.valid)
+        var changes = signalSpy.createObject(barcode, { target: barcode, signalName: "symbolChanged" })
+        barcode.width = 10
+        compare(barcode.valid, false)
+        compare(changes.count, 1)
+        barcode.width = barcode.implicitWidth
+        verify(barcode.valid)
+        compare(changes.count, 2)
     }
 
     Component {

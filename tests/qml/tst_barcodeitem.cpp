@@ -2,6 +2,8 @@
 #include "decoder.h"
 
 #include "abstractbarcode.h"
+#include "aztecbarcode.h"
+#include "qrcodebarcode.h"
 
 #include <QMetaProperty>
 #include <QPainter>
@@ -195,6 +197,16 @@ ZXing::BarcodeFormat readerFormat(BarcodeItem::BarcodeType type)
         return ZXing::BarcodeFormat::PDF417;
     case BarcodeItem::TypeEan13:
         return ZXing::BarcodeFormat::EAN13;
+    case BarcodeItem::TypeEan8:
+        return ZXing::BarcodeFormat::EAN8;
+    case BarcodeItem::TypeUpcA:
+        return ZXing::BarcodeFormat::UPCA;
+    case BarcodeItem::TypeUpcE:
+        return ZXing::BarcodeFormat::UPCE;
+    case BarcodeItem::TypeItf:
+        return ZXing::BarcodeFormat::ITF;
+    case BarcodeItem::TypeCodabar:
+        return ZXing::BarcodeFormat::Codabar;
     case BarcodeItem::TypeNone:
         break;
     }
@@ -231,6 +243,9 @@ private Q_SLOTS:
     void hugeItem_paintsNothing();
     void showText_drawsGeneratorText_data();
     void showText_drawsGeneratorText();
+    void fillBackground_coversWholeItem_data();
+    void fillBackground_coversWholeItem();
+    void options_reachGenerator();
 };
 
 void tst_BarcodeItem::sizes_followGenerator_data()
@@ -573,7 +588,7 @@ void tst_BarcodeItem::unknownType_givesNoSymbol_data()
 {
     QTest::addColumn<int>("value");
 
-    QTest::newRow("9") << 9;
+    QTest::newRow("14") << 14;
     QTest::newRow("-1") << -1;
     QTest::newRow("2^31-1") << std::numeric_limits<int>::max();
     QTest::newRow("-2^31") << std::numeric_limits<int>::min();
@@ -678,6 +693,79 @@ void tst_BarcodeItem::hugeItem_paintsNothing()
         item.paint(&painter);
     }
     QCOMPARE(paintedRect(canvas), QRect());
+}
+
+void tst_BarcodeItem::fillBackground_coversWholeItem_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::newRow("valid symbol") << QStringLiteral("filled");
+    QTest::newRow("refused content") << QString(8000, QLatin1Char('x'));
+}
+
+// With the fill on, every pixel outside the symbol is the background colour; the symbol is
+// still exactly the generator's. Off (the default), only the symbol is painted.
+void tst_BarcodeItem::fillBackground_coversWholeItem()
+{
+    QFETCH(QString, content);
+    const QColor background(0xe0, 0xf0, 0xa0);
+    Scene scene(QSize(301, 200));
+    QVERIFY(scene.exposed());
+    scene.item->setBackgroundColor(background);
+    scene.item->setContent(content);
+    const QSize deviceSize = QSize(301, 200) * scene.ratio();
+    QVERIFY(paintedRect(scene.grab()) != QRect(QPoint(), deviceSize));
+
+    scene.item->setFillBackground(true);
+    QVERIFY(scene.item->fillBackground());
+    const QImage image = scene.grab();
+    QCOMPARE(image.size(), deviceSize);
+    const QImage expected = generatorImage(BarcodeItem::TypeQRCode, content, deviceSize, Qt::black, background);
+    const QRect symbol(QPoint((deviceSize.width() - expected.width()) / 2, (deviceSize.height() - expected.height()) / 2),
+                       expected.size());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!symbol.contains(x, y) || expected.isNull())
+                QCOMPARE(image.pixel(x, y), background.rgba());
+        }
+    }
+    if (!expected.isNull())
+        QVERIFY(image.copy(symbol) == expected);
+}
+
+// The options the item passes on give the image the generator gives with the same options.
+void tst_BarcodeItem::options_reachGenerator()
+{
+    Scene scene(QSize(400, 400));
+    QVERIFY(scene.exposed());
+    scene.item->setBarcodeType(BarcodeItem::TypeAztec);
+    scene.item->setQuietZone(3);
+    scene.item->setErrorCorrection(50);
+    scene.item->setMinimumLayers(6);
+    scene.item->setContent(QStringLiteral("options"));
+
+    Linvar::AztecBarcode barcode;
+    barcode.setQuietZone(3);
+    barcode.setErrorCorrectionPercent(50);
+    barcode.setMinimumLayers(6);
+    barcode.setData(QStringLiteral("options"));
+    const QSize deviceSize = QSize(400, 400) * scene.ratio();
+    const QImage expected = barcode.toImage(deviceSize).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!expected.isNull());
+    QCOMPARE(scene.item->minimumWidth(), barcode.minimumSize().width());
+    const QImage image = scene.grab();
+    const QRect painted = paintedRect(image);
+    QCOMPARE(painted.size(), expected.size());
+    QVERIFY(image.copy(painted) == expected);
+
+    // Options of other types are kept but not applied: a QR Code gets its defaults and the
+    // quiet zone.
+    scene.item->setBarcodeType(BarcodeItem::TypeQRCode);
+    QCOMPARE(scene.item->errorCorrection(), 50);
+    QVERIFY(scene.item->isValid());
+    Linvar::QRCodeBarcode qr;
+    qr.setQuietZone(3);
+    qr.setData(QStringLiteral("options"));
+    QCOMPARE(scene.item->minimumWidth(), qr.minimumSize().width());
 }
 
 QTEST_MAIN(tst_BarcodeItem)

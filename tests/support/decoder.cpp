@@ -42,6 +42,7 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
     decoded.eci = found.eci;
     for (const QPoint &corner : found.corners)
         decoded.corners.append(corner - QPoint(margin, margin));
+    decoded.symbologyIdentifier = found.symbologyIdentifier;
     return decoded;
 }
 

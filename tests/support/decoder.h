@@ -21,6 +21,7 @@ struct Decoded {
     QString text;     // the same as text, as the reader interprets it
     QString ecLevel;  // the error-correction level as the reader names it ("L", "M", ...), if any
     bool eci = false; // the symbol names its character set with an ECI
+    QString symbologyIdentifier; // "]C1" for GS1-128, "]Q3" for GS1 QR Code, ...
     QString error;    // why nothing was decoded, for failure messages
     // The symbol's top-left, top-right, bottom-right and bottom-left corners in image pixels,
     // as the reader located them.

@@ -248,6 +248,83 @@ private slots:
         QTest::newRow("image too large") << encode({QStringLiteral("--type"), QStringLiteral("qr"),
                                                     QStringLiteral("--scale"), QStringLiteral("1000"), QStringLiteral("A")})
                                          << "gives an image too large to make";
+        const auto withOption = [&](const char *type, QStringList option) {
+            return encode(QStringList{QStringLiteral("--type"), QLatin1String(type)} + option + QStringList{QStringLiteral("1234")});
+        };
+        QTest::newRow("ecc for code39") << withOption("code39", {QStringLiteral("--ecc"), QStringLiteral("H")}) << "--ecc does not apply to code39";
+        QTest::newRow("bad qr ecc") << withOption("qr", {QStringLiteral("--ecc"), QStringLiteral("X")}) << "bad value 'X' for --ecc, expected L, M, Q or H";
+        QTest::newRow("pdf417 ecc 9") << withOption("pdf417", {QStringLiteral("--ecc"), QStringLiteral("9")}) << "bad value '9' for --ecc, expected 0 to 8";
+        QTest::newRow("aztec ecc 95") << withOption("aztec", {QStringLiteral("--ecc"), QStringLiteral("95")}) << "expected 5 to 90";
+        QTest::newRow("negative quiet zone") << withOption("qr", {QStringLiteral("--quiet-zone"), QStringLiteral("-1")}) << "bad value '-1' for --quiet-zone, expected 0 to 1000";
+        QTest::newRow("bar height for qr") << withOption("qr", {QStringLiteral("--bar-height"), QStringLiteral("5")}) << "--bar-height does not apply to qr";
+        QTest::newRow("bar height 0") << withOption("code128", {QStringLiteral("--bar-height"), QStringLiteral("0")}) << "expected 1 to 1000";
+        QTest::newRow("version 41") << withOption("qr", {QStringLiteral("--min-version"), QStringLiteral("41")}) << "expected 1 to 40";
+        QTest::newRow("version for aztec") << withOption("aztec", {QStringLiteral("--min-version"), QStringLiteral("2")}) << "--min-version does not apply to aztec";
+        QTest::newRow("layers 33") << withOption("aztec", {QStringLiteral("--layers"), QStringLiteral("33")}) << "expected 1 to 32";
+        QTest::newRow("layers for qr") << withOption("qr", {QStringLiteral("--layers"), QStringLiteral("3")}) << "--layers does not apply to qr";
+        QTest::newRow("bad shape") << withOption("datamatrix", {QStringLiteral("--shape"), QStringLiteral("round")}) << "expected square, rectangular or auto";
+        QTest::newRow("shape for qr") << withOption("qr", {QStringLiteral("--shape"), QStringLiteral("square")}) << "--shape does not apply to qr";
+        QTest::newRow("gs1 without AI") << withOption("code128", {QStringLiteral("--gs1")}) << "cannot encode this content as code128: GS1 content is written as (AI)value";
+        QTest::newRow("gs1 for code39") << withOption("code39", {QStringLiteral("--gs1")}) << "This symbology has no GS1 mode.";
+        QTest::newRow("too long at H") << encode({QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--ecc"), QStringLiteral("H"), QString(3100, QLatin1Char('7'))})
+                                       << "does not fit in a QR Code symbol at level H";
+        QTest::newRow("bad UPC-E") << encode({QStringLiteral("--type"), QStringLiteral("upce"), QStringLiteral("2123456")}) << "number system 0 or 1";
+    }
+
+    // Each symbol option reaches the generator: the image has the size it gives, and the
+    // symbol reads back with the setting the reader can see.
+    void encode_symbolOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QSize>("size");        // of the image at --scale 1
+        QTest::addColumn<QByteArray>("content"); // as read back
+        QTest::addColumn<QString>("seen");       // error-correction level or symbology identifier
+        const auto args = [](const char *type, QStringList extra, const char *content) {
+            return QStringList{QStringLiteral("--type"), QLatin1String(type)} + extra + QStringList{QLatin1String(content)};
+        };
+        QTest::newRow("qr ecc H") << args("qr", {QStringLiteral("--ecc"), QStringLiteral("h")}, "OPTIONS") << QSize(29, 29) << QByteArray("OPTIONS") << "H";
+        QTest::newRow("qr min version 7") << args("qr", {QStringLiteral("--min-version"), QStringLiteral("7")}, "OPTIONS") << QSize(53, 53) << QByteArray("OPTIONS") << "Q";
+        QTest::newRow("qr quiet zone 1") << args("qr", {QStringLiteral("--quiet-zone"), QStringLiteral("1")}, "OPTIONS") << QSize(23, 23) << QByteArray("OPTIONS") << "Q";
+        QTest::newRow("pdf417 ecc 5") << args("pdf417", {QStringLiteral("--ecc"), QStringLiteral("5")}, "OPTIONS") << QSize() << QByteArray("OPTIONS") << "5";
+        QTest::newRow("aztec layers 3") << args("aztec", {QStringLiteral("--layers"), QStringLiteral("3")}, "OPTIONS") << QSize(23, 23) << QByteArray("OPTIONS") << QString();
+        QTest::newRow("aztec ecc 90") << args("aztec", {QStringLiteral("--ecc"), QStringLiteral("90")}, "OPTIONS") << QSize(23, 23) << QByteArray("OPTIONS") << QString();
+        QTest::newRow("datamatrix rectangular") << args("datamatrix", {QStringLiteral("--shape"), QStringLiteral("rectangular")}, "OPTIONS") << QSize(32 + 4, 8 + 4) << QByteArray("OPTIONS") << QString();
+        QTest::newRow("code128 gs1") << args("code128", {QStringLiteral("--gs1")}, "(01)09501101530003(10)A1") << QSize() << QByteArray("0109501101530003" "10A1") << "]C1";
+        QTest::newRow("datamatrix gs1") << args("datamatrix", {QStringLiteral("--gs1")}, "(01)09501101530003") << QSize() << QByteArray("0109501101530003") << "]d2";
+        QTest::newRow("code128 bar height") << args("code128", {QStringLiteral("--bar-height"), QStringLiteral("30"), QStringLiteral("--quiet-zone"), QStringLiteral("4")}, "AB") << QSize(4 + 11 * 4 + 13 + 4, 30) << QByteArray("AB") << QString();
+        QTest::newRow("ean8") << args("ean8", {}, "9638507") << QSize(7 + 67 + 7, 1) << QByteArray("96385074") << QString();
+        QTest::newRow("upca") << args("upca", {}, "03600029145") << QSize(9 + 95 + 9, 1) << QByteArray("036000291452") << QString();
+        QTest::newRow("upce") << args("upce", {}, "0425261") << QSize(9 + 51 + 7, 1) << QByteArray("04252614") << QString();
+        QTest::newRow("itf") << args("itf", {}, "12345678") << QSize() << QByteArray("12345678") << QString();
+        QTest::newRow("codabar") << args("codabar", {}, "A40156B") << QSize() << QByteArray("A40156B") << QString();
+    }
+
+    void encode_symbolOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, seen);
+        const QString file = m_dir.filePath(QStringLiteral("options.png"));
+        const QStringList common{QStringLiteral("encode"), QStringLiteral("-o"), file};
+        Run run = runTool(common + QStringList{QStringLiteral("--scale"), QStringLiteral("1")} + arguments);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        if (size.isValid()) {
+            // Linear symbols are at least 50 pixels high in the file; the cache height shows in
+            // the true minimum size.
+            const QImage image(file);
+            QCOMPARE(image.width(), size.width());
+            QVERIFY2(run.out.contains(QStringLiteral("true minimum size: %1x%2").arg(size.width()).arg(size.height())), qPrintable(run.out));
+        }
+        run = runTool(common + QStringList{QStringLiteral("--scale"), QStringLiteral("4")} + arguments);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const TestSupport::Decoded decoded = TestSupport::decode(QImage(file));
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        QCOMPARE(decoded.bytes, content);
+        if (seen.startsWith(QLatin1Char(']')))
+            QCOMPARE(decoded.symbologyIdentifier, seen);
+        else if (!seen.isEmpty())
+            QCOMPARE(decoded.ecLevel, seen);
     }
 
     void refusals()

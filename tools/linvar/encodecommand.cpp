@@ -3,7 +3,11 @@
 #include "symbologies.h"
 
 #include "abstractbarcode.h"
+#include "aztecbarcode.h"
 #include "barcodefactory.h"
+#include "datamatrixbarcode.h"
+#include "pdf417barcode.h"
+#include "qrcodebarcode.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -23,12 +27,14 @@ using namespace Linvar;
 
 const char EncodeUsage[] =
     "  linvar encode --type TYPE [--bytes] [--fg COLOR] [--bg COLOR] [--text]\n"
-    "                [--size WxH | --scale N] [--format FORMAT] -o FILE CONTENT\n"
+    "                [--size WxH | --scale N] [--format FORMAT] [symbol options]\n"
+    "                -o FILE CONTENT\n"
     "  linvar encode --type TYPE [options] --batch LIST -o FILE\n"
     "      Writes the symbol of CONTENT and prints its true minimum, minimum and\n"
     "      preferred sizes.\n"
-    "      TYPE      qr, datamatrix, aztec, code39, code93, code128, pdf417 or ean13; any\n"
-    "                case, and the scanner's names (QRCode, EAN13, ...) too\n"
+    "      TYPE      qr, datamatrix, aztec, code39, code93, code128, pdf417, ean13, ean8,\n"
+    "                upca, upce, itf or codabar; any case, and the scanner's names (QRCode,\n"
+    "                EAN13, ...) too\n"
     "      --bytes   CONTENT is hexadecimal (\"48 65 6c\"), encoded as bytes\n"
     "      COLOR     a name (\"navy\") or #RRGGBB / #AARRGGBB; default black on white\n"
     "      --text    human-readable text under linear symbols (EAN-13: the digit groups)\n"
@@ -41,7 +47,16 @@ const char EncodeUsage[] =
     "      CONTENT   - reads it from standard input (one final line break dropped)\n"
     "      --batch   one CONTENT a line from the file LIST (- for standard input), empty\n"
     "                lines skipped; the n-th goes to FILE with n in place of %d or %04d,\n"
-    "                or, without one, before the extension: out.png gives out-0001.png, ...\n";
+    "                or, without one, before the extension: out.png gives out-0001.png, ...\n"
+    "      Symbol options (defaults: each symbology's own choice):\n"
+    "      --quiet-zone N   N modules of quiet zone on each side (0 to 1000)\n"
+    "      --bar-height N   linear symbols: N pixels a module high before scaling (1 to 1000)\n"
+    "      --gs1            CONTENT is GS1, \"(01)09501101530003(10)AB\"; code128, qr,\n"
+    "                       datamatrix and aztec\n"
+    "      --ecc LEVEL      qr: L, M, Q or H; pdf417: 0 to 8; aztec: 5 to 90 (percent)\n"
+    "      --min-version N  qr: version 1 to 40 at least\n"
+    "      --shape SHAPE    datamatrix: square, rectangular or auto\n"
+    "      --layers N       aztec: 1 to 32 layers at least\n";
 
 namespace {
 
@@ -155,6 +170,83 @@ QSizeF requestedSize(AbstractBarcode &barcode, const QCommandLineParser &parser,
     return barcode.preferredSize(1.0);
 }
 
+// The integer of option name in minimum to maximum, or an error naming the range.
+int intOption(const QCommandLineParser &parser, const char *name, int minimum, int maximum, QString *error)
+{
+    const QString value = parser.value(QLatin1String(name));
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < minimum || n > maximum) {
+        *error = QStringLiteral("bad value '%1' for --%2, expected %3 to %4").arg(value, QLatin1String(name)).arg(minimum).arg(maximum);
+        return 0;
+    }
+    return n;
+}
+
+// The symbol options set on the command line, each on the generators it applies to.
+QString applyOptions(AbstractBarcode &barcode, const QCommandLineParser &parser, const QString &typeName)
+{
+    const auto isSet = [&](const char *name) { return parser.isSet(QLatin1String(name)); };
+    const auto notFor = [&](const char *name) {
+        return QStringLiteral("--%1 does not apply to %2").arg(QLatin1String(name), typeName);
+    };
+    QString error;
+    if (isSet("quiet-zone"))
+        barcode.setQuietZone(intOption(parser, "quiet-zone", 0, AbstractBarcode::MaxQuietZone, &error));
+    if (error.isEmpty() && isSet("bar-height")) {
+        if (barcode.dimensions() != AbstractBarcode::DimensionsOneD)
+            return notFor("bar-height");
+        barcode.setBarHeight(intOption(parser, "bar-height", 1, AbstractBarcode::MaxBarHeight, &error));
+    }
+    if (!error.isEmpty())
+        return error;
+    barcode.setGs1(isSet("gs1"));
+
+    auto *qr = dynamic_cast<QRCodeBarcode *>(&barcode);
+    auto *pdf417 = dynamic_cast<Pdf417Barcode *>(&barcode);
+    auto *aztec = dynamic_cast<AztecBarcode *>(&barcode);
+    auto *dataMatrix = dynamic_cast<DataMatrixBarcode *>(&barcode);
+    if (isSet("ecc")) {
+        const QString level = parser.value(QStringLiteral("ecc"));
+        if (qr) {
+            const int index = QStringLiteral("LMQH").indexOf(level.toUpper());
+            if (level.size() != 1 || index < 0)
+                return QStringLiteral("bad value '%1' for --ecc, expected L, M, Q or H").arg(level);
+            qr->setErrorCorrection(QRCodeBarcode::ErrorCorrection(QRCodeBarcode::ErrorCorrectionL + index));
+        } else if (pdf417) {
+            pdf417->setErrorCorrectionLevel(intOption(parser, "ecc", 0, 8, &error));
+        } else if (aztec) {
+            aztec->setErrorCorrectionPercent(intOption(parser, "ecc", 5, 90, &error));
+        } else {
+            return notFor("ecc");
+        }
+    }
+    if (error.isEmpty() && isSet("min-version")) {
+        if (!qr)
+            return notFor("min-version");
+        qr->setMinimumVersion(intOption(parser, "min-version", 1, 40, &error));
+    }
+    if (error.isEmpty() && isSet("layers")) {
+        if (!aztec)
+            return notFor("layers");
+        aztec->setMinimumLayers(intOption(parser, "layers", 1, 32, &error));
+    }
+    if (error.isEmpty() && isSet("shape")) {
+        if (!dataMatrix)
+            return notFor("shape");
+        const QString shape = parser.value(QStringLiteral("shape"));
+        if (shape == QLatin1String("square"))
+            dataMatrix->setShape(DataMatrixBarcode::ShapeSquare);
+        else if (shape == QLatin1String("rectangular"))
+            dataMatrix->setShape(DataMatrixBarcode::ShapeRectangular);
+        else if (shape == QLatin1String("auto"))
+            dataMatrix->setShape(DataMatrixBarcode::ShapeAutomatic);
+        else
+            return QStringLiteral("bad value '%1' for --shape, expected square, rectangular or auto").arg(shape);
+    }
+    return error;
+}
+
 } // namespace
 
 QString encodeRefusal(const AbstractBarcode &barcode, const QString &typeName)
@@ -245,6 +337,13 @@ int runEncode(const QStringList &arguments)
         {QStringLiteral("format"), QString(), QStringLiteral("FORMAT")},
         {QStringLiteral("text"), QString()},
         {QStringLiteral("batch"), QString(), QStringLiteral("LIST")},
+        {QStringLiteral("quiet-zone"), QString(), QStringLiteral("N")},
+        {QStringLiteral("bar-height"), QString(), QStringLiteral("N")},
+        {QStringLiteral("gs1"), QString()},
+        {QStringLiteral("ecc"), QString(), QStringLiteral("LEVEL")},
+        {QStringLiteral("min-version"), QString(), QStringLiteral("N")},
+        {QStringLiteral("shape"), QString(), QStringLiteral("SHAPE")},
+        {QStringLiteral("layers"), QString(), QStringLiteral("N")},
     });
     if (!parser.parse(QStringList(QStringLiteral("linvar encode")) + arguments))
         return Cli::fail(parser.errorText());
@@ -293,6 +392,10 @@ int runEncode(const QStringList &arguments)
     }
     barcode->setShowText(parser.isSet(QStringLiteral("text")));
     const bool bytes = parser.isSet(QStringLiteral("bytes"));
+
+    const QString optionError = applyOptions(*barcode, parser, typeName);
+    if (!optionError.isEmpty())
+        return Cli::fail(optionError);
 
     if (!batch) {
         QString content = positional.first();

@@ -10,21 +10,21 @@ using namespace Linvar;
 // after dropping case, '-' and '_'.
 constexpr Symbology Table[] = {
     {"Aztec", "aztec", TypeAztec},
-    {"Codabar", nullptr, TypeNone},
+    {"Codabar", "codabar", TypeCodabar},
     {"Code39", "code39", TypeCode39},
     {"Code93", "code93", TypeCode93},
     {"Code128", "code128", TypeCode128},
     {"DataBar", nullptr, TypeNone},
     {"DataBarExpanded", nullptr, TypeNone},
     {"DataMatrix", "datamatrix", TypeDataMatrix},
-    {"EAN8", nullptr, TypeNone},
+    {"EAN8", "ean8", TypeEan8},
     {"EAN13", "ean13", TypeEan13},
-    {"ITF", nullptr, TypeNone},
+    {"ITF", "itf", TypeItf},
     {"MaxiCode", nullptr, TypeNone},
     {"PDF417", "pdf417", TypePdf417},
     {"QRCode", "qr", TypeQRCode},
-    {"UPCA", nullptr, TypeNone},
-    {"UPCE", nullptr, TypeNone},
+    {"UPCA", "upca", TypeUpcA},
+    {"UPCE", "upce", TypeUpcE},
 };
 
 QString folded(const QString &name)

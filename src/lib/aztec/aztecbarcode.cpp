@@ -1,6 +1,7 @@
 #include "aztecbarcode.h"
 #include "checkwords_p.h"
 #include "content_p.h"
+#include "gs1_p.h"
 #include "highlevel_p.h"
 #include "logging.h"
 #include "placement_p.h"
@@ -8,12 +9,51 @@
 
 namespace Linvar {
 
+class AztecBarcodePrivate
+{
+public:
+    int m_minimumLayers = 0; // 0 for any
+    int m_errorCorrectionPercent = Aztec::DefaultErrorCorrectionPercent;
+};
+
 AztecBarcode::AztecBarcode()
     : AbstractBarcode(DimensionsTwoD)
+    , d_ptr(new AztecBarcodePrivate)
 {
+    setGs1Supported();
 }
 
-AztecBarcode::~AztecBarcode() = default;
+AztecBarcode::~AztecBarcode()
+{
+    delete d_ptr;
+}
+
+int AztecBarcode::minimumLayers() const
+{
+    return d_ptr->m_minimumLayers;
+}
+
+void AztecBarcode::setMinimumLayers(int layers)
+{
+    if (layers < 0 || layers > Aztec::FullMaxLayers || layers == d_ptr->m_minimumLayers)
+        return;
+    d_ptr->m_minimumLayers = layers;
+    invalidate();
+}
+
+int AztecBarcode::errorCorrectionPercent() const
+{
+    return d_ptr->m_errorCorrectionPercent;
+}
+
+void AztecBarcode::setErrorCorrectionPercent(int percent)
+{
+    if (percent < Aztec::MinErrorCorrectionPercent || percent > Aztec::MaxErrorCorrectionPercent
+        || percent == d_ptr->m_errorCorrectionPercent)
+        return;
+    d_ptr->m_errorCorrectionPercent = percent;
+    invalidate();
+}
 
 QImage AztecBarcode::paintImage(const QSizeF &size)
 {
@@ -28,15 +68,32 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
                            : QStringLiteral("The content of %1 bytes is too long for the largest Aztec symbol.").arg(length));
         return QImage();
     }
-    // Latin-1 text keeps its one byte a character; anything else is UTF-8, declared by ECI.
-    const BitVector stream = content.isLatin1() ? Aztec::highLevelEncode(content.latin1())
-                                                : Aztec::highLevelEncode(content.utf8(), Aztec::Utf8Eci);
-    const Aztec::Layout layout = Aztec::layoutFor(stream);
+    BitVector stream;
+    if (isGs1()) {
+        const Gs1::Parsed parsed = Gs1::parse(content.text());
+        if (!parsed.error.isEmpty()) {
+            setErrorString(parsed.error);
+            return QImage();
+        }
+        stream = Aztec::highLevelEncodeGs1(parsed.elementString);
+    } else {
+        // Latin-1 text keeps its one byte a character; anything else is UTF-8, declared by ECI.
+        stream = content.isLatin1() ? Aztec::highLevelEncode(content.latin1())
+                                    : Aztec::highLevelEncode(content.utf8(), Aztec::Utf8Eci);
+    }
+    const Aztec::Layout layout = Aztec::layoutFor(stream, Aztec::SizeRule{d_ptr->m_minimumLayers, d_ptr->m_errorCorrectionPercent});
     if (!layout.size.isValid()) {
         qCWarning(Log) << "data too large for Aztec code" << stream.size();
-        setErrorString(QStringLiteral("The content needs %1 bits, more than the %2 the largest Aztec symbol holds.")
-                           .arg(stream.size())
-                           .arg(Aztec::MaxStreamBits));
+        if (d_ptr->m_errorCorrectionPercent == Aztec::DefaultErrorCorrectionPercent) {
+            setErrorString(QStringLiteral("The content needs %1 bits, more than the %2 the largest Aztec symbol holds.")
+                               .arg(stream.size())
+                               .arg(Aztec::MaxStreamBits));
+        } else {
+            setErrorString(QStringLiteral("The content needs %1 bits, more than the largest Aztec symbol holds "
+                                          "with %2 % error correction.")
+                               .arg(stream.size())
+                               .arg(d_ptr->m_errorCorrectionPercent));
+        }
         return QImage();
     }
 

@@ -6,6 +6,8 @@
 
 namespace Linvar {
 
+class AztecBarcodePrivate;
+
 // Aztec code (ISO/IEC 24778), compact 1 to 4 or full 4 to 32 layers, chosen as the smallest
 // that leaves room for error correction. Text within Latin-1 is encoded as Latin-1; other text
 // as UTF-8 behind the ECI 26 designator. The image has one pixel per module and no quiet zone;
@@ -22,6 +24,15 @@ class LINVAR_EXPORT AztecBarcode : public AbstractBarcode
 public:
     AztecBarcode();
     ~AztecBarcode() override;
+
+    // The fewest layers the symbol may have, 1 to 32 (compact sizes count for 1 to 4); more when
+    // the content needs them; 0, the default, for the smallest size. Other values are ignored.
+    int minimumLayers() const;
+    void setMinimumLayers(int layers);
+    // Share of the symbol's capacity kept for check words and stuffing, 5 to 90 percent;
+    // 23, the default, is the usual choice. Other values are ignored.
+    int errorCorrectionPercent() const;
+    void setErrorCorrectionPercent(int percent);
 
     // The bytes as Aztec character-mode codes, latches, shifts and binary-shift runs.
     BitVector aztecEncode(const QByteArray &data) const;
@@ -45,6 +56,10 @@ public:
 
 protected:
     QImage paintImage(const QSizeF &size) override;
+
+private:
+    Q_DISABLE_COPY(AztecBarcode)
+    AztecBarcodePrivate *const d_ptr;
 };
 
 } // namespace Linvar

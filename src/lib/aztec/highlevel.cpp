@@ -124,12 +124,19 @@ void emitCode(int code, int width, BitVector &out)
     out.appendMSB(code, width);
 }
 
-Elements splitIntoElements(const QByteArray &data)
+// GS, the byte that stands for FNC1 in GS1 element strings.
+constexpr char GroupSeparator = 0x1D;
+
+Elements splitIntoElements(const QByteArray &data, bool gs1)
 {
     Elements elements;
     elements.reserve(data.size());
     for (int i = 0; i < data.size(); ++i) {
         const quint8 byte = data.at(i);
+        if (gs1 && data.at(i) == GroupSeparator) {
+            elements.push_back({Fnc1, 0});
+            continue;
+        }
         if (i + 1 < data.size()) {
             const TwoCharCode *pair = std::find_if(
                 std::begin(twoCharCodeTable), std::end(twoCharCodeTable), [&](const TwoCharCode &p) {
@@ -241,22 +248,37 @@ void emitEci(int eci, BitVector &out)
         out.appendMSB(charCodeTable[quint8(digit)].value, modeWidth[Digit]);
 }
 
-} // namespace
+// FLG(0) from any character mode, which stays the mode: a Punct shift and the flag code, or the
+// flag code alone in Punct mode; then a digit count of 0.
+void emitFnc1(int mode, BitVector &out)
+{
+    if (mode != Punct)
+        out.appendMSB(shiftCode(mode, Punct), modeWidth[mode]);
+    out.appendMSB(FlagCode, modeWidth[Punct]);
+    out.appendMSB(0, FlagDigitCountWidth);
+}
 
-BitVector highLevelEncode(const QByteArray &data, int eci)
+BitVector encode(const QByteArray &data, int eci, bool gs1)
 {
     BitVector out;
     if (eci > MaxEci) {
         qCWarning(Log) << "Aztec ECI out of range:" << eci;
         return out;
     }
-    Elements elements = splitIntoElements(data);
+    Elements elements = splitIntoElements(data, gs1);
     out.reserve(8 * data.size()); // a byte rarely takes more, so the stream seldom regrows
     if (eci >= 0)
         emitEci(eci, out);
     int mode = Upper;
+    if (gs1)
+        emitFnc1(mode, out);
     const iterator end = elements.end();
     for (iterator it = elements.begin(); it != end;) {
+        if (it->mode == Fnc1) {
+            emitFnc1(mode, out);
+            ++it;
+            continue;
+        }
         if (it->mode == Binary) {
             it = emitBinaryRun(it, end, mode, out);
             continue;
@@ -291,6 +313,18 @@ BitVector highLevelEncode(const QByteArray &data, int eci)
         ++it;
     }
     return out;
+}
+
+} // namespace
+
+BitVector highLevelEncode(const QByteArray &data, int eci)
+{
+    return encode(data, eci, false);
+}
+
+BitVector highLevelEncodeGs1(const QByteArray &elementString)
+{
+    return encode(elementString, NoEci, true);
 }
 
 } // namespace Aztec

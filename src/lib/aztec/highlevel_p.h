@@ -20,6 +20,7 @@ enum Mode : quint8 {
     Digit = 5,
     Binary = 6,  // a byte of a binary-shift run
     Special = 8, // space, CR, comma or full stop whose mode depends on its neighbours
+    Fnc1 = 9,    // FLG(0), the GS1 separator
 };
 
 // One element of the code sequence.
@@ -39,6 +40,9 @@ constexpr int MaxEci = 999999;
 // opens the stream with that ECI designator; an eci above MaxEci gives an empty stream and a
 // warning.
 LINVAR_AUTOTEST_EXPORT BitVector highLevelEncode(const QByteArray &data, int eci = NoEci);
+
+// The same for GS1 element strings: FLG(0) first, and FLG(0) for every GS (0x1D) byte.
+LINVAR_AUTOTEST_EXPORT BitVector highLevelEncodeGs1(const QByteArray &elementString);
 
 } // namespace Aztec
 } // namespace Linvar

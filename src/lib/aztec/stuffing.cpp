@@ -1,6 +1,7 @@
 #include "stuffing_p.h"
 #include "logging.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace Linvar {
@@ -29,8 +30,6 @@ constexpr int fullLayerMargin[] = {66, 64, 62, 60, 57, 55, 53, 51, 49, 47, 45, 4
 static_assert(std::size(compactLayerMargin) == CompactMaxLayers, "one margin per compact layer count");
 static_assert(std::size(fullLayerMargin) == FullMaxLayers, "one margin per full layer count");
 
-// Share of the capacity the encoded stream may fill.
-constexpr double SizeFactor = 0.77;
 
 const RsParameters &rsParameters(int layerCount)
 {
@@ -41,9 +40,12 @@ const RsParameters &rsParameters(int layerCount)
     return rsParameterTable[std::size(rsParameterTable) - 1];
 }
 
-bool holds(const SymbolSize &size, int streamBits)
+// Whether the stream fills less than the share of the capacity the rule leaves to it; 23 %
+// gives the factor 0.77 exactly, as the size rule of the symbols has always used.
+bool holds(const SymbolSize &size, int streamBits, const SizeRule &rule)
 {
-    return double(size.capacity()) * SizeFactor > streamBits;
+    const double factor = (100 - rule.errorCorrectionPercent) / 100.0;
+    return size.layerCount >= rule.minimumLayers && double(size.capacity()) * factor > streamBits;
 }
 
 } // namespace
@@ -82,16 +84,16 @@ int SymbolSize::side() const
     return canvasSide(compact) - 2 * margin();
 }
 
-SymbolSize sizeFor(int streamBits)
+SymbolSize sizeFor(int streamBits, const SizeRule &rule)
 {
     for (int layers = 1; layers <= CompactMaxLayers; ++layers) {
         const SymbolSize size{true, layers};
-        if (holds(size, streamBits))
+        if (holds(size, streamBits, rule))
             return size;
     }
     for (int layers = 1; layers <= FullMaxLayers; ++layers) {
         const SymbolSize size{false, layers};
-        if (holds(size, streamBits))
+        if (holds(size, streamBits, rule))
             return size;
     }
     return SymbolSize();
@@ -137,17 +139,20 @@ BitVector stuffBits(const BitVector &data, int codeWordSize)
     return out;
 }
 
-Layout layoutFor(const BitVector &stream)
+Layout layoutFor(const BitVector &stream, const SizeRule &rule)
 {
-    Layout layout{sizeFor(stream.size()), BitVector()};
+    Layout layout{sizeFor(stream.size(), rule), BitVector()};
     if (!layout.size.isValid())
         return layout;
     layout.stuffed = stuffBits(stream, layout.size.codeWordSize());
     if (!layout.size.compact || layout.stuffed.size() / layout.size.codeWordSize() <= CompactMaxDataWords)
         return layout;
 
-    for (int layers = 1; layers <= FullMaxLayers; ++layers) {
+    const bool defaultShare = rule.errorCorrectionPercent == DefaultErrorCorrectionPercent;
+    for (int layers = std::max(1, rule.minimumLayers); layers <= FullMaxLayers; ++layers) {
         const SymbolSize size{false, layers};
+        if (!defaultShare && !holds(size, stream.size(), rule))
+            continue;
         BitVector stuffed = stuffBits(stream, size.codeWordSize());
         if (stuffed.size() / size.codeWordSize() < size.wordCount())
             return Layout{size, stuffed};

@@ -39,9 +39,21 @@ struct LINVAR_AUTOTEST_EXPORT SymbolSize {
     int side() const;         // modules, 15 to 27 compact, 19 to 151 full
 };
 
-// The smallest size whose capacity leaves 23 % for stuffing and check words, a compact one
-// whenever one fits; invalid when streamBits exceed every size.
-LINVAR_AUTOTEST_EXPORT SymbolSize sizeFor(int streamBits);
+// Share of the capacity kept for stuffing and check words, in percent, by default and at most.
+constexpr int DefaultErrorCorrectionPercent = 23;
+constexpr int MinErrorCorrectionPercent = 5;
+constexpr int MaxErrorCorrectionPercent = 90;
+
+// What the size choice must respect besides the stream.
+struct SizeRule {
+    int minimumLayers = 0; // 0 for any; else sizes of fewer layers are skipped (1 to 32)
+    int errorCorrectionPercent = DefaultErrorCorrectionPercent; // Min to MaxErrorCorrectionPercent
+};
+
+// The smallest size whose capacity leaves the rule's share (23 % by default) for stuffing and
+// check words, a compact one whenever one fits, with at least the rule's layers; invalid when
+// streamBits exceed every size.
+LINVAR_AUTOTEST_EXPORT SymbolSize sizeFor(int streamBits, const SizeRule &rule = SizeRule());
 
 // Code word sizes stuffBits accepts: one bit for the stuffing and at least one of data.
 constexpr int MinCodeWordSize = 2;
@@ -61,8 +73,9 @@ struct Layout {
 
 // The size rule alone can choose a compact 4-layer symbol for a stream that stuffs to more
 // data words than the compact mode message can count; such a stream moves to the smallest
-// full size whose words hold it with at least one check word left.
-LINVAR_AUTOTEST_EXPORT Layout layoutFor(const BitVector &stream);
+// full size whose words hold it with at least one check word left (and the rule's share, when
+// it is not the default).
+LINVAR_AUTOTEST_EXPORT Layout layoutFor(const BitVector &stream, const SizeRule &rule = SizeRule());
 
 } // namespace Aztec
 } // namespace Linvar

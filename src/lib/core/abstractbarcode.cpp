@@ -52,6 +52,28 @@ QImage enlarge(const QImage &src, int sx, int sy)
     return out;
 }
 
+// image with its quiet zone `from` (pixels) replaced by `to`, the new margins in quiet, and its
+// rows repeated rows times; a copy of pixels, so the symbol itself stays exact.
+QImage reframe(const QImage &image, const QMargins &from, const QMargins &to, int rows, QRgb quiet)
+{
+    const QImage src = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const int width = src.width() - from.left() - from.right();
+    const int height = src.height() - from.top() - from.bottom();
+    if (width <= 0 || height <= 0)
+        return src;
+    QImage out(width + to.left() + to.right(), height * rows + to.top() + to.bottom(), src.format());
+    if (out.isNull())
+        return out;
+    out.fill(quiet);
+    const size_t rowBytes = size_t(width) * sizeof(QRgb);
+    for (int y = 0; y < height; ++y) {
+        const uchar *in = src.constScanLine(y + from.top()) + from.left() * sizeof(QRgb);
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(out.scanLine(to.top() + y * rows + r) + to.left() * sizeof(QRgb), in, rowBytes);
+    }
+    return out;
+}
+
 } // namespace
 
 AbstractBarcodePrivate::AbstractBarcodePrivate(AbstractBarcode *owner,
@@ -95,8 +117,26 @@ void AbstractBarcodePrivate::recompute()
     m_error.clear();
     m_text = HumanReadableText();
     m_runsValid = false;
+    if (m_gs1 && !m_gs1Supported) {
+        m_error = QStringLiteral("This symbology has no GS1 mode.");
+        m_failed = true;
+        return;
+    }
     m_cache = q->paintImage(QSizeF());
     m_failed = m_cache.isNull() && !m_error.isEmpty();
+    if (m_cache.isNull())
+        return;
+    const bool linear = m_dimension == AbstractBarcode::DimensionsOneD;
+    const int rows = linear ? m_barHeight : 1;
+    if (m_quietZone < 0 && rows == 1)
+        return;
+    QMargins to = m_defaultQuietZone;
+    if (m_quietZone >= 0) {
+        const int m = m_quietZone;
+        to = linear ? QMargins(m, 0, m, 0) : QMargins(m, m, m, m);
+    }
+    const QRgb quiet = m_background.rgba();
+    m_cache = reframe(m_cache, m_defaultQuietZone, to, rows, quiet);
 }
 
 AbstractBarcode::AbstractBarcode()
@@ -336,6 +376,55 @@ void AbstractBarcode::setTextFont(const QFont &font)
 {
     d->m_font = font;
     d->m_fontSet = true;
+}
+
+int AbstractBarcode::quietZone() const
+{
+    return d->m_quietZone;
+}
+
+void AbstractBarcode::setQuietZone(int modules)
+{
+    if (modules < -1 || modules > MaxQuietZone || modules == d->m_quietZone)
+        return;
+    d->m_quietZone = modules;
+    d->invalidate();
+}
+
+int AbstractBarcode::barHeight() const
+{
+    return d->m_barHeight;
+}
+
+void AbstractBarcode::setBarHeight(int rows)
+{
+    if (rows < 1 || rows > MaxBarHeight || rows == d->m_barHeight)
+        return;
+    d->m_barHeight = rows;
+    d->invalidate();
+}
+
+bool AbstractBarcode::isGs1() const
+{
+    return d->m_gs1;
+}
+
+void AbstractBarcode::setGs1(bool gs1)
+{
+    if (gs1 == d->m_gs1)
+        return;
+    d->m_gs1 = gs1;
+    d->invalidate();
+}
+
+void AbstractBarcode::setDefaultQuietZone(const QMargins &margins)
+{
+    d->m_defaultQuietZone = margins;
+}
+
+void AbstractBarcode::setGs1Supported()
+{
+    d->m_gs1Supported = true;
 }
 
 void AbstractBarcode::setPreferredModuleFactor(int factor)

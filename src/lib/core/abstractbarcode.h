@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRectF>
+#include <QMargins>
 #include <QSizeF>
 #include <QString>
 
@@ -83,6 +84,26 @@ public:
     QFont textFont() const;
     void setTextFont(const QFont &font);
 
+    // Quiet zone in modules on each side (left and right for linear symbols), 0 to
+    // MaxQuietZone; -1, the default, keeps the symbology's own (10 for Code 39/93/128, 11 and
+    // 7 for EAN-13, 4 for QR Code, 2 for Data Matrix and PDF417, none for Aztec). Other values
+    // are ignored.
+    int quietZone() const;
+    void setQuietZone(int modules);
+    // Rows of the cache image of a linear symbol, 1 (the default) to MaxBarHeight; other values
+    // are ignored, and two-dimensional symbols are left as they are.
+    int barHeight() const;
+    void setBarHeight(int rows);
+    // GS1 mode: the content is GS1 element strings written as "(01)09501101530003(10)AB",
+    // checked against the known application identifiers and encoded after FNC1 in first
+    // position, with FNC1 after each variable-length field. Refused with a reason by
+    // symbologies that have no GS1 mode.
+    bool isGs1() const;
+    void setGs1(bool gs1);
+
+    static constexpr int MaxQuietZone = 1000;
+    static constexpr int MaxBarHeight = 1000;
+
 protected:
     // Encodes the content into an image with one pixel per module (quiet zone included), or
     // returns a null image when the content cannot be encoded. size is always (-1, -1).
@@ -99,6 +120,12 @@ protected:
     // for two-dimensional symbols; a symbology whose modules are not square calls this in its
     // constructor.
     void setPreferredModuleFactor(int factor);
+    // The quiet zone paintImage draws, in pixels of the cache image (left, top, right, bottom),
+    // so that setQuietZone() can replace it; no margins by default.
+    void setDefaultQuietZone(const QMargins &margins);
+    // Called by the constructor of a symbology that encodes GS1 content (FNC1 in first
+    // position); the others refuse GS1 mode.
+    void setGs1Supported();
 
 private:
     Q_DISABLE_COPY(AbstractBarcode)

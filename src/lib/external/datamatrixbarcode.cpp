@@ -1,5 +1,6 @@
 #include "datamatrixbarcode.h"
 #include "content_p.h"
+#include "gs1_p.h"
 #include "moduleimage_p.h"
 
 #include <dmtx.h>
@@ -11,6 +12,7 @@ namespace Linvar {
 namespace {
 
 constexpr int MaxContentLength = 1200; // characters of text (before trimming) or bytes
+constexpr int Margin = 2;              // modules on every side
 constexpr int BytesPerPixel = 4;       // DmtxPack32bppRGBX: red, green, blue, unused
 
 struct EncoderDeleter {
@@ -18,13 +20,29 @@ struct EncoderDeleter {
 };
 using Encoder = std::unique_ptr<DmtxEncode, EncoderDeleter>;
 
-Encoder createEncoder()
+int sizeRequestFor(DataMatrixBarcode::Shape shape)
+{
+    switch (shape) {
+    case DataMatrixBarcode::ShapeSquare:
+        break;
+    case DataMatrixBarcode::ShapeRectangular:
+        return DmtxSymbolRectAuto;
+    case DataMatrixBarcode::ShapeAutomatic:
+        return DmtxSymbolShapeAuto;
+    }
+    return DmtxSymbolSquareAuto;
+}
+
+Encoder createEncoder(DataMatrixBarcode::Shape shape)
 {
     Encoder encoder(dmtxEncodeCreate());
     if (encoder) {
+        // Set only when it differs from the library's default, which stays untouched.
+        if (shape != DataMatrixBarcode::ShapeSquare)
+            dmtxEncodeSetProp(encoder.get(), DmtxPropSizeRequest, sizeRequestFor(shape));
         dmtxEncodeSetProp(encoder.get(), DmtxPropPixelPacking, DmtxPack32bppRGBX);
         dmtxEncodeSetProp(encoder.get(), DmtxPropModuleSize, 1);
-        dmtxEncodeSetProp(encoder.get(), DmtxPropMarginSize, 2);
+        dmtxEncodeSetProp(encoder.get(), DmtxPropMarginSize, Margin);
     }
     return encoder;
 }
@@ -52,12 +70,37 @@ QImage imageFrom(const DmtxImage &rendered, const QColor &foreground, const QCol
 
 } // namespace
 
+class DataMatrixBarcodePrivate
+{
+public:
+    DataMatrixBarcode::Shape m_shape = DataMatrixBarcode::ShapeSquare;
+};
+
 DataMatrixBarcode::DataMatrixBarcode()
     : AbstractBarcode(DimensionsTwoD)
+    , d_ptr(new DataMatrixBarcodePrivate)
 {
+    setDefaultQuietZone(QMargins(Margin, Margin, Margin, Margin));
+    setGs1Supported();
 }
 
-DataMatrixBarcode::~DataMatrixBarcode() = default;
+DataMatrixBarcode::~DataMatrixBarcode()
+{
+    delete d_ptr;
+}
+
+DataMatrixBarcode::Shape DataMatrixBarcode::shape() const
+{
+    return d_ptr->m_shape;
+}
+
+void DataMatrixBarcode::setShape(Shape shape)
+{
+    if (shape > ShapeAutomatic || shape == d_ptr->m_shape)
+        return;
+    d_ptr->m_shape = shape;
+    invalidate();
+}
 
 QImage DataMatrixBarcode::paintImage(const QSizeF &size)
 {
@@ -72,18 +115,31 @@ QImage DataMatrixBarcode::paintImage(const QSizeF &size)
     // Byte content is encoded as it stands; text is trimmed. libdmtx cannot write an ECI, so
     // text beyond ASCII goes as its UTF-8 bytes, unmarked.
     QByteArray bytes = content.isText() ? content.text().trimmed().toUtf8() : content.bytes();
+    if (isGs1()) {
+        const Gs1::Parsed parsed = Gs1::parse(content.text());
+        if (!parsed.error.isEmpty()) {
+            setErrorString(parsed.error);
+            return QImage();
+        }
+        // libdmtx writes FNC1 for the byte named by DmtxPropFnc1: GS, first and between elements.
+        bytes = Gs1::Separator + parsed.elementString;
+    }
     if (bytes.isEmpty()) {
         setErrorString(QStringLiteral("The text holds nothing but white space."));
         return QImage();
     }
 
-    const Encoder encoder = createEncoder();
+    const Encoder encoder = createEncoder(d_ptr->m_shape);
     if (!encoder)
         return QImage();
+    if (isGs1())
+        dmtxEncodeSetProp(encoder.get(), DmtxPropFnc1, Gs1::Separator);
     auto *raw = reinterpret_cast<unsigned char *>(bytes.data());
     if (dmtxEncodeDataMatrix(encoder.get(), bytes.size(), raw) != DmtxPass || !encoder->image
         || encoder->image->bytesPerPixel != BytesPerPixel) {
-        setErrorString(QStringLiteral("The content does not fit in a Data Matrix symbol."));
+        setErrorString(d_ptr->m_shape == ShapeRectangular
+                           ? QStringLiteral("The content does not fit in a rectangular Data Matrix symbol.")
+                           : QStringLiteral("The content does not fit in a Data Matrix symbol."));
         return QImage();
     }
     return imageFrom(*encoder->image, foregroundColor(), backgroundColor());

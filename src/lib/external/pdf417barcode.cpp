@@ -7,6 +7,7 @@ namespace Linvar {
 namespace {
 
 constexpr int Margin = 2; // elements on every side
+constexpr int MaxErrorCorrectionLevel = 8;
 // Smaller than any symbol, so that the writer returns its smallest scale.
 constexpr int RequestedWidth = 4;
 constexpr int RequestedHeight = 1;
@@ -28,13 +29,37 @@ ZXingUtil::WriterEncoding encodingFor(const Content &content)
 
 } // namespace
 
+class Pdf417BarcodePrivate
+{
+public:
+    int m_errorCorrectionLevel = -1; // -1 for the writer's choice
+};
+
 Pdf417Barcode::Pdf417Barcode()
     : AbstractBarcode(DimensionsTwoD)
+    , d_ptr(new Pdf417BarcodePrivate)
 {
     setPreferredModuleFactor(PreferredModuleFactor);
+    setDefaultQuietZone(QMargins(Margin, Margin, Margin, Margin));
 }
 
-Pdf417Barcode::~Pdf417Barcode() = default;
+Pdf417Barcode::~Pdf417Barcode()
+{
+    delete d_ptr;
+}
+
+int Pdf417Barcode::errorCorrectionLevel() const
+{
+    return d_ptr->m_errorCorrectionLevel;
+}
+
+void Pdf417Barcode::setErrorCorrectionLevel(int level)
+{
+    if (level < -1 || level > MaxErrorCorrectionLevel || level == d_ptr->m_errorCorrectionLevel)
+        return;
+    d_ptr->m_errorCorrectionLevel = level;
+    invalidate();
+}
 
 QImage Pdf417Barcode::paintImage(const QSizeF &size)
 {
@@ -49,6 +74,7 @@ QImage Pdf417Barcode::paintImage(const QSizeF &size)
     ZXingUtil::WriterRequest request{ZXingUtil::WriterFormat::Pdf417};
     request.encoding = encodingFor(content);
     request.margin = Margin;
+    request.eccLevel = d_ptr->m_errorCorrectionLevel;
     request.width = RequestedWidth;
     request.height = RequestedHeight;
     const QVariant input = content.isText() ? QVariant(content.text()) : QVariant(content.bytes());

@@ -5,6 +5,8 @@
 
 namespace Linvar {
 
+class Pdf417BarcodePrivate;
+
 // PDF417, encoded by the zxing-cpp writer at its smallest scale with a margin of two elements.
 // Bytes are encoded as binary; text beyond Latin-1 as UTF-8, marked by an ECI. Content longer
 // than 2710 characters (the most a symbol holds) is refused.
@@ -14,8 +16,17 @@ public:
     Pdf417Barcode();
     ~Pdf417Barcode() override;
 
+    // The error-correction level, 0 to 8 (2 to 512 check words); -1, the default, leaves the
+    // choice to the writer. Other values are ignored.
+    int errorCorrectionLevel() const;
+    void setErrorCorrectionLevel(int level);
+
 protected:
     QImage paintImage(const QSizeF &size) override;
+
+private:
+    Q_DISABLE_COPY(Pdf417Barcode)
+    Pdf417BarcodePrivate *const d_ptr;
 };
 
 } // namespace Linvar

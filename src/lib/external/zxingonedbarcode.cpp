@@ -8,6 +8,7 @@ ZXingOneDBarcode::ZXingOneDBarcode(ZXingOneDBarcodePrivate *dd)
     : AbstractBarcode(DimensionsOneD)
     , d_ptr(dd)
 {
+    setDefaultQuietZone(QMargins(dd->m_leftQuietZone, 0, dd->m_rightQuietZone, 0));
 }
 
 ZXingOneDBarcode::~ZXingOneDBarcode()
@@ -18,12 +19,19 @@ ZXingOneDBarcode::~ZXingOneDBarcode()
 QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
-    const Content content(*this);
+    const QString text = Content(*this).text();
+    if (d_ptr->m_check) {
+        const QString refusal = d_ptr->m_check(text);
+        if (!refusal.isEmpty()) {
+            setErrorString(refusal);
+            return QImage();
+        }
+    }
     // The writer draws no margin; the quiet zones are the symbology's, added here.
     ZXingUtil::WriterRequest request{d_ptr->m_format};
     request.margin = 0;
     QString refusal;
-    const QImage image = ZXingUtil::write(request, content.text().toStdWString(), foregroundColor(),
+    const QImage image = ZXingUtil::write(request, text.toStdWString(), foregroundColor(),
                                           backgroundColor(),
                                           QMargins(d_ptr->m_leftQuietZone, 0, d_ptr->m_rightQuietZone, 0),
                                           &refusal);

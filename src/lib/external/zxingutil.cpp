@@ -19,6 +19,16 @@ ZXing::BarcodeFormat writerFormat(WriterFormat format)
         return ZXing::BarcodeFormat::PDF417;
     case WriterFormat::Ean13:
         return ZXing::BarcodeFormat::EAN13;
+    case WriterFormat::Ean8:
+        return ZXing::BarcodeFormat::EAN8;
+    case WriterFormat::UpcA:
+        return ZXing::BarcodeFormat::UPCA;
+    case WriterFormat::UpcE:
+        return ZXing::BarcodeFormat::UPCE;
+    case WriterFormat::Itf:
+        return ZXing::BarcodeFormat::ITF;
+    case WriterFormat::Codabar:
+        return ZXing::BarcodeFormat::Codabar;
     }
     Q_UNREACHABLE();
 }
@@ -73,6 +83,8 @@ QImage write(const WriterRequest &request, const std::wstring &content, const QC
     ZXing::MultiFormatWriter writer(writerFormat(request.format));
     if (request.encoding != WriterEncoding::Default)
         writer.setEncoding(writerEncoding(request.encoding));
+    if (request.eccLevel >= 0)
+        writer.setEccLevel(request.eccLevel);
     if (request.margin >= 0)
         writer.setMargin(request.margin);
     try {

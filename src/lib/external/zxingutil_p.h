@@ -31,7 +31,7 @@ LINVAR_AUTOTEST_EXPORT QImage toImage(const ZXing::BitMatrix &matrix, const QCol
                                       const QColor &background);
 
 // The writer formats the library uses.
-enum class WriterFormat { Pdf417, Ean13 };
+enum class WriterFormat { Pdf417, Ean13, Ean8, UpcA, UpcE, Itf, Codabar };
 
 // How the writer turns the wide string into symbol bytes.
 enum class WriterEncoding {
@@ -44,6 +44,7 @@ struct WriterRequest {
     WriterFormat format;
     WriterEncoding encoding = WriterEncoding::Default;
     int margin = -1; // elements on every side, drawn by the writer; -1 for its default
+    int eccLevel = -1; // the writer's error-correction setting (PDF417: 0 to 8); -1 for its default
     // Requested size in pixels; smaller than the symbol gives its smallest scale.
     int width = 1;
     int height = 1;

@@ -1,5 +1,6 @@
 #include "code128barcode.h"
 #include "content_p.h"
+#include "gs1_p.h"
 #include "linearsymbol_p.h"
 #include "logging.h"
 
@@ -61,6 +62,7 @@ enum Symbol : int {
     // value plus 128.
     Fnc4InA = 101,
     Fnc4InB = 100,
+    Fnc1 = 102, // the same value in every code set
 };
 
 enum class CodeSet { None, A, B, C };
@@ -208,18 +210,26 @@ struct SymbolCharacter {
 using Symbols = QVarLengthArray<SymbolCharacter, 128>;
 
 // The start, switch, FNC4 and data symbols for s (not empty), as the code-set decision picks
-// them.
-Symbols symbolSequence(const QByteArray &s)
+// them. For GS1 (s an element string) FNC1 follows the start and stands for each GS byte, in
+// whatever code set is current.
+Symbols symbolSequence(const QByteArray &s, bool gs1 = false)
 {
     Symbols symbols;
     symbols.reserve(s.size() + 2);
     Runs runs(s);
     const Decision first = decide(s, 0, CodeSet::None, runs);
     symbols.append({"start symbol:", first.symbol});
+    if (gs1)
+        symbols.append({"op symbol:", Fnc1});
     CodeSet current = first.codeSet;
 
     int p = 0;
     while (p < s.size()) {
+        if (gs1 && s.at(p) == Gs1::Separator) {
+            symbols.append({"op symbol:", Fnc1});
+            ++p;
+            continue;
+        }
         const Decision decision = decide(s, p, current, runs);
         const bool extended = quint8(s.at(p)) >= 128;
         // FNC4 belongs to the data character, so it comes after a latch but before a Shift,
@@ -273,6 +283,8 @@ BitVector moduleSequence(const Symbols &symbols, quint64 sum)
 Code128Barcode::Code128Barcode()
     : AbstractBarcode(DimensionsOneD)
 {
+    setDefaultQuietZone(QMargins(LinearSymbol::QuietZone, 0, LinearSymbol::QuietZone, 0));
+    setGs1Supported();
 }
 
 Code128Barcode::~Code128Barcode() = default;
@@ -289,6 +301,16 @@ QImage Code128Barcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
     const Content content(*this);
+    if (isGs1()) {
+        const Gs1::Parsed parsed = Gs1::parse(content.text());
+        if (!parsed.error.isEmpty()) {
+            setErrorString(parsed.error);
+            return QImage();
+        }
+        const Symbols symbols = symbolSequence(parsed.elementString, true);
+        return LinearSymbol::paint(moduleSequence(symbols, weightedSum(symbols)), foregroundColor().rgb(),
+                                   backgroundColor().rgba());
+    }
     if (LinearSymbol::length(content) > MaxLength) {
         setErrorString(LinearSymbol::tooLong("Code 128", content, MaxLength));
         return QImage();

@@ -115,6 +115,7 @@ BitVector moduleSequence(const Codes &codes)
 Code39Barcode::Code39Barcode()
     : AbstractBarcode(DimensionsOneD)
 {
+    setDefaultQuietZone(QMargins(LinearSymbol::QuietZone, 0, LinearSymbol::QuietZone, 0));
 }
 
 Code39Barcode::~Code39Barcode() = default;

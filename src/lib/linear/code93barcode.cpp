@@ -159,6 +159,7 @@ BitVector moduleSequence(const Ids &ids, const ModuleTable &modulesById)
 Code93Barcode::Code93Barcode()
     : AbstractBarcode(DimensionsOneD)
 {
+    setDefaultQuietZone(QMargins(LinearSymbol::QuietZone, 0, LinearSymbol::QuietZone, 0));
 }
 
 Code93Barcode::~Code93Barcode() = default;

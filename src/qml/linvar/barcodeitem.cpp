@@ -1,6 +1,10 @@
 #include "barcodeitem.h"
 
 #include "abstractbarcode.h"
+#include "aztecbarcode.h"
+#include "datamatrixbarcode.h"
+#include "pdf417barcode.h"
+#include "qrcodebarcode.h"
 
 #include <QPainter>
 #include <QQuickWindow>
@@ -31,8 +35,8 @@ void BarcodeItem::setContent(const QString &content)
     if (content == m_content)
         return;
     m_content = content;
-    if (m_barcode)
-        m_barcode->setData(m_content);
+    m_useBinary = false;
+    applyContent();
     emit contentChanged();
     symbolChange();
 }
@@ -101,6 +105,166 @@ bool BarcodeItem::isValid() const
     return m_valid;
 }
 
+QByteArray BarcodeItem::binaryContent() const
+{
+    return m_binaryContent;
+}
+
+void BarcodeItem::setBinaryContent(const QByteArray &bytes)
+{
+    if (bytes == m_binaryContent && m_useBinary == !bytes.isEmpty())
+        return;
+    m_binaryContent = bytes;
+    m_useBinary = !bytes.isEmpty();
+    applyContent();
+    emit binaryContentChanged();
+    symbolChange();
+}
+
+bool BarcodeItem::fillBackground() const
+{
+    return m_fillBackground;
+}
+
+void BarcodeItem::setFillBackground(bool fill)
+{
+    if (fill == m_fillBackground)
+        return;
+    m_fillBackground = fill;
+    emit fillBackgroundChanged();
+    update();
+}
+
+int BarcodeItem::quietZone() const
+{
+    return m_quietZone;
+}
+
+void BarcodeItem::setQuietZone(int modules)
+{
+    if (modules == m_quietZone || modules < -1 || modules > AbstractBarcode::MaxQuietZone)
+        return;
+    m_quietZone = modules;
+    optionChange();
+}
+
+int BarcodeItem::barHeight() const
+{
+    return m_barHeight;
+}
+
+void BarcodeItem::setBarHeight(int rows)
+{
+    if (rows == m_barHeight || rows < 1 || rows > AbstractBarcode::MaxBarHeight)
+        return;
+    m_barHeight = rows;
+    optionChange();
+}
+
+bool BarcodeItem::isGs1() const
+{
+    return m_gs1;
+}
+
+void BarcodeItem::setGs1(bool gs1)
+{
+    if (gs1 == m_gs1)
+        return;
+    m_gs1 = gs1;
+    optionChange();
+}
+
+int BarcodeItem::errorCorrection() const
+{
+    return m_errorCorrection;
+}
+
+void BarcodeItem::setErrorCorrection(int level)
+{
+    if (level == m_errorCorrection || level < -1 || level > 100)
+        return;
+    m_errorCorrection = level;
+    optionChange();
+}
+
+int BarcodeItem::minimumVersion() const
+{
+    return m_minimumVersion;
+}
+
+void BarcodeItem::setMinimumVersion(int version)
+{
+    if (version == m_minimumVersion || version < 0 || version > 40)
+        return;
+    m_minimumVersion = version;
+    optionChange();
+}
+
+int BarcodeItem::minimumLayers() const
+{
+    return m_minimumLayers;
+}
+
+void BarcodeItem::setMinimumLayers(int layers)
+{
+    if (layers == m_minimumLayers || layers < 0 || layers > 32)
+        return;
+    m_minimumLayers = layers;
+    optionChange();
+}
+
+int BarcodeItem::dataMatrixShape() const
+{
+    return m_dataMatrixShape;
+}
+
+void BarcodeItem::setDataMatrixShape(int shape)
+{
+    if (shape == m_dataMatrixShape || shape < DataMatrixBarcode::ShapeSquare || shape > DataMatrixBarcode::ShapeAutomatic)
+        return;
+    m_dataMatrixShape = shape;
+    optionChange();
+}
+
+void BarcodeItem::optionChange()
+{
+    applyOptions();
+    emit optionsChanged();
+    symbolChange();
+}
+
+// The options on the generator; values a type does not take are left at its default.
+void BarcodeItem::applyOptions()
+{
+    if (!m_barcode)
+        return;
+    m_barcode->setQuietZone(m_quietZone);
+    m_barcode->setBarHeight(m_barHeight);
+    m_barcode->setGs1(m_gs1);
+    if (auto *qr = dynamic_cast<QRCodeBarcode *>(m_barcode.get())) {
+        const bool level = m_errorCorrection >= QRCodeBarcode::ErrorCorrectionL && m_errorCorrection <= QRCodeBarcode::ErrorCorrectionH;
+        qr->setErrorCorrection(level ? QRCodeBarcode::ErrorCorrection(m_errorCorrection) : QRCodeBarcode::ErrorCorrectionAutomatic);
+        qr->setMinimumVersion(m_minimumVersion);
+    } else if (auto *pdf417 = dynamic_cast<Pdf417Barcode *>(m_barcode.get())) {
+        pdf417->setErrorCorrectionLevel(m_errorCorrection <= 8 ? m_errorCorrection : -1);
+    } else if (auto *aztec = dynamic_cast<AztecBarcode *>(m_barcode.get())) {
+        aztec->setErrorCorrectionPercent(m_errorCorrection >= 5 && m_errorCorrection <= 90 ? m_errorCorrection : 23);
+        aztec->setMinimumLayers(m_minimumLayers);
+    } else if (auto *dataMatrix = dynamic_cast<DataMatrixBarcode *>(m_barcode.get())) {
+        dataMatrix->setShape(DataMatrixBarcode::Shape(m_dataMatrixShape));
+    }
+}
+
+void BarcodeItem::applyContent()
+{
+    if (!m_barcode)
+        return;
+    if (m_useBinary)
+        m_barcode->setData(m_binaryContent);
+    else
+        m_barcode->setData(m_content);
+}
+
 QString BarcodeItem::errorString() const
 {
     return m_errorString;
@@ -142,6 +306,8 @@ QImage stretchedRow(const QImage &modules, int y, int factor)
 // Called on the render thread while the GUI thread is blocked, as for every painted item.
 void BarcodeItem::paint(QPainter *painter)
 {
+    if (m_fillBackground)
+        painter->fillRect(QRectF(0, 0, width(), height()), m_backgroundColor);
     if (m_modules.isNull())
         return;
     // The whole factors of AbstractBarcode::toImage for the item's size in device pixels.
@@ -199,8 +365,10 @@ void BarcodeItem::paint(QPainter *painter)
 void BarcodeItem::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChanged(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    if (newGeometry.size() != oldGeometry.size()) {
+        updateValid();
         update();
+    }
 }
 
 void BarcodeItem::itemChange(ItemChange change, const ItemChangeData &value)
@@ -208,6 +376,7 @@ void BarcodeItem::itemChange(ItemChange change, const ItemChangeData &value)
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) {
         updateImplicitSize();
+        updateValid();
         update();
     }
 }
@@ -230,16 +399,21 @@ void BarcodeItem::recreateBarcode()
     m_barcode->setForegroundColor(m_foregroundColor);
     m_barcode->setBackgroundColor(m_backgroundColor);
     m_barcode->setShowText(m_showText);
-    m_barcode->setData(m_content);
+    applyOptions();
+    applyContent();
 }
 
 // The symbol itself changed: new validity and size hints, and a repaint.
 void BarcodeItem::symbolChange()
 {
-    m_valid = m_barcode && !m_barcode->trueMinimumSize().isEmpty();
-    m_minimumSize = m_valid ? m_barcode->minimumSize() : QSizeF(-1, -1);
+    m_symbolValid = m_barcode && !m_barcode->trueMinimumSize().isEmpty();
+    m_minimumSize = m_symbolValid ? m_barcode->minimumSize() : QSizeF(-1, -1);
     refreshModules();
+    // The implicit size can resize the item; its validity is decided once, below.
+    m_changingSymbol = true;
     updateImplicitSize();
+    m_changingSymbol = false;
+    m_valid = holdsSymbol();
     emit symbolChanged();
     const QString errorString = m_barcode ? m_barcode->errorString() : QString();
     if (errorString != m_errorString) {
@@ -253,14 +427,32 @@ void BarcodeItem::symbolChange()
 // stretchedRow() reads it.
 void BarcodeItem::refreshModules()
 {
-    m_modules = m_valid ? m_barcode->toImage(m_barcode->trueMinimumSize()) : QImage();
+    m_modules = m_symbolValid ? m_barcode->toImage(m_barcode->trueMinimumSize()) : QImage();
     Q_ASSERT(m_modules.isNull() || m_modules.depth() == 32);
 }
 
 void BarcodeItem::updateImplicitSize()
 {
-    const QSizeF preferred = m_valid ? m_barcode->preferredSize(devicePixelRatio()) : QSizeF(0, 0);
+    const QSizeF preferred = m_symbolValid ? m_barcode->preferredSize(devicePixelRatio()) : QSizeF(0, 0);
     setImplicitSize(preferred.width(), preferred.height());
+}
+
+// Whether there is a symbol and the item, in device pixels, holds it at one pixel a module.
+bool BarcodeItem::holdsSymbol() const
+{
+    const qreal ratio = devicePixelRatio();
+    return m_symbolValid && !m_modules.isNull() && width() * ratio >= m_modules.width()
+        && height() * ratio >= m_modules.height();
+}
+
+// After a change of size or pixel ratio: validity as holdsSymbol() gives it.
+void BarcodeItem::updateValid()
+{
+    const bool valid = holdsSymbol();
+    if (m_changingSymbol || valid == m_valid)
+        return;
+    m_valid = valid;
+    emit symbolChanged();
 }
 
 } // namespace Linvar

@@ -3,6 +3,7 @@
 
 #include "barcodefactory.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
@@ -27,6 +28,15 @@ class BarcodeItem : public QQuickPaintedItem
     Q_PROPERTY(bool valid READ isValid NOTIFY symbolChanged)
     Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
     Q_PROPERTY(bool showText READ showText WRITE setShowText NOTIFY showTextChanged)
+    Q_PROPERTY(QByteArray binaryContent READ binaryContent WRITE setBinaryContent NOTIFY binaryContentChanged)
+    Q_PROPERTY(bool fillBackground READ fillBackground WRITE setFillBackground NOTIFY fillBackgroundChanged)
+    Q_PROPERTY(int quietZone READ quietZone WRITE setQuietZone NOTIFY optionsChanged)
+    Q_PROPERTY(int barHeight READ barHeight WRITE setBarHeight NOTIFY optionsChanged)
+    Q_PROPERTY(bool gs1 READ isGs1 WRITE setGs1 NOTIFY optionsChanged)
+    Q_PROPERTY(int errorCorrection READ errorCorrection WRITE setErrorCorrection NOTIFY optionsChanged)
+    Q_PROPERTY(int minimumVersion READ minimumVersion WRITE setMinimumVersion NOTIFY optionsChanged)
+    Q_PROPERTY(int minimumLayers READ minimumLayers WRITE setMinimumLayers NOTIFY optionsChanged)
+    Q_PROPERTY(int dataMatrixShape READ dataMatrixShape WRITE setDataMatrixShape NOTIFY optionsChanged)
 
 public:
     // The generators' types under names QML can reach (Barcode.TypeQRCode). QML may assign any
@@ -42,6 +52,11 @@ public:
         TypeCode128 = Linvar::TypeCode128,
         TypePdf417 = Linvar::TypePdf417,
         TypeEan13 = Linvar::TypeEan13,
+        TypeEan8 = Linvar::TypeEan8,
+        TypeUpcA = Linvar::TypeUpcA,
+        TypeUpcE = Linvar::TypeUpcE,
+        TypeItf = Linvar::TypeItf,
+        TypeCodabar = Linvar::TypeCodabar,
     };
     Q_ENUM(BarcodeType)
 
@@ -60,7 +75,8 @@ public:
     // The generator's minimum size; -1 when there is no symbol.
     qreal minimumWidth() const;
     qreal minimumHeight() const;
-    // False when the content is empty or the generator cannot encode it; nothing is painted then.
+    // False when the content is empty, the generator cannot encode it, or the item is smaller
+    // than the symbol at one pixel a module; no symbol is painted then.
     bool isValid() const;
     // The generator's reason for giving no symbol; empty while valid, without content, without a
     // generator (TypeNone or an unknown type) or when the generator gave none.
@@ -69,6 +85,32 @@ public:
     // default font at the window's pixel ratio; off by default.
     bool showText() const;
     void setShowText(bool show);
+
+    // Bytes to encode as they are; setting them (not empty) replaces the text content for the
+    // generator until content is set again.
+    QByteArray binaryContent() const;
+    void setBinaryContent(const QByteArray &bytes);
+    // Paints the background colour over the whole item, not only under the symbol; off by default.
+    bool fillBackground() const;
+    void setFillBackground(bool fill);
+
+    // Options handed to the generator, kept across type changes; each applies to the types
+    // named, and the default (-1, or 0 and false) leaves the generator's own choice.
+    int quietZone() const; // modules, every type (AbstractBarcode::setQuietZone)
+    void setQuietZone(int modules);
+    int barHeight() const; // linear types, 1 by default
+    void setBarHeight(int rows);
+    bool isGs1() const; // Code 128, QR Code, Data Matrix, Aztec
+    void setGs1(bool gs1);
+    // QR Code 1 to 4 (L, M, Q, H), PDF417 0 to 8, Aztec 5 to 90 (percent); -1 for the default.
+    int errorCorrection() const;
+    void setErrorCorrection(int level);
+    int minimumVersion() const; // QR Code, 1 to 40; 0 for any
+    void setMinimumVersion(int version);
+    int minimumLayers() const; // Aztec, 1 to 32; 0 for any
+    void setMinimumLayers(int layers);
+    int dataMatrixShape() const; // DataMatrixBarcode::Shape: 0 square, 1 rectangular, 2 automatic
+    void setDataMatrixShape(int shape);
 
     void paint(QPainter *painter) override;
 
@@ -80,6 +122,9 @@ Q_SIGNALS:
     void symbolChanged();
     void errorStringChanged();
     void showTextChanged();
+    void binaryContentChanged();
+    void fillBackgroundChanged();
+    void optionsChanged();
 
 protected:
     // The generator for type, owned by the item; nullptr for no symbol. The factory's by default;
@@ -96,6 +141,11 @@ private:
     void symbolChange();
     void refreshModules();
     void updateImplicitSize();
+    bool holdsSymbol() const;
+    void updateValid();
+    void applyOptions();
+    void optionChange();
+    void applyContent();
 
     std::unique_ptr<AbstractBarcode> m_barcode; // null for TypeNone and unknown types
     // The generator's symbol at one pixel per module, what paint() scales; null when not valid.
@@ -105,9 +155,21 @@ private:
     QColor m_foregroundColor = Qt::black;
     QColor m_backgroundColor = Qt::white;
     QSizeF m_minimumSize = QSizeF(-1, -1);
-    bool m_valid = false;
+    bool m_valid = false;       // m_symbolValid, and the item holds the symbol
+    bool m_symbolValid = false; // the generator gave a symbol
+    bool m_changingSymbol = false; // within symbolChange()
     QString m_errorString;
     bool m_showText = false;
+    QByteArray m_binaryContent;
+    bool m_useBinary = false; // the generator has m_binaryContent rather than m_content
+    bool m_fillBackground = false;
+    int m_quietZone = -1;
+    int m_barHeight = 1;
+    bool m_gs1 = false;
+    int m_errorCorrection = -1;
+    int m_minimumVersion = 0;
+    int m_minimumLayers = 0;
+    int m_dataMatrixShape = 0;
 };
 
 } // namespace Linvar

@@ -1,0 +1,37 @@
+#ifndef LINVAR_GS1_P_H
+#define LINVAR_GS1_P_H
+
+#include "linvar_export.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace Linvar {
+
+// GS1 element strings: content written with its application identifiers in parentheses,
+// "(01)09501101530003(10)AB-12", checked against the AIs in common use and turned into what the
+// symbologies encode after FNC1 in first position.
+namespace Gs1 {
+
+// GS, which stands for FNC1 between elements in the element string.
+constexpr char Separator = 0x1D;
+
+struct Parsed {
+    // The AIs and values in order, with GS after each element whose AI is not of a predefined
+    // length, except the last; empty when the content was refused.
+    QByteArray elementString;
+    QString error; // why the content is no valid GS1 content, in one sentence
+};
+
+// A value may not hold '(' : it would start the next AI.
+LINVAR_AUTOTEST_EXPORT Parsed parse(const QString &content);
+
+// The GS1 check digit of digits (all '0' to '9'): weight 3 on the rightmost, then 1 and 3 in
+// turn, to the next multiple of ten.
+LINVAR_AUTOTEST_EXPORT int checkDigit(QStringView digits);
+
+} // namespace Gs1
+} // namespace Linvar
+
+#endif
