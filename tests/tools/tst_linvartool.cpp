@@ -759,11 +759,12 @@ private slots:
 
     void names_unknownListsVocabulary()
     {
-        const Run encode = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("Codabar"),
+        // A name the scanner knows and no generator makes.
+        const Run encode = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("MaxiCode"),
                                     QStringLiteral("-o"), m_dir.filePath(QStringLiteral("x.png")), QStringLiteral("A")});
         QCOMPARE(encode.exitCode, 2);
-        QCOMPARE(encode.err, QStringLiteral("linvar: unknown type 'Codabar'; known: aztec, code39, code93, code128, "
-                                            "datamatrix, ean13, pdf417, qr\n"));
+        QCOMPARE(encode.err, QStringLiteral("linvar: unknown type 'MaxiCode'; known: aztec, codabar, code39, code93, "
+                                            "code128, datamatrix, ean8, ean13, itf, pdf417, qr, upca, upce\n"));
         const Run scan = runTool({QStringLiteral("scan"), QStringLiteral("--formats"), QStringLiteral("qr,code11"),
                                   m_dir.filePath(QStringLiteral("x.png"))});
         QCOMPARE(scan.exitCode, 2);
