@@ -60,7 +60,7 @@ const Case Cases[] = {
 };
 
 constexpr int HeldFrames = 30;
-constexpr QVideoFrame::PixelFormat CameraFormat = QVideoFrame::Format_NV12;
+constexpr Linvar::VideoPixelFormat CameraFormat = Linvar::VideoPixelFormat::Format_NV12;
 
 int framesPerSymbology()
 {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets everything up and runs the whole test suite: a normal build, a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, the scanner's tests under ThreadSanitizer,
-# a normal build against Qt 6 (of what builds with Qt 6 so far), a check that the Qt 5 and Qt 6
-# builds install side by side, a short run of every fuzz target over its stored corpus, and one
-# brief run of every benchmark so that they cannot rot. Exits non-zero when any of them fails.
+# Sets everything up and runs the whole test suite: against Qt 5 a normal build, a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer and the scanner's tests under ThreadSanitizer;
+# against Qt 6 a normal and a sanitizer build (the QML pipeline tests included); a check that the
+# Qt 5 and Qt 6 builds install side by side, a short run of every fuzz target over its stored
+# corpus, and one brief run of every benchmark so that they cannot rot. Exits non-zero when any
+# of them fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,6 +27,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     CONFIGURE="-DLINVAR_SANITIZE=address,undefined" run_suite sanitize -LE install || failed+=(sanitize)
 TSAN_OPTIONS=halt_on_error=1 CONFIGURE="-DLINVAR_SANITIZE=thread" run_suite thread -L scanner || failed+=(thread)
 CONFIGURE="-DLINVAR_QT_MAJOR=6" run_suite qt6 || failed+=(qt6)
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    CONFIGURE="-DLINVAR_QT_MAJOR=6 -DLINVAR_SANITIZE=address,undefined" run_suite qt6-sanitize -LE install \
+    || failed+=(qt6-sanitize)
 
 echo "=== Qt 5 and Qt 6 installed side by side"
 "$root/scripts/check-side-by-side.sh" "$root/build-ci/normal" "$root/build-ci/qt6" || failed+=(side-by-side)

@@ -4,7 +4,6 @@
 #include "videoscanner.h"
 #include "videoscannerworker.h"
 
-#include <QAbstractVideoFilter>
 #include <QByteArray>
 #include <QVariant>
 
@@ -12,40 +11,42 @@
 
 namespace Linvar {
 
+// What the Qt 5 filter and the Qt 6 sink front share: the worker and its thread, the one frame
+// in flight, and the result with its signals. Each front only hands frames to newFrame(); the
+// header of the front built (qt5/ or qt6/) is the videoscanner.h of the library's sources.
 class LINVARSCANNER_EXPORT VideoScannerPrivate
 {
 public:
+    VideoScannerPrivate() = default;
+    virtual ~VideoScannerPrivate() = default;
     static VideoScannerPrivate *get(VideoScanner *scanner) { return scanner->d; }
 
-    // Video pipeline thread: offers one frame; it is dropped while another is in flight.
+    // Owner thread: starts the worker's thread, whose results are applied to q.
+    void start(VideoScanner *q);
+    // Owner thread: ends a scan in progress and the thread; results still queued for q are
+    // dropped by Qt once q is gone.
+    void stop();
+
+    // Thread that delivers the video: offers one frame; it is dropped while another is in flight.
     void newFrame(const QVideoFrame &frame, bool verticallyFlipped);
     // Owner thread: applies the result of the frame in flight and announces what changed.
     void setResult(VideoScanner *q, const ScanResult &result);
 
+    Format::BarcodeFormats formats() const;
+    // Whether the set changed; the front announces it.
+    bool setFormats(Format::BarcodeFormats formats);
+    bool isScanning() const;
+
     VideoScannerThread m_thread;
     VideoScannerWorker m_worker;
-    QByteArray m_frameDataBuffer; // copies of OpenGL frames; rewritten only for an accepted frame
+    QByteArray m_frameDataBuffer; // copies of texture frames; rewritten only for an accepted frame
     ScanResult m_result;
     QVariant m_previousContent;   // the content last announced by resultContentChanged
-    // Written on the owner thread, read on the pipeline thread.
+    // Written on the owner thread, read on the delivering thread.
     std::atomic<int> m_formats{Format::NoFormat};
-    // Set on the pipeline thread, cleared on the owner thread once the worker has finished
+    // Set on the delivering thread, cleared on the owner thread once the worker has finished
     // with the frame, which is what makes rewriting m_frameDataBuffer safe.
     std::atomic<bool> m_frameInFlight{false};
-};
-
-class LINVARSCANNER_EXPORT VideoScannerFilterRunnable : public QVideoFilterRunnable
-{
-public:
-    explicit VideoScannerFilterRunnable(VideoScannerPrivate *d);
-    ~VideoScannerFilterRunnable() override;
-
-    // Video pipeline thread: offers the frame and passes it on unchanged.
-    QVideoFrame run(QVideoFrame *input, const QVideoSurfaceFormat &surfaceFormat,
-                    QVideoFilterRunnable::RunFlags flags) override;
-
-private:
-    VideoScannerPrivate *const m_d; // the scanner outlives every run() call
 };
 
 } // namespace Linvar

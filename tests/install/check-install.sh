@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# check-install.sh BUILD_DIR CONSUMER_SOURCE_DIR QT_MAJOR VERSION WITH_SCANNER(ON/OFF)
-# Installs BUILD_DIR into a temporary prefix and uses the install as a consumer would.
+# check-install.sh BUILD_DIR CONSUMER_SOURCE_DIR QT_MAJOR VERSION WITH_SCANNER(ON/OFF) [GST_LAUNCH]
+# Installs BUILD_DIR into a temporary prefix and uses the install as a consumer would. Given
+# gst-launch-1.0, a Qt 6 install also plays a clip through a QML consumer of the scanner module.
 set -euo pipefail
 build_dir=$1
 consumer=$2
 qt=$3
 version=$4
 with_scanner=$5
+gst_launch=${6:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -85,3 +87,21 @@ read -r -a flags <<< "$(pkg-config --cflags --libs "${modules[@]}")"
 c++ -std=c++17 -fPIC "${defines[@]}" "$consumer/main.cpp" -o "$work/pc-consumer" "${flags[@]}" \
     -Wl,-rpath,"$libdir"
 "$work/pc-consumer"
+
+if [ "$qt" = 6 ] && [ "$with_scanner" = ON ] && [ -n "$gst_launch" ]; then
+    echo "--- a Qt 6 QML consumer: MediaPlayer -> VideoOutput -> VideoScanner, from the prefix"
+    text="installed Qt 6 scanner"
+    mkdir "$work/clip"
+    env -i "$tool" encode --type qr --scale 4 -o "$work/clip/symbol.png" "$text" > /dev/null
+    # Twenty frames of the symbol, centred on a white 320x240 frame, as Motion JPEG in AVI.
+    "$gst_launch" -q multifilesrc location="$work/clip/symbol.png" loop=true num-buffers=20 \
+        caps=image/png,framerate=10/1 ! pngdec ! videoconvert ! videobox autocrop=true fill=white \
+        ! video/x-raw,width=320,height=240 ! videoconvert ! video/x-raw,format=I420 ! jpegenc \
+        ! avimux ! filesink location="$work/clip/clip.avi" || fail "gst-launch-1.0 made no clip"
+    cmake -S "$(dirname "$consumer")/consumer6" -B "$work/video" -DCMAKE_PREFIX_PATH="$prefix" \
+        > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configuring the QML consumer"; }
+    cmake --build "$work/video" > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "building it"; }
+    qml_dir=$(find "$prefix" -type d -path '*/Linvar/Scanner' | head -n 1)
+    QML_IMPORT_PATH=$(dirname "$(dirname "$qml_dir")") QT_QUICK_BACKEND=software \
+        "$work/video/videoconsumer" "$work/clip/clip.avi" "$text" || fail "the QML consumer read nothing"
+fi

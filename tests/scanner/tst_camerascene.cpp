@@ -319,10 +319,15 @@ void TestCameraScene::mildConditions_bareReaderReadsEverySymbol()
 void TestCameraScene::videoFrames_carryTheScene_data()
 {
     QTest::addColumn<int>("pixelFormat");
-    QTest::newRow("NV12") << int(QVideoFrame::Format_NV12);
-    QTest::newRow("YUV420P") << int(QVideoFrame::Format_YUV420P);
-    QTest::newRow("YUYV") << int(QVideoFrame::Format_YUYV);
-    QTest::newRow("RGB32") << int(QVideoFrame::Format_RGB32);
+    using F = Linvar::VideoPixelFormat;
+    QTest::newRow("NV12") << int(F::Format_NV12);
+    QTest::newRow("YUV420P") << int(F::Format_YUV420P);
+    QTest::newRow("YUYV") << int(F::Format_YUYV);
+#if QT_VERSION_MAJOR >= 6
+    QTest::newRow("BGRX8888") << int(F::Format_BGRX8888);
+#else
+    QTest::newRow("RGB32") << int(F::Format_RGB32);
+#endif
 }
 
 // The scanner reads the scene from the frames a camera would deliver, and finds the symbol
@@ -338,7 +343,7 @@ void TestCameraScene::videoFrames_carryTheScene()
     Linvar::VideoScannerWorker worker;
     Linvar::ScanResult found;
     connect(&worker, &Linvar::VideoScannerWorker::result, [&found](const Linvar::ScanResult &r) { found = r; });
-    const QVideoFrame frame = scene.videoFrame(QVideoFrame::PixelFormat(pixelFormat));
+    const QVideoFrame frame = scene.videoFrame(Linvar::VideoPixelFormat(pixelFormat));
     QCOMPARE(frame.size(), scene.image.size());
     worker.slotScanFrame(Linvar::VideoScannerFrame(frame, false, Linvar::Format::NoFormat));
     QCOMPARE(found.content().toString(), truth.content);

@@ -304,8 +304,9 @@ void TestVideoScanner::framesOfferedAtOnce_onlyOneAccepted()
     std::atomic<int> offered{0};
     const auto pipeline = [&] {
         for (int r = 1; r <= Rounds; ++r) {
-            while (round.load() != r) {
-            }
+            // Spinning threads outnumber two cores: yielding lets the others run.
+            while (round.load() != r)
+                QThread::yieldCurrentThread();
             d.newFrame(frame, false);
             ++offered;
         }
@@ -319,8 +320,8 @@ void TestVideoScanner::framesOfferedAtOnce_onlyOneAccepted()
         accepted = 0;
         d.m_frameInFlight = false;
         round = r;
-        while (offered.load() != 2 * r) {
-        }
+        while (offered.load() != 2 * r)
+            QThread::yieldCurrentThread();
         if (accepted.load() != 1)
             ++doubles;
         QCoreApplication::removePostedEvents(&d.m_worker);

@@ -1,6 +1,12 @@
 #include "camerascene.h"
 
+// The frame builder of the Qt version built against.
+#if QT_VERSION_MAJOR >= 6
+#include "framebuilder6.h"
+namespace FrameBuilder = FrameBuilder6;
+#else
 #include "framebuilder.h"
+#endif
 
 #include "abstractbarcode.h"
 #include "barcodefactory.h"
@@ -585,7 +591,7 @@ QImage Scene::rgb() const
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QVideoFrame Scene::videoFrame(QVideoFrame::PixelFormat pixelFormat) const
+QVideoFrame Scene::videoFrame(Linvar::VideoPixelFormat pixelFormat) const
 {
     return FrameBuilder::makeFrame(image, pixelFormat);
 }

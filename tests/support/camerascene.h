@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 #include <QVector>
+#include "pixellayout_p.h"
+
 #include <QVideoFrame>
 
 #include <BarcodeFormat.h>
@@ -72,7 +74,7 @@ struct Scene {
     // The frame in 32-bit RGB (Format_RGB32), grey in every channel.
     QImage rgb() const;
     // The frame as a camera delivers it, in pixelFormat (NV12, YUV420P, YUYV, ...).
-    QVideoFrame videoFrame(QVideoFrame::PixelFormat pixelFormat) const;
+    QVideoFrame videoFrame(Linvar::VideoPixelFormat pixelFormat) const;
 };
 
 Scene make(const Parameters &parameters);

@@ -512,12 +512,21 @@ private slots:
     {
         QTest::addColumn<QStringList>("options");
         QTest::newRow("default") << QStringList{};
+#if QT_VERSION_MAJOR >= 6
+        // Qt 6's frames of the tool: byte orders other than the default's, and grey.
+        QTest::newRow("RGBX8888, flipped") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGBX8888"),
+                                                          QStringLiteral("--flipped")};
+        QTest::newRow("Y8, flipped") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("Y8"),
+                                                    QStringLiteral("--flipped")};
+        QTest::newRow("RGBA8888") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGBA8888")};
+#else
         QTest::newRow("RGB565, flipped") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGB565"),
                                                         QStringLiteral("--flipped")};
         QTest::newRow("ARGB8565, flipped") << QStringList{QStringLiteral("--pixel-format"),
                                                           QStringLiteral("ARGB8565_Premultiplied"),
                                                           QStringLiteral("--flipped")};
         QTest::newRow("RGB24") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGB24")};
+#endif
     }
 
     void scan_pixelFormatsAndFlippedRows()

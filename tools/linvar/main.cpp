@@ -1,9 +1,7 @@
 #include "cli.h"
 #include "encodecommand.h"
 #include "linvarversion.h"
-#ifdef LINVAR_TOOL_SCAN
 #include "scancommand.h"
-#endif
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -15,9 +13,7 @@ namespace {
 void printUsage(QTextStream &out)
 {
     out << "Usage:\n" << EncodeUsage;
-#ifdef LINVAR_TOOL_SCAN
     out << ScanUsage;
-#endif
     out << "  linvar --help\n      Shows this text.\n"
         << "  linvar --version\n      Shows the version of Linvar.\n";
 }
@@ -48,10 +44,8 @@ int main(int argc, char *argv[])
     }
     if (command == QLatin1String("encode"))
         return runEncode(arguments.mid(1));
-#ifdef LINVAR_TOOL_SCAN
     if (command == QLatin1String("scan"))
         return runScan(arguments.mid(1));
-#endif
 
     QTextStream err(stderr);
     if (command.isEmpty())

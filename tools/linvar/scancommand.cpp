@@ -1,16 +1,15 @@
 #include "scancommand.h"
 #include "cli.h"
 
+#include "framefeed.h"
 #include "scanoutput.h"
 #include "symbologies.h"
 #include "videoscan.h"
 #include "videoscanner.h"
 
 #include <QCommandLineParser>
-#include <QEventLoop>
 #include <QImageReader>
 #include <QMetaEnum>
-#include <QVideoSurfaceFormat>
 
 #include <climits>
 #include <memory>
@@ -27,8 +26,13 @@ const char ScanUsage[] =
     "                      Code93, Code128, DataBar, DataBarExpanded, DataMatrix, EAN8, EAN13,\n"
     "                      ITF, MaxiCode, PDF417, QRCode, UPCA, UPCE; any case, and encode's\n"
     "                      names (qr, ean13, ...) too\n"
+#if QT_VERSION_MAJOR >= 6
+    "      --pixel-format  the frame's pixel format: BGRA8888 (default), BGRA8888_Premultiplied,\n"
+    "                      BGRX8888, RGBA8888, RGBX8888 or Y8\n"
+#else
     "      --pixel-format  the frame's pixel format: ARGB32 (default), ARGB32_Premultiplied,\n"
     "                      RGB32, RGB24, RGB565, RGB555 or ARGB8565_Premultiplied\n"
+#endif
     "      --flipped       the frame stores its rows bottom to top\n"
     "      --json          one JSON object a line per image: file, found, format, text or\n"
     "                      bytes (hex), rect\n"
@@ -43,21 +47,6 @@ const char ScanUsage[] =
 namespace {
 
 constexpr qint64 DefaultMaxPixels = qint64(1) << 26;
-
-// The frames the tool can make with Qt alone: the pixel formats that have a QImage format.
-struct FrameFormat {
-    const char *name;
-    QImage::Format imageFormat;
-};
-constexpr FrameFormat FrameFormats[] = {
-    {"ARGB32", QImage::Format_ARGB32},
-    {"ARGB32_Premultiplied", QImage::Format_ARGB32_Premultiplied},
-    {"RGB32", QImage::Format_RGB32},
-    {"RGB24", QImage::Format_RGB888},
-    {"RGB565", QImage::Format_RGB16},
-    {"RGB555", QImage::Format_RGB555},
-    {"ARGB8565_Premultiplied", QImage::Format_ARGB8565_Premultiplied},
-};
 
 // The formats of a comma-separated list; the first name that means none goes to *unknown.
 bool parseFormats(const QString &text, Format::BarcodeFormats *formats, QString *unknown)
@@ -74,23 +63,6 @@ bool parseFormats(const QString &text, Format::BarcodeFormats *formats, QString 
         *formats |= Format::BarcodeFormat(value);
     }
     return true;
-}
-
-// Runs frame through the scanner as a video pipeline would and waits for its result.
-ScanResult scan(VideoScanner &scanner, QVideoFilterRunnable &runnable, QVideoFrame frame, bool flipped)
-{
-    QVideoSurfaceFormat surface(frame.size(), frame.pixelFormat());
-    surface.setScanLineDirection(flipped ? QVideoSurfaceFormat::BottomToTop : QVideoSurfaceFormat::TopToBottom);
-    QEventLoop loop;
-    ScanResult result;
-    QObject::connect(&scanner, &VideoScanner::frameScanned, &loop, [&](const ScanResult &scanned) {
-        result = scanned;
-        loop.quit();
-    });
-    runnable.run(&frame, surface, {});
-    if (scanner.isScanning())
-        loop.exec();
-    return result;
 }
 
 // The image of fileName, or a null image and why. The size comes from the file's header
@@ -172,11 +144,12 @@ int runScan(const QStringList &arguments)
     if (video)
         return scanVideo(parser.value(QStringLiteral("video")), formats, json);
 
-    QImage::Format frameFormat = QImage::Format_ARGB32;
+    const QList<FrameFeed::FrameFormat> frameFormats = FrameFeed::frameFormats();
+    QImage::Format frameFormat = frameFormats.first().imageFormat;
     if (parser.isSet(QStringLiteral("pixel-format"))) {
         const QString name = parser.value(QStringLiteral("pixel-format"));
         frameFormat = QImage::Format_Invalid;
-        for (const FrameFormat &entry : FrameFormats) {
+        for (const FrameFeed::FrameFormat &entry : frameFormats) {
             if (name == QLatin1String(entry.name))
                 frameFormat = entry.imageFormat;
         }
@@ -195,7 +168,7 @@ int runScan(const QStringList &arguments)
 
     VideoScanner scanner;
     scanner.setFormats(formats);
-    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
+    FrameFeed::Feeder feeder(scanner);
     int exitCode = ExitOk;
     for (const QString &fileName : fileNames) {
         QString error;
@@ -204,9 +177,7 @@ int runScan(const QStringList &arguments)
             exitCode = Cli::fail(ScanOutput::escaped(error));
             continue;
         }
-        // A frame whose rows are stored bottom to top holds the image mirrored.
-        const QVideoFrame frame(flipped ? image.mirrored(false, true) : image);
-        const ScanResult result = scan(scanner, *runnable, frame, flipped);
+        const ScanResult result = feeder.scan(image, flipped);
         report(fileName, result, json);
         if (!result.hasContent() && exitCode == ExitOk)
             exitCode = ExitNotFound;

@@ -38,7 +38,7 @@ QString escaped(const QString &text)
             length = 2;
         }
         if (shownAsIs(code, QChar::category(code))) {
-            out += text.midRef(i, length);
+            out += QStringView(text).mid(i, length);
         } else {
             switch (code) {
             case '\\': out += QLatin1String("\\\\"); break;

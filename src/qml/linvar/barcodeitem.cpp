@@ -362,9 +362,15 @@ void BarcodeItem::paint(QPainter *painter)
     }
 }
 
+#if QT_VERSION_MAJOR >= 6
+void BarcodeItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+#else
 void BarcodeItem::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChanged(newGeometry, oldGeometry);
+#endif
     if (newGeometry.size() != oldGeometry.size()) {
         updateValid();
         update();

@@ -132,7 +132,12 @@ protected:
     // runs this class's version.
     virtual AbstractBarcode *createGenerator(BarcodeType type) const;
 
+    // Qt 6 renamed the geometry hook.
+#if QT_VERSION_MAJOR >= 6
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+#else
     void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+#endif
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:

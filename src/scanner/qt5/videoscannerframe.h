@@ -36,6 +36,7 @@ public:
     // Maps the video frame read-only, unless there is a copy or an image to read instead.
     void map();
     void unmap();
+    bool isMapped() const;
     const uchar *bits() const;
 
     // OpenGL frames must be read on the pipeline thread.

@@ -99,6 +99,11 @@ void VideoScannerFrame::unmap()
         m_frame.unmap();
 }
 
+bool VideoScannerFrame::isMapped() const
+{
+    return m_frame.isMapped();
+}
+
 const uchar *VideoScannerFrame::bits() const
 {
     if (m_frameData)

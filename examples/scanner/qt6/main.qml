@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Window
+import QtMultimedia
+import Linvar 1.0
+import Linvar.Scanner 1.0
+
+// The camera with the scanner's findings drawn over it on the left, a symbol generator on the
+// right; the Qt 6 variant, whose scanner reads the video output's sink.
+Window {
+    id: window
+    width: 960
+    height: 540
+    visible: true
+    title: "Linvar scanner"
+    color: "#202020"
+
+    // The reader's names for the formats this example shows; anything else reads as "other".
+    readonly property var formatNames: ["Aztec", "Code39", "Code93", "Code128", "DataMatrix",
+                                        "EAN8", "EAN13", "PDF417", "QRCode", "UPCA", "UPCE"]
+
+    function formatName(format) {
+        for (var i = 0; i < formatNames.length; ++i) {
+            if (Format[formatNames[i]] === format)
+                return formatNames[i]
+        }
+        return "other"
+    }
+
+    MediaDevices {
+        id: devices
+    }
+
+    CaptureSession {
+        camera: Camera {
+            id: camera
+            active: devices.videoInputs.length > 0
+        }
+        videoOutput: output
+    }
+
+    VideoScanner {
+        id: scanner
+        videoSink: output.videoSink
+    }
+
+    Item {
+        id: scannerPane
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        width: parent.width * 0.6
+
+        VideoOutput {
+            id: output
+            objectName: "output"
+            anchors { fill: parent; bottomMargin: resultText.height + 16 }
+            fillMode: VideoOutput.PreserveAspectFit
+
+            // The symbol's rectangle is in frame pixels (sourceRect); the video is drawn in
+            // contentRect, so the rectangle is scaled from one to the other.
+            Rectangle {
+                readonly property rect frame: output.sourceRect
+                readonly property rect box: scanner.result.boundingRect
+                readonly property real scaleX: frame.width > 0 ? output.contentRect.width / frame.width : 0
+                readonly property real scaleY: frame.height > 0 ? output.contentRect.height / frame.height : 0
+                readonly property rect area: Qt.rect(output.contentRect.x + box.x * scaleX,
+                                                     output.contentRect.y + box.y * scaleY,
+                                                     box.width * scaleX, box.height * scaleY)
+                visible: scanner.result.hasContent
+                x: area.x
+                y: area.y
+                width: area.width
+                height: area.height
+                color: "transparent"
+                border { color: "#40ff40"; width: 3 }
+            }
+        }
+
+        Text {
+            id: resultText
+            objectName: "resultText"
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
+            color: "white"
+            font.pixelSize: 18
+            wrapMode: Text.Wrap
+            text: {
+                var result = scanner.result
+                if (!result.hasContent)
+                    return devices.videoInputs.length > 0 ? "Point the camera at a barcode"
+                                                          : "No camera available"
+                var content = result.hasText ? result.text : result.binaryData.byteLength + " bytes"
+                return formatName(result.format) + ": " + content
+            }
+        }
+    }
+
+    Rectangle {
+        id: generatorPane
+        anchors { left: scannerPane.right; right: parent.right; top: parent.top; bottom: parent.bottom }
+        color: "white"
+
+        Column {
+            anchors { fill: parent; margins: 12 }
+            spacing: 12
+
+            Rectangle {
+                width: parent.width
+                height: input.implicitHeight + 12
+                border.color: "#808080"
+                TextInput {
+                    id: input
+                    anchors { fill: parent; margins: 6 }
+                    font.pixelSize: 18
+                    text: "https://example.org"
+                    clip: true
+                }
+            }
+
+            Flow {
+                width: parent.width
+                spacing: 6
+                Repeater {
+                    model: [
+                        { name: "QR", type: Barcode.TypeQRCode },
+                        { name: "Aztec", type: Barcode.TypeAztec },
+                        { name: "Data Matrix", type: Barcode.TypeDataMatrix },
+                        { name: "PDF417", type: Barcode.TypePdf417 },
+                        { name: "Code 128", type: Barcode.TypeCode128 },
+                        { name: "Code 93", type: Barcode.TypeCode93 },
+                        { name: "Code 39", type: Barcode.TypeCode39 },
+                        { name: "EAN-13", type: Barcode.TypeEan13 },
+                    ]
+                    delegate: Rectangle {
+                        width: label.implicitWidth + 16
+                        height: label.implicitHeight + 8
+                        radius: 4
+                        color: barcode.barcodeType === modelData.type ? "#3060c0" : "#e0e0e0"
+                        Text {
+                            id: label
+                            anchors.centerIn: parent
+                            text: modelData.name
+                            color: barcode.barcodeType === modelData.type ? "white" : "black"
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: barcode.barcodeType = modelData.type
+                        }
+                    }
+                }
+            }
+
+            Barcode {
+                id: barcode
+                objectName: "barcode"
+                width: parent.width
+                height: Math.max(implicitHeight, 120)
+                content: input.text
+                barcodeType: Barcode.TypeQRCode
+            }
+
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: barcode.valid ? "Needs at least " + barcode.minimumWidth + " × " + barcode.minimumHeight + " pixels"
+                                    : "This content cannot be encoded as this type"
+            }
+        }
+    }
+}
