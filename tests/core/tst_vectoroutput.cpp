@@ -342,7 +342,7 @@ private slots:
 
         // The same text in the SVG, which still reads too.
         const QByteArray svg = barcode->toSvg(size);
-        QVERIFY(svg.contains(">" + content.toHtmlEscaped().toUtf8() + "</text>"));
+        QVERIFY(svg.contains(QByteArray(">" + content.toHtmlEscaped().toUtf8() + "</text>")));
         const TestSupport::Decoded fromSvg = TestSupport::decode(renderSvg(svg, size.toSize()));
         QVERIFY2(fromSvg.valid, qPrintable(fromSvg.error));
         QCOMPARE(fromSvg.text, content);

@@ -160,7 +160,7 @@ Window {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: barcode.valid ? "Needs at least " + barcode.minimumWidth + " × " + barcode.minimumHeight + " pixels"
-                                    : "This content cannot be encoded as this type"
+                                    : (barcode.errorString !== "" ? barcode.errorString : "No symbol to show")
             }
         }
     }

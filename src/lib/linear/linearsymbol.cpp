@@ -45,7 +45,7 @@ QString LinearSymbol::cannotEncode(const char *symbology, const Content &content
             code = QChar::surrogateToUcs4(text.at(index), text.at(index + 1));
         const QString number = QStringLiteral("U+") + hexDigits(code, 4);
         unit = QChar::isPrint(code)
-            ? QStringLiteral("the character '%1' (%2)").arg(QString::fromUcs4(&code, 1), number)
+            ? QStringLiteral("the character '%1' (%2)").arg(QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1), number)
             : QStringLiteral("the character ") + number;
     }
     return QStringLiteral("%1 cannot encode %2.").arg(QLatin1String(symbology), unit);

@@ -15,7 +15,11 @@ TestCase {
         var output = findChild(window.contentItem, "output")
         verify(output.videoSink !== null)
         var barcode = findChild(window.contentItem, "barcode")
-        verify(barcode.valid)
+        // The content encodes; valid also needs the width the window's layout gives, and
+        // this window is never laid out here.
+        compare(barcode.errorString, "")
+        verify(barcode.minimumWidth > 0)
+        compare(barcode.valid, barcode.width >= barcode.minimumWidth / 4)
         verify(barcode.implicitWidth > 0)
         var resultText = findChild(window.contentItem, "resultText")
         compare(resultText.text, "No camera available")
