@@ -10,6 +10,7 @@
 // LINVAR_DETECT_FRAMES sets the scenes per symbology and condition (default 8); the brief CI
 // run takes one.
 #include "videoscannerworker.h"
+#include "zxingreader_p.h"
 
 #include "camerascene.h"
 
@@ -73,7 +74,7 @@ int framesPerSymbology()
 ZXing::DecodeHints workerHints()
 {
     ZXing::DecodeHints hints;
-    hints.setFormats(Linvar::Format::toZXing(Linvar::Format::BarcodeFormats(QFlag(~0))));
+    hints.setFormats(Linvar::ZXingReader::toZXing(Linvar::Format::BarcodeFormats(QFlag(~0))));
     return hints;
 }
 
@@ -90,7 +91,7 @@ Read readBare(const QImage &grey, const ZXing::DecodeHints &hints)
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return {};
-    return {QString::fromStdString(result.text()), Linvar::Format::toFormat(result.format())};
+    return {QString::fromStdString(result.text()), Linvar::ZXingReader::toFormat(result.format())};
 }
 
 // The worker on the calling thread, given the frame as a camera delivers it.
@@ -121,7 +122,7 @@ int matchOf(const Read &read, const Scene &scene)
 {
     for (int i = 0; i < scene.symbols.size(); ++i) {
         const SymbolTruth &truth = scene.symbols[i];
-        if (read.format == Linvar::Format::toFormat(readerFormat(truth.symbology)) && read.content == truth.content)
+        if (read.format == Linvar::ZXingReader::toFormat(readerFormat(truth.symbology)) && read.content == truth.content)
             return i;
     }
     return -1;
