@@ -3,26 +3,23 @@
 
 #include "scanoutput.h"
 #include "videoscan.h"
-#include "videoscanner.h"
+#include "videoscannerworker.h"
 
 #include <QCommandLineParser>
-#include <QEventLoop>
 #include <QImageReader>
-#include <QMetaEnum>
-#include <QVideoSurfaceFormat>
 
 #include <climits>
-#include <memory>
 
 using namespace Linvar;
 
 const char ScanUsage[] =
     "  linvar scan [--formats QRCode,EAN13,...] [--pixel-format NAME] [--flipped] [--json]\n"
     "              [--max-pixels N] IMAGE...\n"
-    "      Passes each image as a video frame through the scanner and prints the format,\n"
-    "      the content (text with control characters escaped, or bytes as hex) and the\n"
-    "      rectangle of the symbol found.\n"
-    "      --formats       the formats to search for (names as in Linvar::Format); default all\n"
+    "      Passes each image as a still frame to the scanner, which reads it in every way it\n"
+    "      knows (light on dark, mirrored, ...), and prints the format, the content (text with\n"
+    "      control characters escaped, or bytes as hex) and the rectangle of the symbol found.\n"
+    "      --formats       the formats to search for (names as in Linvar::Format, in any\n"
+    "                      letter case); default all\n"
     "      --pixel-format  the frame's pixel format: ARGB32 (default), ARGB32_Premultiplied,\n"
     "                      RGB32, RGB24, RGB565, RGB555 or ARGB8565_Premultiplied\n"
     "      --flipped       the frame stores its rows bottom to top\n"
@@ -57,31 +54,28 @@ constexpr FrameFormat FrameFormats[] = {
 
 bool parseFormats(const QString &text, Format::BarcodeFormats *formats)
 {
-    const QMetaEnum keys = QMetaEnum::fromType<Format::BarcodeFormat>();
     for (const QString &name : text.split(QLatin1Char(','))) {
-        bool ok = false;
-        const int value = keys.keyToValue(name.trimmed().toLatin1().constData(), &ok);
-        if (!ok)
+        const Format::BarcodeFormat format = Format::fromName(name.trimmed());
+        if (format == Format::NoFormat)
             return false;
-        *formats |= Format::BarcodeFormat(value);
+        *formats |= format;
     }
     return true;
 }
 
-// Runs frame through the scanner as a video pipeline would and waits for its result.
-ScanResult scan(VideoScanner &scanner, QVideoFilterRunnable &runnable, QVideoFrame frame, bool flipped)
+// Reads frame as a still image: the worker tries every way of looking at it at once, where a
+// video scanner would try one more per frame.
+ScanResult scan(VideoScannerWorker &worker, const QVideoFrame &frame, bool flipped, Format::BarcodeFormats formats)
 {
-    QVideoSurfaceFormat surface(frame.size(), frame.pixelFormat());
-    surface.setScanLineDirection(flipped ? QVideoSurfaceFormat::BottomToTop : QVideoSurfaceFormat::TopToBottom);
-    QEventLoop loop;
     ScanResult result;
-    QObject::connect(&scanner, &VideoScanner::frameScanned, &loop, [&](const ScanResult &scanned) {
-        result = scanned;
-        loop.quit();
-    });
-    runnable.run(&frame, surface, {});
-    if (scanner.isScanning())
-        loop.exec();
+    const QMetaObject::Connection connection =
+        QObject::connect(&worker, &VideoScannerWorker::result, [&](const ScanResult &scanned) { result = scanned; });
+    VideoScannerFrame scannerFrame(frame, flipped, formats);
+    ScanOptions options;
+    options.stillImage = true;
+    scannerFrame.setOptions(options);
+    worker.slotScanFrame(scannerFrame);
+    QObject::disconnect(connection);
     return result;
 }
 
@@ -180,9 +174,7 @@ int runScan(const QStringList &arguments)
     }
     const bool flipped = parser.isSet(QStringLiteral("flipped"));
 
-    VideoScanner scanner;
-    scanner.setFormats(formats);
-    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
+    VideoScannerWorker worker;
     int exitCode = ExitOk;
     for (const QString &fileName : fileNames) {
         QString error;
@@ -193,7 +185,7 @@ int runScan(const QStringList &arguments)
         }
         // A frame whose rows are stored bottom to top holds the image mirrored.
         const QVideoFrame frame(flipped ? image.mirrored(false, true) : image);
-        const ScanResult result = scan(scanner, *runnable, frame, flipped);
+        const ScanResult result = scan(worker, frame, flipped, formats);
         report(fileName, result, json);
         if (!result.hasContent() && exitCode == ExitOk)
             exitCode = ExitNotFound;
