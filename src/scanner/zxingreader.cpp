@@ -4,6 +4,7 @@
 #include <ReadBarcode.h>
 
 #include <climits>
+#include <cmath>
 #include <exception>
 
 namespace Linvar {
@@ -186,17 +187,29 @@ struct Placement {
         const int x = mirrored ? width - point.x * scale : point.x * scale;
         return QPoint(left + x, top + point.y * scale);
     }
-    int orientation(int degrees) const
-    {
-        if (!mirrored)
-            return degrees;
-        // Flipping x turns a direction at a degrees into one at 180 - a.
-        int turned = 180 - degrees;
-        if (turned > 180)
-            turned -= 360;
-        return turned;
-    }
 };
+
+// zxing-cpp 1.4 reads mirrored QR Code and Data Matrix symbols itself, but gives their corners
+// in the order of an unmirrored symbol's, each reader its own way; these are the symbol's own.
+QPolygon ownCorners(const QPolygon &corners, ZXing::BarcodeFormat format)
+{
+    if (format == ZXing::BarcodeFormat::QRCode)
+        return QPolygon({corners[0], corners[3], corners[2], corners[1]});
+    if (format == ZXing::BarcodeFormat::DataMatrix)
+        return QPolygon({corners[2], corners[1], corners[0], corners[3]});
+    return corners;
+}
+
+// The reader's own measure (Quadrilateral::orientation), taken again from the corners in the
+// frame, so that it holds for mirrored symbols and views too: the direction from the middle of
+// the left edge to the middle of the right edge.
+int orientationOf(const QPolygon &corners)
+{
+    const QPoint centreLine = corners[1] + corners[2] - corners[0] - corners[3];
+    if (centreLine.isNull())
+        return 0;
+    return int(std::lround(std::atan2(centreLine.y(), centreLine.x()) * 180 / M_PI));
+}
 
 ScanResult toScanResult(const ZXing::Result &found, const Placement &placement)
 {
@@ -204,9 +217,11 @@ ScanResult toScanResult(const ZXing::Result &found, const Placement &placement)
     fillContent(found, &fields);
     for (const ZXing::PointI &point : found.position())
         fields.m_corners << placement.toImage(point);
+    if (found.isMirrored())
+        fields.m_corners = ownCorners(fields.m_corners, found.format());
     fields.m_boundingRect = boundingRect(fields.m_corners, found.format());
     fields.m_format = toFormat(found.format());
-    fields.m_orientation = placement.orientation(found.orientation());
+    fields.m_orientation = orientationOf(fields.m_corners);
     fields.m_symbologyIdentifier = QString::fromStdString(found.symbologyIdentifier());
     return ScanResultPrivate::create(fields);
 }
