@@ -29,7 +29,7 @@ public:
     QList<ScanResult> scan(const ReaderImage &image, Format::BarcodeFormats formats, const ScanOptions &options);
 
     // The time extra strategies may take, as a share of the plain reads' time.
-    static constexpr double ExtraShare = 0.18;
+    static constexpr double ExtraShare = 0.1;
 
 private:
     std::vector<uchar> m_scratch;  // the luminance copy of inverted views, kept between frames

@@ -408,8 +408,10 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
     if (!viewFor(region, placed, strategy, scratch, &view, &placement))
         return {};
 
-    // Other than the plain view, a video frame gets a quick look; the next frames bring more.
-    const bool tryHarder = options.tryHarder && (strategy == Strategy::Plain || options.stillImage);
+    // Other than the plain view and the half-size one (a quarter of the pixels), a video frame
+    // gets a quick look; the next frames bring more.
+    const bool tryHarder = options.tryHarder
+        && (strategy == Strategy::Plain || strategy == Strategy::HalfSize || options.stillImage);
     Format::BarcodeFormats readFormats = strategy == Strategy::PairedRows ? Format::BarcodeFormats()
                                                                           : wanted & ~PairedRows;
     if (strategy == Strategy::Mirrored)

@@ -59,8 +59,8 @@ LINVARSCANNER_AUTOTEST_EXPORT QVector<Strategy> extraStrategies(Format::BarcodeF
 // Reads up to options.maxSymbols symbols of formats (as searched() takes them) in the region of
 // interest of image, seen as strategy says; positions are in image's coordinates. Empty when
 // there is none or the reader fails. scratch holds the luminance copy that some strategies
-// read; it keeps its allocation from call to call. Other than Plain, strategies look closer
-// only when options.stillImage asks for it, so that a video frame costs little more.
+// read; it keeps its allocation from call to call. Other than Plain and HalfSize, strategies
+// look closer only when options.stillImage asks for it, so that a video frame costs little more.
 LINVARSCANNER_AUTOTEST_EXPORT QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
                                                      const ScanOptions &options, Strategy strategy,
                                                      std::vector<uchar> *scratch);

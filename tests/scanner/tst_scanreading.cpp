@@ -24,6 +24,7 @@ using CameraScene::Symbology;
 
 Q_DECLARE_METATYPE(Linvar::ScanOptions)
 Q_DECLARE_METATYPE(CameraScene::Parameters)
+Q_DECLARE_METATYPE(FrameBuilder::Options)
 
 class TestScanReading : public QObject
 {
@@ -45,6 +46,8 @@ private slots:
     void options_changeWhatIsRead();
     void regionOfInterest_searchesPartOfTheFrame_data();
     void regionOfInterest_searchesPartOfTheFrame();
+    void everyStrategy_readsEveryPixelFormat_data();
+    void everyStrategy_readsEveryPixelFormat();
 };
 
 namespace {
@@ -492,6 +495,53 @@ void TestScanReading::regionOfInterest_searchesPartOfTheFrame()
     }
     read.sort();
     QCOMPARE(read, expected);
+}
+
+// The inverted view copies luminance out of every pixel layout; frames of odd widths, rows
+// stored bottom to top, padded rows and regions at the frame's edge must all be read within
+// their bytes (the sanitizer builds check that) and in the displayed frame's coordinates.
+void TestScanReading::everyStrategy_readsEveryPixelFormat_data()
+{
+    QTest::addColumn<int>("pixelFormat");
+    QTest::addColumn<FrameBuilder::Options>("options");
+    QTest::addColumn<QRectF>("region");
+    for (const FrameBuilder::PixelFormatName &entry : FrameBuilder::pixelFormats()) {
+        // Qt turns none of these into an image, so there is nothing to read.
+        if (entry.format == QVideoFrame::Format_BGRA5658_Premultiplied || entry.format == QVideoFrame::Format_CameraRaw
+            || entry.format == QVideoFrame::Format_AdobeDng || entry.format == QVideoFrame::Format_User)
+            continue;
+        FrameBuilder::Options flipped;
+        flipped.flipped = true;
+        FrameBuilder::Options padded;
+        padded.rowPadding = 3;
+        QTest::addRow("%s", entry.name) << int(entry.format) << FrameBuilder::Options() << QRectF();
+        QTest::addRow("%s, bottom to top", entry.name) << int(entry.format) << flipped << QRectF();
+        QTest::addRow("%s, padded, region at the bottom right", entry.name)
+            << int(entry.format) << padded << QRectF(0.3, 0.25, 0.7, 0.75);
+    }
+}
+
+void TestScanReading::everyStrategy_readsEveryPixelFormat()
+{
+    QFETCH(int, pixelFormat);
+    QFETCH(FrameBuilder::Options, options);
+    QFETCH(QRectF, region);
+    const QImage symbol = Symbols::qrCode("inverted", 3);
+    const QPoint at(40, 33);
+    QImage shown = FrameBuilder::placed(symbol, QSize(173, 131), at);
+    shown.invertPixels();
+    ScanOptions scanOptions = stillImage();
+    scanOptions.regionOfInterest = region;
+    const QVideoFrame frame = FrameBuilder::makeFrame(shown, QVideoFrame::PixelFormat(pixelFormat), options);
+    VideoScannerWorker worker;
+    QList<ScanResult> results;
+    QObject::connect(&worker, &VideoScannerWorker::resultsReady, [&](const QList<ScanResult> &r) { results = r; });
+    VideoScannerFrame scannerFrame(frame, options.flipped, Format::NoFormat);
+    scannerFrame.setOptions(scanOptions);
+    worker.slotScanFrame(scannerFrame);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().text(), QStringLiteral("inverted"));
+    QCOMPARE(results.first().boundingRect(), Symbols::qrModulesRect(symbol, at, 3));
 }
 
 QTEST_GUILESS_MAIN(TestScanReading)
