@@ -1,11 +1,14 @@
-// What the scanner reads in camera-like scenes, against the bare reader with the hints the
-// worker passes it: for every condition and severity, seeded scenes of each symbology, read
-// in one frame and held in front of the camera for 30 frames (read when any of them is). Also
-// what a frame without a symbol costs each, and what making a scene costs.
+// What the scanner reads in camera-like scenes, against the bare reader with the same options:
+// for every condition and severity, seeded scenes of each symbology, read in one frame (as a
+// video frame and as a still image) and held in front of the camera for 30 frames (read when
+// any of them is), and, for comparison, each of the scanner's reading strategies alone on every
+// held frame (the best of them per scene). Also what a frame without a symbol costs each, and
+// what making a scene costs.
 //
 // Names: Detect/<condition> <severity>/reads, with read rates as counters <method>_reads (all
 // symbologies) and <symbology>/<method>_reads (one frame); Detect/no symbol <size>/worker with
-// the reader's time as zxing_seconds; Scene/<condition>/make.
+// the reader's time as zxing_seconds; Scene/<condition>/make. Scenes of several symbols ask for
+// up to four symbols a frame, from both readers.
 //
 // LINVAR_DETECT_FRAMES sets the scenes per symbology and condition (default 8); the brief CI
 // run takes one.
