@@ -505,6 +505,7 @@ void TestScanReading::everyStrategy_readsEveryPixelFormat_data()
     QTest::addColumn<int>("pixelFormat");
     QTest::addColumn<FrameBuilder::Options>("options");
     QTest::addColumn<QRectF>("region");
+    QTest::addColumn<bool>("shown");
     for (const FrameBuilder::PixelFormatName &entry : FrameBuilder::pixelFormats()) {
         // Qt turns none of these into an image, so there is nothing to read.
         if (entry.format == QVideoFrame::Format_BGRA5658_Premultiplied || entry.format == QVideoFrame::Format_CameraRaw
@@ -514,10 +515,15 @@ void TestScanReading::everyStrategy_readsEveryPixelFormat_data()
         flipped.flipped = true;
         FrameBuilder::Options padded;
         padded.rowPadding = 3;
-        QTest::addRow("%s", entry.name) << int(entry.format) << FrameBuilder::Options() << QRectF();
-        QTest::addRow("%s, bottom to top", entry.name) << int(entry.format) << flipped << QRectF();
+        FrameBuilder::Options both = padded;
+        both.flipped = true;
+        QTest::addRow("%s", entry.name) << int(entry.format) << FrameBuilder::Options() << QRectF() << true;
+        QTest::addRow("%s, bottom to top", entry.name) << int(entry.format) << flipped << QRectF() << true;
         QTest::addRow("%s, padded, region at the bottom right", entry.name)
-            << int(entry.format) << padded << QRectF(0.3, 0.25, 0.7, 0.75);
+            << int(entry.format) << padded << QRectF(0.3, 0.25, 0.7, 0.75) << true;
+        // Nothing to find: every strategy reads the frame.
+        QTest::addRow("%s, nothing shown, padded, bottom to top, region", entry.name)
+            << int(entry.format) << both << QRectF(0.5, 0.5, 0.6, 0.6) << false;
     }
 }
 
@@ -526,20 +532,25 @@ void TestScanReading::everyStrategy_readsEveryPixelFormat()
     QFETCH(int, pixelFormat);
     QFETCH(FrameBuilder::Options, options);
     QFETCH(QRectF, region);
+    QFETCH(bool, shown);
     const QImage symbol = Symbols::qrCode("inverted", 3);
     const QPoint at(40, 33);
-    QImage shown = FrameBuilder::placed(symbol, QSize(173, 131), at);
-    shown.invertPixels();
+    QImage image = FrameBuilder::placed(symbol, QSize(173, 131), at);
+    if (!shown)
+        image.fill(Qt::white);
+    image.invertPixels();
     ScanOptions scanOptions = stillImage();
     scanOptions.regionOfInterest = region;
-    const QVideoFrame frame = FrameBuilder::makeFrame(shown, QVideoFrame::PixelFormat(pixelFormat), options);
+    const QVideoFrame frame = FrameBuilder::makeFrame(image, QVideoFrame::PixelFormat(pixelFormat), options);
     VideoScannerWorker worker;
     QList<ScanResult> results;
     QObject::connect(&worker, &VideoScannerWorker::resultsReady, [&](const QList<ScanResult> &r) { results = r; });
     VideoScannerFrame scannerFrame(frame, options.flipped, Format::NoFormat);
     scannerFrame.setOptions(scanOptions);
     worker.slotScanFrame(scannerFrame);
-    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.size(), shown ? 1 : 0);
+    if (!shown)
+        return;
     QCOMPARE(results.first().text(), QStringLiteral("inverted"));
     QCOMPARE(results.first().boundingRect(), Symbols::qrModulesRect(symbol, at, 3));
 }
