@@ -1,15 +1,19 @@
-// What the scanner reads in camera-like scenes, against the bare reader with the hints the
-// worker passes it: for every condition and severity, seeded scenes of each symbology, read
-// in one frame and held in front of the camera for 30 frames (read when any of them is). Also
-// what a frame without a symbol costs each, and what making a scene costs.
+// What the scanner reads in camera-like scenes, against the bare reader with the same options:
+// for every condition and severity, seeded scenes of each symbology, read in one frame (as a
+// video frame and as a still image) and held in front of the camera for 30 frames (read when
+// any of them is), and, for comparison, each of the scanner's reading strategies alone on every
+// held frame (the best of them per scene). Also what a frame without a symbol costs each, and
+// what making a scene costs.
 //
 // Names: Detect/<condition> <severity>/reads, with read rates as counters <method>_reads (all
 // symbologies) and <symbology>/<method>_reads (one frame); Detect/no symbol <size>/worker with
-// the reader's time as zxing_seconds; Scene/<condition>/make.
+// the reader's time as zxing_seconds; Scene/<condition>/make. Scenes of several symbols ask for
+// up to four symbols a frame, from both readers.
 //
 // LINVAR_DETECT_FRAMES sets the scenes per symbology and condition (default 8); the brief CI
 // run takes one.
 #include "videoscannerworker.h"
+#include "videoscannerworker_p.h"
 #include "zxingreader_p.h"
 
 #include "camerascene.h"
@@ -20,6 +24,7 @@
 
 #include <ReadBarcode.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -69,63 +74,103 @@ int framesPerSymbology()
     return frames > 0 ? frames : 8;
 }
 
-// What the worker passes for a scanner that searches every format (videoscannerworker.cpp):
-// every format the scanner names, rather than the reader's "any".
-ZXing::DecodeHints workerHints()
+// The bare reader's hints for a scanner with options that searches every format: every format
+// the scanner names, rather than the reader's "any", in one pass.
+ZXing::DecodeHints bareHints(const Linvar::ScanOptions &options)
 {
     ZXing::DecodeHints hints;
-    hints.setFormats(Linvar::ZXingReader::toZXing(Linvar::ZXingReader::searched(Linvar::Format::NoFormat)));
+    hints.setFormats(Linvar::ZXingReader::toZXing(Linvar::Format::BarcodeFormats(QFlag(~0))))
+        .setTryHarder(options.tryHarder)
+        .setTryRotate(options.tryRotate)
+        .setTryDownscale(options.tryDownscale)
+        .setMaxNumberOfSymbols(uint8_t(options.maxSymbols));
     return hints;
 }
 
-// A read symbol as content and format, the same for both readers.
+// A read symbol as content and format, the same for every reader.
 struct Read {
     QString content;
     Linvar::Format::BarcodeFormat format = Linvar::Format::NoFormat;
 };
+using Reads = std::vector<Read>;
 
-Read readBare(const QImage &grey, const ZXing::DecodeHints &hints)
+Reads readsOf(const QList<ScanResult> &results)
+{
+    Reads reads;
+    for (const ScanResult &result : results)
+        reads.push_back({result.content().toString(), result.format()});
+    return reads;
+}
+
+Linvar::ReaderImage viewOf(const QImage &grey)
+{
+    Linvar::ReaderImage image;
+    image.firstRow = grey.constBits();
+    image.width = grey.width();
+    image.height = grey.height();
+    image.rowStride = int(grey.bytesPerLine());
+    return image;
+}
+
+Reads readBare(const QImage &grey, const ZXing::DecodeHints &hints)
 {
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 int(grey.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid())
-        return {};
-    return {QString::fromStdString(result.text()), Linvar::ZXingReader::toFormat(result.format())};
+    Reads reads;
+    for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
+        if (result.isValid())
+            reads.push_back({QString::fromStdString(result.text()), Linvar::ZXingReader::toFormat(result.format())});
+    }
+    return reads;
 }
 
-// The worker on the calling thread, given the frame as a camera delivers it.
+// One of the scanner's strategies alone, with full effort, on every frame.
+Reads readStrategy(const QImage &grey, Linvar::ZXingReader::Strategy strategy, Linvar::ScanOptions options)
+{
+    static std::vector<uchar> scratch;
+    options.stillImage = true;
+    return readsOf(Linvar::ZXingReader::read(viewOf(grey), Linvar::Format::NoFormat, options, strategy, &scratch));
+}
+
+// The worker on the calling thread, given the frame as a camera delivers it. It keeps what it
+// learnt from frame to frame, as a scanner in use does.
 class WorkerReader
 {
 public:
-    WorkerReader()
+    explicit WorkerReader(const Linvar::ScanOptions &options)
+        : m_options(options)
     {
-        QObject::connect(&m_worker, &Linvar::VideoScannerWorker::result, [this](const ScanResult &r) { m_last = r; });
+        QObject::connect(&m_worker, &Linvar::VideoScannerWorker::resultsReady,
+                         [this](const QList<ScanResult> &results) { m_last = results; });
     }
 
-    Read read(const QVideoFrame &frame)
+    Reads read(const QVideoFrame &frame)
     {
-        m_last = ScanResult();
-        m_worker.slotScanFrame(Linvar::VideoScannerFrame(frame, false, Linvar::Format::NoFormat));
-        if (!m_last.hasContent())
-            return {};
-        return {m_last.content().toString(), m_last.format()};
+        m_last.clear();
+        Linvar::VideoScannerFrame scannerFrame(frame, false, Linvar::Format::NoFormat);
+        scannerFrame.setOptions(m_options);
+        m_worker.slotScanFrame(scannerFrame);
+        return readsOf(m_last);
     }
 
 private:
     Linvar::VideoScannerWorker m_worker;
-    ScanResult m_last;
+    Linvar::ScanOptions m_options;
+    QList<ScanResult> m_last;
 };
 
-// The index of the scene's symbol that read is, or -1.
-int matchOf(const Read &read, const Scene &scene)
+// The scene's symbols that reads are.
+std::set<int> matchOf(const Reads &reads, const Scene &scene)
 {
-    for (int i = 0; i < scene.symbols.size(); ++i) {
-        const SymbolTruth &truth = scene.symbols[i];
-        if (read.format == Linvar::ZXingReader::toFormat(readerFormat(truth.symbology)) && read.content == truth.content)
-            return i;
+    std::set<int> found;
+    for (const Read &read : reads) {
+        for (int i = 0; i < scene.symbols.size(); ++i) {
+            const SymbolTruth &truth = scene.symbols[i];
+            if (read.format == Linvar::ZXingReader::toFormat(readerFormat(truth.symbology)) && read.content == truth.content)
+                found.insert(i);
+        }
     }
-    return -1;
+    return found;
 }
 
 struct Tally {
@@ -144,24 +189,37 @@ template<typename ReadFrame>
 SceneReads readScene(Parameters parameters, const Scene &first, ReadFrame readFrame)
 {
     SceneReads reads;
-    const int found = matchOf(readFrame(first), first);
-    if (found >= 0)
-        reads.single.insert(found);
+    reads.single = matchOf(readFrame(first), first);
     reads.held = reads.single;
     for (int frame = 1; frame < HeldFrames && int(reads.held.size()) < first.symbols.size(); ++frame) {
         parameters.frame = frame;
-        const int heldFound = matchOf(readFrame(make(parameters)), first);
-        if (heldFound >= 0)
-            reads.held.insert(heldFound);
+        const std::set<int> found = matchOf(readFrame(make(parameters)), first);
+        reads.held.insert(found.begin(), found.end());
     }
     return reads;
 }
 
+// What the scanner is set to for a case: several symbols are all asked for.
+Linvar::ScanOptions optionsFor(const Case &detectCase)
+{
+    Linvar::ScanOptions options;
+    if (detectCase.condition == Condition::Several)
+        options.maxSymbols = 4;
+    return options;
+}
+
 void detect(benchmark::State &state, Case detectCase)
 {
+    using Linvar::ZXingReader::Strategy;
     const int frames = framesPerSymbology();
-    const ZXing::DecodeHints hints = workerHints();
-    WorkerReader worker;
+    const Linvar::ScanOptions options = optionsFor(detectCase);
+    const ZXing::DecodeHints hints = bareHints(options);
+    Linvar::ScanOptions still = options;
+    still.stillImage = true;
+    WorkerReader worker(options);
+    WorkerReader stillWorker(still);
+    const Strategy strategies[] = {Strategy::Plain, Strategy::Inverted, Strategy::Mirrored, Strategy::OtherBinarizer,
+                                   Strategy::HalfSize};
     std::map<std::string, Tally> tallies;
     for (auto _ : state) {
         for (Symbology symbology : symbologies()) {
@@ -177,10 +235,20 @@ void detect(benchmark::State &state, Case detectCase)
                 const SceneReads bare = readScene(p, scene, [&](const Scene &s) { return readBare(s.image, hints); });
                 const SceneReads scanner =
                     readScene(p, scene, [&](const Scene &s) { return worker.read(s.videoFrame(CameraFormat)); });
+                const std::set<int> stillRead = matchOf(stillWorker.read(scene.videoFrame(CameraFormat)), scene);
+                // The best of the strategies, each alone on every frame.
+                size_t bestHeld = 0;
+                for (const Strategy strategy : strategies) {
+                    const SceneReads alone =
+                        readScene(p, scene, [&](const Scene &s) { return readStrategy(s.image, strategy, options); });
+                    bestHeld = std::max(bestHeld, alone.held.size());
+                }
                 const std::pair<const char *, int> counts[] = {
                     {"zxing", int(bare.single.size())},
                     {"worker", int(scanner.single.size())},
+                    {"worker still", int(stillRead.size())},
                     {"zxing held 30", int(bare.held.size())},
+                    {"best strategy held 30", int(bestHeld)},
                     {"worker held 30", int(scanner.held.size())},
                 };
                 for (const auto &[method, read] : counts) {
@@ -190,11 +258,11 @@ void detect(benchmark::State &state, Case detectCase)
                 }
                 // By symbology, the one symbol of its scene or the first of several.
                 Tally &bareOne = tallies[name + "/zxing"];
-                Tally &workerOne = tallies[name + "/worker"];
+                Tally &workerOne = tallies[name + "/worker still"];
                 ++bareOne.shown;
                 ++workerOne.shown;
                 bareOne.read += bare.single.count(0) ? 1 : 0;
-                workerOne.read += scanner.single.count(0) ? 1 : 0;
+                workerOne.read += stillRead.count(0) ? 1 : 0;
             }
         }
     }
@@ -227,13 +295,14 @@ void noSymbol(benchmark::State &state, QSize size)
         scenes.push_back(make(p));
         frames.push_back(scenes.back().videoFrame(CameraFormat));
     }
-    const ZXing::DecodeHints hints = workerHints();
-    WorkerReader worker;
+    const Linvar::ScanOptions options;
+    const ZXing::DecodeHints hints = bareHints(options);
+    WorkerReader worker(options);
     double readerSeconds = 0;
     size_t next = 0;
     for (auto _ : state) {
         const size_t i = next++ % scenes.size();
-        Read found;
+        Reads found;
         const double workerSeconds = secondsOf([&] { found = worker.read(frames[i]); });
         readerSeconds += secondsOf([&] { benchmark::DoNotOptimize(readBare(scenes[i].image, hints)); });
         state.SetIterationTime(workerSeconds);

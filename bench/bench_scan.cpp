@@ -104,7 +104,9 @@ QVideoFrame makeFrame(const QImage &image, const FrameFormat &format,
 ZXing::DecodeHints readerHints()
 {
     // What a caller of the bare reader passes to search every format. The worker searches the
-    // same formats but Micro QR, in two passes: DataBar on its own, stopping at its first read.
+    // same formats but Micro QR, in two passes: DataBar on its own, with a quick look, stopping at
+    // its first read; on frames that show nothing it tries one more view at times
+    // (bench_detect measures that).
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::Any);
     return hints;

@@ -5,6 +5,7 @@
 
 #include <QFlags>
 #include <QObject>
+#include <QString>
 
 namespace Linvar {
 
@@ -35,6 +36,12 @@ Q_ENUM_NS(BarcodeFormat)
 
 Q_DECLARE_FLAGS(BarcodeFormats, BarcodeFormat)
 Q_FLAG_NS(BarcodeFormats)
+
+// The key of format as the enumeration names it ("QRCode", "NoFormat"); empty for a value that
+// is not a single key.
+LINVARSCANNER_EXPORT QString name(BarcodeFormat format);
+// The format named name, in any letter case ("qrcode", "EAN13"); NoFormat for any other name.
+LINVARSCANNER_EXPORT BarcodeFormat fromName(const QString &name);
 
 } // namespace Format
 } // namespace Linvar

@@ -11,6 +11,24 @@ ScanResult ScanResultPrivate::create(const QVariant &content, const QRect &bound
     result.d->m_content = content;
     result.d->m_boundingRect = boundingRect;
     result.d->m_format = format;
+    const int type = content.userType();
+    result.d->m_contentType = type == QMetaType::QString ? ScanResult::Text
+        : type == QMetaType::QByteArray                  ? ScanResult::Binary
+                                                         : ScanResult::NoContent;
+    return result;
+}
+
+ScanResult ScanResultPrivate::create(const ScanResultPrivate &fields)
+{
+    ScanResult result;
+    result.d->m_content = fields.m_content;
+    result.d->m_boundingRect = fields.m_boundingRect;
+    result.d->m_format = fields.m_format;
+    result.d->m_corners = fields.m_corners;
+    result.d->m_orientation = fields.m_orientation;
+    result.d->m_symbologyIdentifier = fields.m_symbologyIdentifier;
+    result.d->m_contentType = fields.m_contentType;
+    result.d->m_gs1HumanReadable = fields.m_gs1HumanReadable;
     return result;
 }
 
@@ -79,6 +97,51 @@ Format::BarcodeFormat ScanResult::format() const
 QRect ScanResult::boundingRect() const
 {
     return d->m_boundingRect;
+}
+
+QPoint ScanResult::topLeft() const
+{
+    return d->m_corners.value(0);
+}
+
+QPoint ScanResult::topRight() const
+{
+    return d->m_corners.value(1);
+}
+
+QPoint ScanResult::bottomRight() const
+{
+    return d->m_corners.value(2);
+}
+
+QPoint ScanResult::bottomLeft() const
+{
+    return d->m_corners.value(3);
+}
+
+QPolygon ScanResult::corners() const
+{
+    return d->m_corners;
+}
+
+int ScanResult::orientation() const
+{
+    return d->m_orientation;
+}
+
+QString ScanResult::symbologyIdentifier() const
+{
+    return d->m_symbologyIdentifier;
+}
+
+ScanResult::ContentType ScanResult::contentType() const
+{
+    return d->m_contentType;
+}
+
+QString ScanResult::gs1HumanReadable() const
+{
+    return d->m_gs1HumanReadable;
 }
 
 } // namespace Linvar

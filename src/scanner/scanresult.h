@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QExplicitlySharedDataPointer>
 #include <QMetaType>
+#include <QPoint>
+#include <QPolygon>
 #include <QRect>
 #include <QString>
 #include <QVariant>
@@ -28,8 +30,28 @@ class LINVARSCANNER_EXPORT ScanResult
     Q_PROPERTY(QByteArray binaryData READ binaryData)
     Q_PROPERTY(Linvar::Format::BarcodeFormat format READ format)
     Q_PROPERTY(QRect boundingRect READ boundingRect)
+    Q_PROPERTY(QPoint topLeft READ topLeft)
+    Q_PROPERTY(QPoint topRight READ topRight)
+    Q_PROPERTY(QPoint bottomRight READ bottomRight)
+    Q_PROPERTY(QPoint bottomLeft READ bottomLeft)
+    Q_PROPERTY(int orientation READ orientation)
+    Q_PROPERTY(QString symbologyIdentifier READ symbologyIdentifier)
+    Q_PROPERTY(Linvar::ScanResult::ContentType contentType READ contentType)
+    Q_PROPERTY(QString gs1HumanReadable READ gs1HumanReadable)
 
 public:
+    // What the content holds, as the reader classifies it.
+    enum ContentType {
+        NoContent,  // nothing was found
+        Text,       // text, control characters of text and data carriers included
+        Binary,     // bytes that are not text
+        Mixed,      // text and binary segments together (given as bytes)
+        GS1,        // GS1 element strings, separated by GS (0x1d); given as text
+        ISO15434,   // an ISO/IEC 15434 message ("[)>" RS ...); given as text
+        UnknownECI, // in a character set the reader does not know (given as bytes)
+    };
+    Q_ENUM(ContentType)
+
     ScanResult();
     ScanResult(const ScanResult &other);
     ScanResult &operator=(const ScanResult &other);
@@ -47,6 +69,24 @@ public:
     Format::BarcodeFormat format() const;
     // In frame pixels, origin at the top-left corner as displayed; null when nothing was found.
     QRect boundingRect() const;
+
+    // The symbol's own corners as the reader locates them, in the coordinates of boundingRect;
+    // a mirrored symbol's come in counter-clockwise order. (0, 0) when nothing was found.
+    QPoint topLeft() const;
+    QPoint topRight() const;
+    QPoint bottomRight() const;
+    QPoint bottomLeft() const;
+    // The four corners from top-left on; empty when nothing was found.
+    QPolygon corners() const;
+    // The direction from the symbol's left edge to its right edge, in degrees clockwise from
+    // the frame's x axis as displayed (-180 to 180).
+    int orientation() const;
+    // The AIM symbology identifier ("]Q1", "]C1", "]d2", ...), empty when nothing was found.
+    QString symbologyIdentifier() const;
+    ContentType contentType() const;
+    // For GS1 content, its element strings as people read them: "(01)09501101530003(10)AB";
+    // empty for other content or element strings that do not parse.
+    QString gs1HumanReadable() const;
 
 private:
     friend class ScanResultPrivate;

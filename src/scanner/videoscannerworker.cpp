@@ -4,6 +4,8 @@
 #include "pixellayout_p.h"
 #include "zxingreader_p.h"
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 
 namespace Linvar {
@@ -47,6 +49,65 @@ bool describeFrame(VideoScannerFrame &frame, ReaderImage *image)
     return true;
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The same symbol seen twice: same format and content, one's centre inside the other.
+bool sameSymbol(const ScanResult &a, const ScanResult &b)
+{
+    return a.format() == b.format() && a.content() == b.content()
+        && (a.boundingRect().contains(b.boundingRect().center()) || b.boundingRect().contains(a.boundingRect().center()));
+}
+
+} // namespace
+
+// Scanner thread.
+QList<ScanResult> VideoScannerWorkerPrivate::scan(const ReaderImage &image, Format::BarcodeFormats formats,
+                                                  const ScanOptions &options)
+{
+    using ZXingReader::Strategy;
+    const Clock::time_point start = Clock::now();
+    QList<ScanResult> results = ZXingReader::read(image, formats, options, Strategy::Plain, &m_scratch);
+    const double plainSeconds = secondsSince(start);
+    const QVector<Strategy> extras = ZXingReader::extraStrategies(formats, options);
+    if (options.stillImage) {
+        const int maxSymbols = qBound(1, options.maxSymbols, 255);
+        for (const Strategy strategy : extras) {
+            if (results.size() >= maxSymbols)
+                break;
+            for (const ScanResult &found : ZXingReader::read(image, formats, options, strategy, &m_scratch)) {
+                const auto seen = [&](const ScanResult &known) { return sameSymbol(known, found); };
+                if (results.size() < maxSymbols && std::none_of(results.cbegin(), results.cend(), seen))
+                    results << found;
+            }
+        }
+        return results;
+    }
+    if (!results.isEmpty() || extras.isEmpty()) {
+        m_lastFound = Strategy::Plain;
+        return results;
+    }
+    // Credit is earned only on frames that showed nothing, and at most one plain read's worth
+    // is saved up.
+    m_credit = qMin(m_credit + ExtraShare * plainSeconds, plainSeconds);
+    const bool again = m_lastFound != Strategy::Plain && extras.contains(m_lastFound);
+    if (!again && m_credit < 0)
+        return results;
+    const Strategy strategy = again ? m_lastFound : extras.at(m_nextStrategy++ % extras.size());
+    m_nextStrategy %= extras.size();
+    const Clock::time_point extraStart = Clock::now();
+    results = ZXingReader::read(image, formats, options, strategy, &m_scratch);
+    m_credit -= secondsSince(extraStart);
+    m_lastFound = results.isEmpty() ? Strategy::Plain : strategy;
+    return results;
+}
+
 // Scanner thread.
 void VideoScannerThread::run()
 {
@@ -58,8 +119,10 @@ void VideoScannerThread::run()
 // Owner thread, from the scanner's private data.
 VideoScannerWorker::VideoScannerWorker(QObject *parent)
     : QObject(parent)
+    , d(new VideoScannerWorkerPrivate)
 {
     qRegisterMetaType<VideoScannerFrame>("Linvar::VideoScannerFrame");
+    qRegisterMetaType<QList<ScanResult>>("QList<Linvar::ScanResult>");
     connect(this, &VideoScannerWorker::scanFrameRequest, this, &VideoScannerWorker::slotScanFrame,
             Qt::QueuedConnection);
 }
@@ -70,15 +133,16 @@ VideoScannerWorker::~VideoScannerWorker() = default;
 // this one is answered.
 void VideoScannerWorker::slotScanFrame(VideoScannerFrame frame)
 {
-    ScanResult scanResult;
+    QList<ScanResult> results;
     if (PixelLayouts::find(frame.pixelFormat())) {
         frame.map();
         ReaderImage image;
         if (describeFrame(frame, &image))
-            scanResult = ZXingReader::read(image, frame.formats());
+            results = d->scan(image, frame.formats(), frame.options());
         frame.unmap();
     }
-    emit result(scanResult);
+    emit resultsReady(results);
+    emit result(results.isEmpty() ? ScanResult() : results.first());
 }
 
 } // namespace Linvar

@@ -5,8 +5,11 @@
 #include "scanresult.h"
 #include "videoscannerframe.h"
 
+#include <QList>
 #include <QObject>
 #include <QThread>
+
+#include <memory>
 
 namespace Linvar {
 
@@ -16,6 +19,8 @@ class LINVARSCANNER_EXPORT VideoScannerThread : public QThread
 protected:
     void run() override;
 };
+
+class VideoScannerWorkerPrivate;
 
 // Reads one frame at a time on the scanner thread and answers every frame with one result.
 class LINVARSCANNER_EXPORT VideoScannerWorker : public QObject
@@ -29,11 +34,19 @@ public:
 Q_SIGNALS:
     // Emitted on the pipeline thread; queued to slotScanFrame, which copies the frame.
     void scanFrameRequest(const VideoScannerFrame &frame);
-    // Emitted on the scanner thread once per frame, empty when nothing was found.
+    // Emitted on the scanner thread once per frame, empty when nothing was found; the first of
+    // the frame's results.
     void result(const Linvar::ScanResult &result);
+    // Emitted on the scanner thread once per frame, right before result: every symbol found,
+    // up to the frame's maximum, empty when none was.
+    void resultsReady(const QList<Linvar::ScanResult> &results);
 
 public Q_SLOTS:
     void slotScanFrame(VideoScannerFrame frame);
+
+private:
+    // What the worker keeps from frame to frame: only the scanner thread touches it.
+    std::unique_ptr<VideoScannerWorkerPrivate> d;
 };
 
 } // namespace Linvar

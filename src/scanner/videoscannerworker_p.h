@@ -3,6 +3,11 @@
 
 #include "linvarscanner_export.h"
 #include "readerimage_p.h"
+#include "zxingreader_p.h"
+
+#include <QList>
+
+#include <vector>
 
 namespace Linvar {
 
@@ -12,6 +17,26 @@ class VideoScannerFrame;
 // its pixel format is not scanned or its data does not hold every byte the view would cover.
 // Converts the frame to its grey image first where its pixel format needs that.
 LINVARSCANNER_AUTOTEST_EXPORT bool describeFrame(VideoScannerFrame &frame, ReaderImage *image);
+
+// Scanner thread: which views of a frame are read. Every frame gets the plain view. A video
+// scanner sees a symbol in many frames, so on a frame where that view found nothing it tries
+// one more strategy, the next in turn, as long as the time spent on them stays within a share
+// of the plain reads'; a strategy that found a symbol is tried again on the next frame. A still
+// image gets every strategy at once.
+class LINVARSCANNER_AUTOTEST_EXPORT VideoScannerWorkerPrivate
+{
+public:
+    QList<ScanResult> scan(const ReaderImage &image, Format::BarcodeFormats formats, const ScanOptions &options);
+
+    // The time extra strategies may take, as a share of the plain reads' time.
+    static constexpr double ExtraShare = 0.1;
+
+private:
+    std::vector<uchar> m_scratch;  // the luminance copy of inverted views, kept between frames
+    int m_nextStrategy = 0;        // the turn of the next extra strategy
+    ZXingReader::Strategy m_lastFound = ZXingReader::Strategy::Plain; // what read the last frame
+    double m_credit = 0;           // seconds extra strategies may still spend; below 0 in debt
+};
 
 } // namespace Linvar
 

@@ -4,6 +4,7 @@
 #include <ReadBarcode.h>
 
 #include <climits>
+#include <cmath>
 #include <exception>
 
 namespace Linvar {
@@ -57,6 +58,11 @@ constexpr Format::BarcodeFormats EveryFormat = Format::BarcodeFormats(0xffff);
 // line stops the search at the first read, so no second read is ever compared.
 constexpr Format::BarcodeFormats PairedRows = Format::BarcodeFormats(Format::DataBar | Format::DataBarExpanded);
 
+// The formats the mirrored view is read for: zxing-cpp 1.4 reads linear symbols in both
+// directions anyway.
+constexpr Format::BarcodeFormats TwoDimensional = Format::BarcodeFormats(
+    Format::Aztec | Format::DataMatrix | Format::MaxiCode | Format::PDF417 | Format::QRCode);
+
 ZXing::ImageFormat imageFormat(PixelComponents components)
 {
     switch (components) {
@@ -71,22 +77,26 @@ ZXing::ImageFormat imageFormat(PixelComponents components)
     return ZXing::ImageFormat::Lum;
 }
 
+bool isMatrix(ZXing::BarcodeFormat format)
+{
+    return format == ZXing::BarcodeFormat::QRCode || format == ZXing::BarcodeFormat::MicroQRCode
+        || format == ZXing::BarcodeFormat::Aztec || format == ZXing::BarcodeFormat::DataMatrix
+        || format == ZXing::BarcodeFormat::MaxiCode;
+}
+
 // Matrix symbols are located by the edges of their modules, so the far corners lie one past
 // the last pixel; linear symbols by the pixels of their first and last bars and the rows read.
 // PDF417 has edges across and rows down.
-QRect boundingRect(const ZXing::Result &found)
+QRect boundingRect(const QPolygon &corners, ZXing::BarcodeFormat format)
 {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (const ZXing::PointI &point : found.position()) {
-        left = qMin(left, point.x);
-        top = qMin(top, point.y);
-        right = qMax(right, point.x);
-        bottom = qMax(bottom, point.y);
+    for (const QPoint &point : corners) {
+        left = qMin(left, point.x());
+        top = qMin(top, point.y());
+        right = qMax(right, point.x());
+        bottom = qMax(bottom, point.y());
     }
-    const ZXing::BarcodeFormat format = found.format();
-    const bool matrix = format == ZXing::BarcodeFormat::QRCode || format == ZXing::BarcodeFormat::MicroQRCode
-        || format == ZXing::BarcodeFormat::Aztec || format == ZXing::BarcodeFormat::DataMatrix
-        || format == ZXing::BarcodeFormat::MaxiCode;
+    const bool matrix = isMatrix(format);
     const bool edgesAcross = matrix || format == ZXing::BarcodeFormat::PDF417;
     if (edgesAcross && right > left)
         --right;
@@ -95,27 +105,242 @@ QRect boundingRect(const ZXing::Result &found)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-QVariant content(const ZXing::Result &found)
+// Controls that text and data carriers hold: EOT, tab to carriage return, escape and the four
+// separators FS, GS, RS and US. Any other control, or bytes that are not UTF-8, make content
+// binary.
+bool isTextControl(uchar byte)
 {
-    if (found.contentType() != ZXing::ContentType::Text) {
-        const ZXing::ByteArray &bytes = found.bytes();
-        return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
-    }
-    QString text = QString::fromStdString(found.text());
-    // A DataBar symbol holds the GTIN of application identifier 01, which zxing-cpp 1.4 gives
-    // without the identifier; its element string has it.
-    if (found.format() == ZXing::BarcodeFormat::DataBar && text.size() == 14)
-        text.prepend(QLatin1String("01"));
-    return text;
+    return byte == 0x04 || (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x1b && byte <= 0x1f);
 }
 
-ZXing::Result readOnce(const ZXing::ImageView &view, Format::BarcodeFormats formats, bool pairedRows)
+bool readsAsText(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        const uchar byte = uchar(c);
+        if ((byte < 0x20 && !isTextControl(byte)) || byte == 0x7f)
+            return false;
+    }
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+// The content, its type and its GS1 reading. zxing-cpp 1.4 calls any content with a control
+// character binary, tabs and line feeds included; such content that is UTF-8 text otherwise
+// is given as text here.
+void fillContent(const ZXing::Result &found, ScanResultPrivate *fields)
+{
+    const ZXing::ByteArray &raw = found.bytes();
+    const QByteArray bytes(reinterpret_cast<const char *>(raw.data()), int(raw.size()));
+    switch (found.contentType()) {
+    case ZXing::ContentType::Text:
+        fields->m_content = QString::fromStdString(found.text());
+        fields->m_contentType = ScanResult::Text;
+        break;
+    case ZXing::ContentType::GS1:
+        fields->m_content = QString::fromStdString(found.text());
+        fields->m_contentType = ScanResult::GS1;
+        break;
+    case ZXing::ContentType::ISO15434:
+        fields->m_content = QString::fromStdString(found.text());
+        fields->m_contentType = ScanResult::ISO15434;
+        break;
+    case ZXing::ContentType::Binary:
+        if (readsAsText(bytes)) {
+            fields->m_content = QString::fromUtf8(bytes);
+            fields->m_contentType = ScanResult::Text;
+        } else {
+            fields->m_content = bytes;
+            fields->m_contentType = ScanResult::Binary;
+        }
+        break;
+    case ZXing::ContentType::Mixed:
+        fields->m_content = bytes;
+        fields->m_contentType = ScanResult::Mixed;
+        break;
+    case ZXing::ContentType::UnknownECI:
+        fields->m_content = bytes;
+        fields->m_contentType = ScanResult::UnknownECI;
+        break;
+    }
+    // A DataBar symbol holds the GTIN of application identifier 01, which zxing-cpp 1.4 gives
+    // as text without the identifier; its element string has it.
+    if (found.format() == ZXing::BarcodeFormat::DataBar && fields->m_contentType == ScanResult::Text
+        && fields->m_content.toString().size() == 14) {
+        fields->m_content = QString(QLatin1String("01") + fields->m_content.toString());
+        fields->m_contentType = ScanResult::GS1;
+    }
+    if (fields->m_contentType == ScanResult::GS1)
+        fields->m_gs1HumanReadable = gs1HumanReadable(fields->m_content.toString());
+}
+
+// Where the reader's view lies in the image it was taken from, to bring positions back.
+struct Placement {
+    int left = 0;     // of the region read, in image pixels
+    int top = 0;
+    int width = 0;    // of the region read, in image pixels
+    int scale = 1;    // image pixels per view pixel
+    bool mirrored = false;
+
+    QPoint toImage(const ZXing::PointI &point) const
+    {
+        // Mirrored views are read for symbols located by module edges only: edge x of the view
+        // is edge width - x of the region.
+        const int x = mirrored ? width - point.x * scale : point.x * scale;
+        return QPoint(left + x, top + point.y * scale);
+    }
+};
+
+// zxing-cpp 1.4 reads mirrored QR Code and Data Matrix symbols itself, but gives their corners
+// in the order of an unmirrored symbol's, each reader its own way; these are the symbol's own.
+QPolygon ownCorners(const QPolygon &corners, ZXing::BarcodeFormat format)
+{
+    if (format == ZXing::BarcodeFormat::QRCode)
+        return QPolygon({corners[0], corners[3], corners[2], corners[1]});
+    if (format == ZXing::BarcodeFormat::DataMatrix)
+        return QPolygon({corners[2], corners[1], corners[0], corners[3]});
+    return corners;
+}
+
+// The reader's own measure (Quadrilateral::orientation), taken again from the corners in the
+// frame, so that it holds for mirrored symbols and views too: the direction from the middle of
+// the left edge to the middle of the right edge.
+int orientationOf(const QPolygon &corners)
+{
+    const QPoint centreLine = corners[1] + corners[2] - corners[0] - corners[3];
+    if (centreLine.isNull())
+        return 0;
+    return int(std::lround(std::atan2(centreLine.y(), centreLine.x()) * 180 / M_PI));
+}
+
+ScanResult toScanResult(const ZXing::Result &found, const Placement &placement)
+{
+    ScanResultPrivate fields;
+    fillContent(found, &fields);
+    for (const ZXing::PointI &point : found.position())
+        fields.m_corners << placement.toImage(point);
+    if (found.isMirrored())
+        fields.m_corners = ownCorners(fields.m_corners, found.format());
+    fields.m_boundingRect = boundingRect(fields.m_corners, found.format());
+    fields.m_format = toFormat(found.format());
+    fields.m_orientation = orientationOf(fields.m_corners);
+    fields.m_symbologyIdentifier = QString::fromStdString(found.symbologyIdentifier());
+    return ScanResultPrivate::create(fields);
+}
+
+ZXing::Binarizer binarizerOf(ScanOptions::Binarizer binarizer)
+{
+    switch (binarizer) {
+    case ScanOptions::Binarizer::GlobalHistogram: return ZXing::Binarizer::GlobalHistogram;
+    case ScanOptions::Binarizer::FixedThreshold: return ZXing::Binarizer::FixedThreshold;
+    case ScanOptions::Binarizer::LocalAverage: break;
+    }
+    return ZXing::Binarizer::LocalAverage;
+}
+
+ZXing::DecodeHints hintsFor(Format::BarcodeFormats formats, const ScanOptions &options, bool tryHarder)
 {
     ZXing::DecodeHints hints;
-    hints.setFormats(toZXing(formats));
-    if (pairedRows)
-        hints.setMinLineCount(1).setMaxNumberOfSymbols(1);
-    return ZXing::ReadBarcode(view, hints);
+    hints.setFormats(toZXing(formats))
+        .setTryHarder(tryHarder)
+        .setTryRotate(options.tryRotate)
+        .setTryDownscale(options.tryDownscale)
+        .setTryCode39ExtendedMode(options.code39FullAscii)
+        .setBinarizer(binarizerOf(options.binarizer))
+        .setMaxNumberOfSymbols(uint8_t(qBound(1, options.maxSymbols, 255)));
+    return hints;
+}
+
+// The region of interest in image pixels; the whole image for an empty region.
+QRect regionOf(const ReaderImage &image, const QRectF &region)
+{
+    const QRect whole(0, 0, image.width, image.height);
+    if (region.isEmpty())
+        return whole;
+    const QRectF scaled(region.x() * image.width, region.y() * image.height, region.width() * image.width,
+                        region.height() * image.height);
+    return scaled.toAlignedRect() & whole;
+}
+
+// Luminance of the region's pixels, light and dark swapped, into scratch.
+ZXing::ImageView invertedCopy(const ZXing::ImageView &region, std::vector<uchar> *scratch)
+{
+    const int width = region.width(), height = region.height();
+    scratch->resize(size_t(width) * size_t(height));
+    const ZXing::ImageFormat format = region.format();
+    const bool lum = format == ZXing::ImageFormat::Lum;
+    const int red = ZXing::RedIndex(format), green = ZXing::GreenIndex(format), blue = ZXing::BlueIndex(format);
+    uchar *out = scratch->data();
+    for (int y = 0; y < height; ++y) {
+        const uchar *pixel = region.data(0, y);
+        for (int x = 0; x < width; ++x, pixel += region.pixStride())
+            *out++ = uchar(255 - (lum ? pixel[0] : ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue])));
+    }
+    return ZXing::ImageView(scratch->data(), width, height, ZXing::ImageFormat::Lum);
+}
+
+// Application identifiers by their first two digits, from the GS1 General Specifications
+// (figure 3.2-1 and the table of element strings with predefined length): how many digits the
+// identifier has, and the length of the whole element string when the prefix fixes it (0 for
+// data of variable length, ended by GS or the end). Prefixes that no identifier uses are 0.
+struct AiPrefix {
+    quint8 aiDigits;
+    quint8 fixedLength;
+};
+constexpr AiPrefix AiPrefixes[100] = {
+    {2, 20}, {2, 16}, {2, 16}, {2, 16}, {2, 18}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 00-09
+    {2, 0},  {2, 8},  {2, 8},  {2, 8},  {2, 8},  {2, 8}, {2, 8}, {2, 8}, {2, 8}, {2, 8},   // 10-19
+    {2, 4},  {2, 0},  {2, 0},  {3, 0},  {3, 0},  {3, 0}, {3, 0}, {0, 0}, {0, 0}, {0, 0},   // 20-29
+    {2, 0},  {4, 10}, {4, 10}, {4, 10}, {4, 10}, {4, 10}, {4, 10}, {2, 0}, {0, 0}, {4, 0}, // 30-39
+    {3, 0},  {3, 16}, {3, 0},  {4, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 40-49
+    {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 50-59
+    {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 60-69
+    {4, 0},  {3, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 70-79
+    {4, 0},  {4, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 80-89
+    {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0}, {2, 0}, {2, 0}, {2, 0}, {2, 0},   // 90-99
+};
+static_assert(sizeof(AiPrefixes) / sizeof(AiPrefixes[0]) == 100, "one row per two-digit prefix");
+
+constexpr QChar GroupSeparator(0x1d);
+
+bool allDigits(const QStringRef &digits)
+{
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return !digits.isEmpty();
+}
+
+// One view of the region, as strategy says, with where it lies; false when the strategy has
+// nothing to read.
+bool viewFor(const ZXing::ImageView &region, const QRect &placed, Strategy strategy, std::vector<uchar> *scratch,
+             ZXing::ImageView *view, Placement *placement)
+{
+    placement->left = placed.left();
+    placement->top = placed.top();
+    placement->width = placed.width();
+    switch (strategy) {
+    case Strategy::Inverted:
+        *view = invertedCopy(region, scratch);
+        return true;
+    case Strategy::Mirrored:
+        // The last pixel of each row first: no copy, only a negative pixel stride.
+        *view = ZXing::ImageView(region.data(region.width() - 1, 0), region.width(), region.height(),
+                                 region.format(), region.rowStride(), -region.pixStride());
+        placement->mirrored = true;
+        return true;
+    case Strategy::HalfSize:
+        if (region.width() < 2 || region.height() < 2)
+            return false;
+        *view = region.subsampled(2);
+        placement->scale = 2;
+        return true;
+    case Strategy::Plain:
+    case Strategy::OtherBinarizer:
+    case Strategy::PairedRows:
+        break;
+    }
+    *view = region;
+    return true;
 }
 
 } // namespace
@@ -146,27 +371,118 @@ Format::BarcodeFormats searched(Format::BarcodeFormats formats)
     return formats ? formats & EveryFormat : EveryFormat;
 }
 
-ScanResult read(const ReaderImage &image, Format::BarcodeFormats formats)
+QVector<Strategy> extraStrategies(Format::BarcodeFormats formats, const ScanOptions &options)
+{
+    const Format::BarcodeFormats wanted = searched(formats);
+    QVector<Strategy> strategies;
+    if (!wanted)
+        return strategies;
+    const bool others = wanted & ~PairedRows;
+    if (others && options.tryInvert)
+        strategies << Strategy::Inverted;
+    if ((wanted & TwoDimensional) && options.tryMirror)
+        strategies << Strategy::Mirrored;
+    if (others)
+        strategies << Strategy::OtherBinarizer << Strategy::HalfSize;
+    // Without other formats the plain view reads DataBar with full effort already.
+    if (others && (wanted & PairedRows))
+        strategies << Strategy::PairedRows;
+    return strategies;
+}
+
+QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats, const ScanOptions &options,
+                       Strategy strategy, std::vector<uchar> *scratch)
 {
     const Format::BarcodeFormats wanted = searched(formats);
     // Never hand the reader an empty set: it would search everything, Micro QR included.
     if (!wanted || !image.firstRow || image.width <= 0 || image.height <= 0)
-        return ScanResult();
-    const ZXing::ImageView view(image.firstRow, image.width, image.height, imageFormat(image.components),
-                                image.rowStride, image.pixelStride);
+        return {};
+    const QRect placed = regionOf(image, options.regionOfInterest);
+    if (placed.isEmpty())
+        return {};
+    const ZXing::ImageView whole(image.firstRow, image.width, image.height, imageFormat(image.components),
+                                 image.rowStride, image.pixelStride);
+    const ZXing::ImageView region = whole.cropped(placed.left(), placed.top(), placed.width(), placed.height());
+    ZXing::ImageView view = region;
+    Placement placement;
+    if (!viewFor(region, placed, strategy, scratch, &view, &placement))
+        return {};
+
+    // Other than the plain view and the half-size one (a quarter of the pixels), a video frame
+    // gets a quick look; the next frames bring more.
+    const bool tryHarder = options.tryHarder
+        && (strategy == Strategy::Plain || strategy == Strategy::HalfSize || options.stillImage);
+    Format::BarcodeFormats readFormats = strategy == Strategy::PairedRows ? Format::BarcodeFormats()
+                                                                          : wanted & ~PairedRows;
+    if (strategy == Strategy::Mirrored)
+        readFormats &= TwoDimensional;
+    ScanOptions viewOptions = options;
+    if (strategy == Strategy::OtherBinarizer) {
+        viewOptions.binarizer = options.binarizer == ScanOptions::Binarizer::GlobalHistogram
+            ? ScanOptions::Binarizer::LocalAverage
+            : ScanOptions::Binarizer::GlobalHistogram;
+    }
     // An exception cannot cross the event loop; it costs this frame, not the application.
     try {
-        ZXing::Result found;
-        if (const Format::BarcodeFormats others = wanted & ~PairedRows)
-            found = readOnce(view, others, false);
-        if (!found.isValid() && (wanted & PairedRows))
-            found = readOnce(view, wanted & PairedRows, true);
-        if (!found.isValid())
-            return ScanResult();
-        return ScanResultPrivate::create(content(found), boundingRect(found), toFormat(found.format()));
+        QList<ScanResult> results;
+        if (readFormats) {
+            for (const ZXing::Result &found : ZXing::ReadBarcodes(view, hintsFor(readFormats, viewOptions, tryHarder))) {
+                if (found.isValid())
+                    results << toScanResult(found, placement);
+            }
+        }
+        // DataBar in a pass of its own, stopping at its first read. The plain view of a video
+        // frame gives it a quick look, unless nothing else is searched: with the reader's full
+        // effort it costs a third of a read, which PairedRows spends on frames without a symbol.
+        const bool pairedRows = strategy == Strategy::PairedRows || (strategy == Strategy::Plain && results.isEmpty());
+        if (pairedRows && (wanted & PairedRows)) {
+            const bool fullEffort = strategy == Strategy::PairedRows || !readFormats || options.stillImage;
+            ZXing::DecodeHints hints = hintsFor(wanted & PairedRows, viewOptions, options.tryHarder && fullEffort);
+            hints.setMinLineCount(1).setMaxNumberOfSymbols(1);
+            const ZXing::Result found = ZXing::ReadBarcode(view, hints);
+            if (found.isValid())
+                results << toScanResult(found, placement);
+        }
+        return results;
     } catch (const std::exception &) {
-        return ScanResult();
+        return {};
     }
+}
+
+ScanResult read(const ReaderImage &image, Format::BarcodeFormats formats)
+{
+    std::vector<uchar> scratch;
+    const QList<ScanResult> results = read(image, formats, ScanOptions(), Strategy::Plain, &scratch);
+    return results.isEmpty() ? ScanResult() : results.first();
+}
+
+QString gs1HumanReadable(const QString &text)
+{
+    QString readable;
+    int at = 0;
+    while (at < text.size()) {
+        const QStringRef prefix = text.midRef(at, 2);
+        if (prefix.size() < 2 || !allDigits(prefix))
+            return QString();
+        const AiPrefix &row = AiPrefixes[prefix.toInt()];
+        const QStringRef ai = text.midRef(at, row.aiDigits);
+        if (!row.aiDigits || ai.size() < row.aiDigits || !allDigits(ai))
+            return QString();
+        int end = row.fixedLength ? at + row.fixedLength : text.indexOf(GroupSeparator, at);
+        if (end < 0)
+            end = text.size();
+        if (end > text.size() || end <= at + row.aiDigits)
+            return QString();
+        const QStringRef data = text.midRef(at + row.aiDigits, end - at - row.aiDigits);
+        if (data.contains(GroupSeparator))
+            return QString();
+        readable += QLatin1Char('(') + ai + QLatin1Char(')') + data;
+        at = end;
+        // A separator may follow fixed-length data too.
+        if (at < text.size() && text.at(at) == GroupSeparator)
+            ++at;
+    }
+    return readable;
 }
 
 Decoding decode(const ReaderImage &image, ZXing::BarcodeFormats formats)

@@ -4,12 +4,16 @@
 #include "linvarscanner_export.h"
 #include "format.h"
 #include "readerimage_p.h"
+#include "scanoptions.h"
 #include "scanresult.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QPoint>
 #include <QVector>
 #include <QString>
+
+#include <vector>
 
 // The reader's types, declared so that this header needs none of its headers.
 namespace ZXing {
@@ -36,9 +40,38 @@ LINVARSCANNER_AUTOTEST_EXPORT Format::BarcodeFormat toFormat(ZXing::BarcodeForma
 // and only the bits that name a format otherwise, so a set of unknown bits searches nothing.
 LINVARSCANNER_AUTOTEST_EXPORT Format::BarcodeFormats searched(Format::BarcodeFormats formats);
 
-// Reads the first symbol of formats (as searched() takes them) in image; an empty result when
-// there is none or the reader fails.
+// Ways of looking at a frame. Plain is the frame as it is; the others are tried when it shows
+// nothing, since each costs about another read.
+enum class Strategy {
+    Plain,          // the frame (DataBar with a quick look only)
+    Inverted,       // light and dark swapped, for light symbols on dark ground
+    Mirrored,       // flipped left to right, for two-dimensional symbols seen from behind
+    OtherBinarizer, // the binarizer not chosen (local average and global histogram swapped)
+    HalfSize,       // every second pixel of every second row, for blurred or large symbols
+    PairedRows,     // DataBar with the reader's full effort
+};
+
+// The strategies after Plain that can find something more for formats and options, in the
+// order the scanner tries them.
+LINVARSCANNER_AUTOTEST_EXPORT QVector<Strategy> extraStrategies(Format::BarcodeFormats formats,
+                                                                const ScanOptions &options);
+
+// Reads up to options.maxSymbols symbols of formats (as searched() takes them) in the region of
+// interest of image, seen as strategy says; positions are in image's coordinates. Empty when
+// there is none or the reader fails. scratch holds the luminance copy that some strategies
+// read; it keeps its allocation from call to call. Other than Plain and HalfSize, strategies
+// look closer only when options.stillImage asks for it, so that a video frame costs little more.
+LINVARSCANNER_AUTOTEST_EXPORT QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
+                                                     const ScanOptions &options, Strategy strategy,
+                                                     std::vector<uchar> *scratch);
+
+// The first symbol of a plain read with the default options; an empty result when none.
 LINVARSCANNER_AUTOTEST_EXPORT ScanResult read(const ReaderImage &image, Format::BarcodeFormats formats);
+
+// GS1 element strings as people read them ("(01)09501101530003(10)AB"), from their
+// transmitted form (application identifiers and data, variable-length data ended by GS);
+// empty when text does not parse as element strings.
+LINVARSCANNER_AUTOTEST_EXPORT QString gs1HumanReadable(const QString &text);
 
 // The reader's whole answer, which the scanner's results leave in part aside; for the tests'
 // decoder, which checks generated symbols with it.

@@ -24,6 +24,9 @@ private slots:
     void toFormat();
     void searched_neverEmptyUnlessNothingIsNamed_data();
     void searched_neverEmptyUnlessNothingIsNamed();
+    void names_everyKeyBothWays();
+    void fromName_data();
+    void fromName();
 };
 
 namespace {
@@ -165,6 +168,44 @@ void TestFormat::searched_neverEmptyUnlessNothingIsNamed()
     QFETCH(int, formats);
     QFETCH(int, expected);
     QCOMPARE(int(ZXingReader::searched(Format::BarcodeFormats(formats))), expected);
+}
+
+// The names are the enumeration's keys, and every key comes back in any letter case.
+void TestFormat::names_everyKeyBothWays()
+{
+    const QMetaEnum keys = QMetaEnum::fromType<Format::BarcodeFormat>();
+    QCOMPARE(keys.keyCount(), 17);
+    for (int i = 0; i < keys.keyCount(); ++i) {
+        const auto format = Format::BarcodeFormat(keys.value(i));
+        const QString key = QLatin1String(keys.key(i));
+        QCOMPARE(Format::name(format), key);
+        QCOMPARE(Format::fromName(key), format);
+        QCOMPARE(Format::fromName(key.toLower()), format);
+        QCOMPARE(Format::fromName(key.toUpper()), format);
+    }
+    // Not a single key.
+    QCOMPARE(Format::name(Format::BarcodeFormat(int(Format::QRCode) | int(Format::Aztec))), QString());
+    QCOMPARE(Format::name(Format::BarcodeFormat(0x10000)), QString());
+}
+
+void TestFormat::fromName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("mixed case") << QStringLiteral("qrCODE") << int(Format::QRCode);
+    QTest::newRow("digits") << QStringLiteral("ean13") << int(Format::EAN13);
+    QTest::newRow("a longer name that starts alike") << QStringLiteral("DataBarExpanded") << int(Format::DataBarExpanded);
+    QTest::newRow("a prefix of a name") << QStringLiteral("DataBa") << int(Format::NoFormat);
+    QTest::newRow("spaces around") << QStringLiteral(" QRCode") << int(Format::NoFormat);
+    QTest::newRow("the reader's name for Micro QR") << QStringLiteral("MicroQRCode") << int(Format::NoFormat);
+    QTest::newRow("empty") << QString() << int(Format::NoFormat);
+}
+
+void TestFormat::fromName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, expected);
+    QCOMPARE(int(Format::fromName(name)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -35,6 +35,10 @@ void TestScanResult::metaObject_hasReadOnlyProperties()
         {"hasContent", "bool"}, {"content", "QVariant"},       {"hasText", "bool"},
         {"text", "QString"},    {"hasBinaryData", "bool"},     {"binaryData", "QByteArray"},
         {"format", "Linvar::Format::BarcodeFormat"},           {"boundingRect", "QRect"},
+        // Added after the first eight, which keep their places.
+        {"topLeft", "QPoint"}, {"topRight", "QPoint"}, {"bottomRight", "QPoint"}, {"bottomLeft", "QPoint"},
+        {"orientation", "int"}, {"symbologyIdentifier", "QString"},
+        {"contentType", "Linvar::ScanResult::ContentType"}, {"gs1HumanReadable", "QString"},
     };
     QCOMPARE(meta.propertyCount(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
@@ -49,6 +53,8 @@ void TestScanResult::metaObject_hasReadOnlyProperties()
     // The enum-typed property resolves through the Format namespace.
     QVERIFY(meta.property(6).isEnumType());
     QCOMPARE(meta.property(6).enumerator().name(), "BarcodeFormat");
+    QVERIFY(meta.property(14).isEnumType());
+    QCOMPARE(meta.property(14).enumerator().valueToKey(ScanResult::GS1), "GS1");
 
     const ScanResult result = ScanResultPrivate::create(QStringLiteral("hi"), QRect(1, 2, 3, 4), Format::QRCode);
     QCOMPARE(meta.property(3).readOnGadget(&result).toString(), QStringLiteral("hi"));

@@ -2,7 +2,6 @@
 #include "cli.h"
 
 #include <QJsonDocument>
-#include <QMetaEnum>
 
 namespace ScanOutput {
 
@@ -59,8 +58,8 @@ QString escaped(const QString &text)
 
 QString formatName(Linvar::Format::BarcodeFormat format)
 {
-    const char *key = QMetaEnum::fromType<Linvar::Format::BarcodeFormat>().valueToKey(format);
-    return format != Linvar::Format::NoFormat && key ? QLatin1String(key) : QStringLiteral("unknown");
+    const QString name = Linvar::Format::name(format);
+    return format != Linvar::Format::NoFormat && !name.isEmpty() ? name : QStringLiteral("unknown");
 }
 
 QStringList lines(const Linvar::ScanResult &result)
