@@ -301,7 +301,7 @@ static_assert(sizeof(AiPrefixes) / sizeof(AiPrefixes[0]) == 100, "one row per tw
 
 constexpr QChar GroupSeparator(0x1d);
 
-bool allDigits(const QStringRef &digits)
+bool allDigits(const QString &digits)
 {
     for (const QChar c : digits) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -461,11 +461,11 @@ QString gs1HumanReadable(const QString &text)
     QString readable;
     int at = 0;
     while (at < text.size()) {
-        const QStringRef prefix = text.midRef(at, 2);
+        const QString prefix = text.mid(at, 2);
         if (prefix.size() < 2 || !allDigits(prefix))
             return QString();
         const AiPrefix &row = AiPrefixes[prefix.toInt()];
-        const QStringRef ai = text.midRef(at, row.aiDigits);
+        const QString ai = text.mid(at, row.aiDigits);
         if (!row.aiDigits || ai.size() < row.aiDigits || !allDigits(ai))
             return QString();
         int end = row.fixedLength ? at + row.fixedLength : text.indexOf(GroupSeparator, at);
@@ -473,7 +473,7 @@ QString gs1HumanReadable(const QString &text)
             end = text.size();
         if (end > text.size() || end <= at + row.aiDigits)
             return QString();
-        const QStringRef data = text.midRef(at + row.aiDigits, end - at - row.aiDigits);
+        const QString data = text.mid(at + row.aiDigits, end - at - row.aiDigits);
         if (data.contains(GroupSeparator))
             return QString();
         readable += QLatin1Char('(') + ai + QLatin1Char(')') + data;

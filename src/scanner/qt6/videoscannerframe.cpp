@@ -60,6 +60,7 @@ VideoScannerFrame &VideoScannerFrame::operator=(const VideoScannerFrame &other)
     m_frameData = other.m_frameData;
     m_image = other.m_image;
     m_formats = other.m_formats;
+    m_options = other.m_options;
     m_verticallyFlipped = other.m_verticallyFlipped;
     m_frameDataSize = other.m_frameDataSize;
     m_frameDataBytesPerLine = other.m_frameDataBytesPerLine;
@@ -200,6 +201,16 @@ bool VideoScannerFrame::isVerticallyFlipped() const
 Format::BarcodeFormats VideoScannerFrame::formats() const
 {
     return m_formats;
+}
+
+ScanOptions VideoScannerFrame::options() const
+{
+    return m_options;
+}
+
+void VideoScannerFrame::setOptions(const ScanOptions &options)
+{
+    m_options = options;
 }
 
 } // namespace Linvar

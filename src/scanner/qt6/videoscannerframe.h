@@ -3,6 +3,7 @@
 
 #include "linvarscanner_export.h"
 #include "format.h"
+#include "scanoptions.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -57,12 +58,16 @@ public:
 
     bool isVerticallyFlipped() const;
     Format::BarcodeFormats formats() const;
+    // How the frame is read; the defaults unless the scanner set others when it arrived.
+    ScanOptions options() const;
+    void setOptions(const ScanOptions &options);
 
 private:
     QVideoFrame m_frame;
     const uchar *m_frameData = nullptr; // into the scanner's buffer, not owned
     QImage m_image;                      // Format_Grayscale8, or null
     Format::BarcodeFormats m_formats;
+    ScanOptions m_options;
     bool m_verticallyFlipped = false;
     int m_frameDataSize = 0;             // bytes at m_frameData
     int m_frameDataBytesPerLine = 0;     // the row stride the first plane had when it was copied
