@@ -9,7 +9,7 @@ namespace Linvar {
 
 class AbstractBarcode;
 
-// The symbologies createBarcode() knows; the values are stable.
+/// The symbologies createBarcode() knows; the values are stable.
 enum BarcodeType : qint32 {
     TypeNone = 0,
     TypeQRCode = 1,
@@ -27,7 +27,7 @@ enum BarcodeType : qint32 {
     TypeCodabar = 13,
 };
 
-// A new generator for type, owned by the caller, or nullptr for TypeNone and unknown values.
+/// A new generator for type, owned by the caller, or nullptr for TypeNone and unknown values.
 LINVAR_EXPORT AbstractBarcode *createBarcode(BarcodeType type);
 
 } // namespace Linvar

@@ -9,7 +9,7 @@
 
 namespace Linvar {
 
-// The symbologies the scanner searches for and reports, bit for bit equal to the reader's.
+/// The symbologies the scanner searches for and reports, bit for bit equal to the reader's.
 namespace Format {
 Q_NAMESPACE_EXPORT(LINVARSCANNER_EXPORT)
 
@@ -37,10 +37,10 @@ Q_ENUM_NS(BarcodeFormat)
 Q_DECLARE_FLAGS(BarcodeFormats, BarcodeFormat)
 Q_FLAG_NS(BarcodeFormats)
 
-// The key of format as the enumeration names it ("QRCode", "NoFormat"); empty for a value that
-// is not a single key.
+/// The key of format as the enumeration names it ("QRCode", "NoFormat"); empty for a value that
+/// is not a single key.
 LINVARSCANNER_EXPORT QString name(BarcodeFormat format);
-// The format named name, in any letter case ("qrcode", "EAN13"); NoFormat for any other name.
+/// The format named name, in any letter case ("qrcode", "EAN13"); NoFormat for any other name.
 LINVARSCANNER_EXPORT BarcodeFormat fromName(const QString &name);
 
 } // namespace Format

@@ -17,8 +17,8 @@ namespace Linvar {
 
 class ScanResultPrivate;
 
-// What one scanned frame yielded: the content, the symbology and where the symbol lies.
-// Read-only and implicitly shared, so copies may travel between threads.
+/// What one scanned frame yielded: the content, the symbology and where the symbol lies.
+/// Read-only and implicitly shared, so copies may travel between threads.
 class LINVARSCANNER_EXPORT ScanResult
 {
     Q_GADGET
@@ -40,15 +40,15 @@ class LINVARSCANNER_EXPORT ScanResult
     Q_PROPERTY(QString gs1HumanReadable READ gs1HumanReadable)
 
 public:
-    // What the content holds, as the reader classifies it.
+    /// What the content holds, as the reader classifies it.
     enum ContentType {
-        NoContent,  // nothing was found
-        Text,       // text, control characters of text and data carriers included
-        Binary,     // bytes that are not text
-        Mixed,      // text and binary segments together (given as bytes)
-        GS1,        // GS1 element strings, separated by GS (0x1d); given as text
-        ISO15434,   // an ISO/IEC 15434 message ("[)>" RS ...); given as text
-        UnknownECI, // in a character set the reader does not know (given as bytes)
+        NoContent,  ///< nothing was found
+        Text,       ///< text, control characters of text and data carriers included
+        Binary,     ///< bytes that are not text
+        Mixed,      ///< text and binary segments together (given as bytes)
+        GS1,        ///< GS1 element strings, separated by GS (0x1d); given as text
+        ISO15434,   ///< an ISO/IEC 15434 message ("[)>" RS ...); given as text
+        UnknownECI, ///< in a character set the reader does not know (given as bytes)
     };
     Q_ENUM(ContentType)
 
@@ -60,32 +60,32 @@ public:
     bool operator==(const ScanResult &other) const;
 
     bool hasContent() const;
-    // Null, a QString for text or a QByteArray for binary data.
+    /// Null, a QString for text or a QByteArray for binary data.
     QVariant content() const;
     bool hasText() const;
     QString text() const;
     bool hasBinaryData() const;
     QByteArray binaryData() const;
     Format::BarcodeFormat format() const;
-    // In frame pixels, origin at the top-left corner as displayed; null when nothing was found.
+    /// In frame pixels, origin at the top-left corner as displayed; null when nothing was found.
     QRect boundingRect() const;
 
-    // The symbol's own corners as the reader locates them, in the coordinates of boundingRect;
-    // a mirrored symbol's come in counter-clockwise order. (0, 0) when nothing was found.
+    /// The symbol's own corners as the reader locates them, in the coordinates of boundingRect;
+    /// a mirrored symbol's come in counter-clockwise order. (0, 0) when nothing was found.
     QPoint topLeft() const;
     QPoint topRight() const;
     QPoint bottomRight() const;
     QPoint bottomLeft() const;
-    // The four corners from top-left on; empty when nothing was found.
+    /// The four corners from top-left on; empty when nothing was found.
     QPolygon corners() const;
-    // The direction from the symbol's left edge to its right edge, in degrees clockwise from
-    // the frame's x axis as displayed (-180 to 180).
+    /// The direction from the symbol's left edge to its right edge, in degrees clockwise from
+    /// the frame's x axis as displayed (-180 to 180).
     int orientation() const;
-    // The AIM symbology identifier ("]Q1", "]C1", "]d2", ...), empty when nothing was found.
+    /// The AIM symbology identifier ("]Q1", "]C1", "]d2", ...), empty when nothing was found.
     QString symbologyIdentifier() const;
     ContentType contentType() const;
-    // For GS1 content, its element strings as people read them: "(01)09501101530003(10)AB";
-    // empty for other content or element strings that do not parse.
+    /// For GS1 content, its element strings as people read them: "(01)09501101530003(10)AB";
+    /// empty for other content or element strings that do not parse.
     QString gs1HumanReadable() const;
 
 private:

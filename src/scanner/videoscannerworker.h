@@ -13,7 +13,7 @@
 
 namespace Linvar {
 
-// The scanner thread: an event loop that delivers the worker's queued scans.
+/// The scanner thread: an event loop that delivers the worker's queued scans.
 class LINVARSCANNER_EXPORT VideoScannerThread : public QThread
 {
 protected:
@@ -22,7 +22,7 @@ protected:
 
 class VideoScannerWorkerPrivate;
 
-// Reads one frame at a time on the scanner thread and answers every frame with one result.
+/// Reads one frame at a time on the scanner thread and answers every frame with one result.
 class LINVARSCANNER_EXPORT VideoScannerWorker : public QObject
 {
     Q_OBJECT
@@ -32,20 +32,20 @@ public:
     ~VideoScannerWorker() override;
 
 Q_SIGNALS:
-    // Emitted on the pipeline thread; queued to slotScanFrame, which copies the frame.
+    /// Emitted on the pipeline thread; queued to slotScanFrame, which copies the frame.
     void scanFrameRequest(const VideoScannerFrame &frame);
-    // Emitted on the scanner thread once per frame, empty when nothing was found; the first of
-    // the frame's results.
+    /// Emitted on the scanner thread once per frame, empty when nothing was found; the first of
+    /// the frame's results.
     void result(const Linvar::ScanResult &result);
-    // Emitted on the scanner thread once per frame, right before result: every symbol found,
-    // up to the frame's maximum, empty when none was.
+    /// Emitted on the scanner thread once per frame, right before result: every symbol found,
+    /// up to the frame's maximum, empty when none was.
     void resultsReady(const QList<Linvar::ScanResult> &results);
 
 public Q_SLOTS:
     void slotScanFrame(VideoScannerFrame frame);
 
 private:
-    // What the worker keeps from frame to frame: only the scanner thread touches it.
+    /// What the worker keeps from frame to frame: only the scanner thread touches it.
     std::unique_ptr<VideoScannerWorkerPrivate> d;
 };
 

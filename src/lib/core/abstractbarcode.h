@@ -18,16 +18,16 @@ namespace Linvar {
 
 class AbstractBarcodePrivate;
 
-// Base of every generator: holds the content, the colours and a cached image with one pixel
-// per module, and scales that image by whole factors.
+/// Base of every generator: holds the content, the colours and a cached image with one pixel
+/// per module, and scales that image by whole factors.
 class LINVAR_EXPORT AbstractBarcode
 {
 public:
-    // How the symbol scales and which size hints apply.
+    /// How the symbol scales and which size hints apply.
     enum Dimensions : quint8 {
-        DimensionsUnset = 0, // no size hints
-        DimensionsOneD = 1,  // linear: both axes scale independently
-        DimensionsTwoD = 2,  // matrix: both axes scale by the same factor
+        DimensionsUnset = 0, ///< no size hints
+        DimensionsOneD = 1,  ///< linear: both axes scale independently
+        DimensionsTwoD = 2,  ///< matrix: both axes scale by the same factor
     };
 
     AbstractBarcode();
@@ -46,58 +46,58 @@ public:
 
     Dimensions dimensions() const;
 
-    // The largest whole-factor enlargement of the symbol that fits into size, or a null image.
+    /// The largest whole-factor enlargement of the symbol that fits into size, or a null image.
     QImage toImage(const QSizeF &size);
     QSizeF trueMinimumSize() const;
     QSizeF minimumSize() const;
     QSizeF preferredSize(qreal devicePixelRatio) const;
-    // Accepted for source compatibility; no size depends on it.
+    /// Accepted for source compatibility; no size depends on it.
     void setMinimumSize(const QSizeF &size);
 
-    // Why the content gave no symbol, in one sentence; empty while the symbol is valid, when
-    // there is no content, or when the generator gave no reason.
+    /// Why the content gave no symbol, in one sentence; empty while the symbol is valid, when
+    /// there is no content, or when the generator gave no reason.
     QString errorString() const;
 
-    // Paints the symbol into target on any painter (an image, a printer, a PDF or SVG writer):
-    // every run of equal modules one exact rectangle in its colour, without antialiasing. A
-    // two-dimensional symbol is scaled by one factor, the largest that fits, and centred; a
-    // linear one fills target, each axis scaled apart, its text (see showText) taking one line of
-    // textFont() at the bottom. The background is filled first (nothing when transparent) and
-    // the other colours are laid over it. Sizes are the device's pixels. Nothing is painted
-    // without a symbol.
+    /// Paints the symbol into target on any painter (an image, a printer, a PDF or SVG writer):
+    /// every run of equal modules one exact rectangle in its colour, without antialiasing. A
+    /// two-dimensional symbol is scaled by one factor, the largest that fits, and centred; a
+    /// linear one fills target, each axis scaled apart, its text (see showText) taking one line of
+    /// textFont() at the bottom. The background is filled first (nothing when transparent) and
+    /// the other colours are laid over it. Sizes are the device's pixels. Nothing is painted
+    /// without a symbol.
     void paint(QPainter *painter, const QRectF &target);
-    // The same drawing as an SVG document of size user units (as paint() would fill it; a
-    // two-dimensional document is as large as its symbol). One path per colour, fill-opacity
-    // for translucent ones, the background a rectangle unless transparent. An invalid size gives
-    // one unit a module for two-dimensional symbols and the preferred size (plus the text line)
-    // for linear ones. Empty without a symbol.
+    /// The same drawing as an SVG document of size user units (as paint() would fill it; a
+    /// two-dimensional document is as large as its symbol). One path per colour, fill-opacity
+    /// for translucent ones, the background a rectangle unless transparent. An invalid size gives
+    /// one unit a module for two-dimensional symbols and the preferred size (plus the text line)
+    /// for linear ones. Empty without a symbol.
     QByteArray toSvg(const QSizeF &size = QSizeF());
 
-    // Human-readable text under the bars of Code 39, Code 93, Code 128 (the content, centred)
-    // and EAN-13 (the digits in their groups, guard bars extended) in toImage(), paint() and
-    // toSvg(); off by default. Other symbologies have none; for them it changes nothing. In
-    // toImage() the text takes one line of textFont() at the bottom of the requested height.
+    /// Human-readable text under the bars of Code 39, Code 93, Code 128 (the content, centred)
+    /// and EAN-13 (the digits in their groups, guard bars extended) in toImage(), paint() and
+    /// toSvg(); off by default. Other symbologies have none; for them it changes nothing. In
+    /// toImage() the text takes one line of textFont() at the bottom of the requested height.
     bool showText() const;
     void setShowText(bool show);
-    // The text's font; by default the application's font family at 10 points. Point sizes count
-    // at 96 dots an inch for images and SVG, at the device's resolution in paint().
+    /// The text's font; by default the application's font family at 10 points. Point sizes count
+    /// at 96 dots an inch for images and SVG, at the device's resolution in paint().
     QFont textFont() const;
     void setTextFont(const QFont &font);
 
-    // Quiet zone in modules on each side (left and right for linear symbols), 0 to
-    // MaxQuietZone; -1, the default, keeps the symbology's own (10 for Code 39/93/128, 11 and
-    // 7 for EAN-13, 4 for QR Code, 2 for Data Matrix and PDF417, none for Aztec). Other values
-    // are ignored.
+    /// Quiet zone in modules on each side (left and right for linear symbols), 0 to
+    /// MaxQuietZone; -1, the default, keeps the symbology's own (10 for Code 39/93/128, 11 and
+    /// 7 for EAN-13, 4 for QR Code, 2 for Data Matrix and PDF417, none for Aztec). Other values
+    /// are ignored.
     int quietZone() const;
     void setQuietZone(int modules);
-    // Rows of the cache image of a linear symbol, 1 (the default) to MaxBarHeight; other values
-    // are ignored, and two-dimensional symbols are left as they are.
+    /// Rows of the cache image of a linear symbol, 1 (the default) to MaxBarHeight; other values
+    /// are ignored, and two-dimensional symbols are left as they are.
     int barHeight() const;
     void setBarHeight(int rows);
-    // GS1 mode: the content is GS1 element strings written as "(01)09501101530003(10)AB",
-    // checked against the known application identifiers and encoded after FNC1 in first
-    // position, with FNC1 after each variable-length field. Refused with a reason by
-    // symbologies that have no GS1 mode.
+    /// GS1 mode: the content is GS1 element strings written as "(01)09501101530003(10)AB",
+    /// checked against the known application identifiers and encoded after FNC1 in first
+    /// position, with FNC1 after each variable-length field. Refused with a reason by
+    /// symbologies that have no GS1 mode.
     bool isGs1() const;
     void setGs1(bool gs1);
 
@@ -105,26 +105,26 @@ public:
     static constexpr int MaxBarHeight = 1000;
 
 protected:
-    // Encodes the content into an image with one pixel per module (quiet zone included), or
-    // returns a null image when the content cannot be encoded. size is always (-1, -1).
+    /// Encodes the content into an image with one pixel per module (quiet zone included), or
+    /// returns a null image when the content cannot be encoded. size is always (-1, -1).
     virtual QImage paintImage(const QSizeF &size) = 0;
 
-    // Called by paintImage before it returns a null image: the reason errorString() gives. The
-    // refusal is then final for this content, colours and settings: it is not painted again.
+    /// Called by paintImage before it returns a null image: the reason errorString() gives. The
+    /// refusal is then final for this content, colours and settings: it is not painted again.
     void setErrorString(const QString &reason);
-    // Drops the cached image and a remembered failure, for settings of a subclass that change
-    // the symbol.
+    /// Drops the cached image and a remembered failure, for settings of a subclass that change
+    /// the symbol.
     void invalidate();
-    // Pixels a module (across, for linear symbols) that preferredSize() gives below a device
-    // pixel ratio of 2; from 2 on, half of it (at least 1). The default is 2 for linear and 4
-    // for two-dimensional symbols; a symbology whose modules are not square calls this in its
-    // constructor.
+    /// Pixels a module (across, for linear symbols) that preferredSize() gives below a device
+    /// pixel ratio of 2; from 2 on, half of it (at least 1). The default is 2 for linear and 4
+    /// for two-dimensional symbols; a symbology whose modules are not square calls this in its
+    /// constructor.
     void setPreferredModuleFactor(int factor);
-    // The quiet zone paintImage draws, in pixels of the cache image (left, top, right, bottom),
-    // so that setQuietZone() can replace it; no margins by default.
+    /// The quiet zone paintImage draws, in pixels of the cache image (left, top, right, bottom),
+    /// so that setQuietZone() can replace it; no margins by default.
     void setDefaultQuietZone(const QMargins &margins);
-    // Called by the constructor of a symbology that encodes GS1 content (FNC1 in first
-    // position); the others refuse GS1 mode.
+    /// Called by the constructor of a symbology that encodes GS1 content (FNC1 in first
+    /// position); the others refuse GS1 mode.
     void setGs1Supported();
 
 private:

@@ -7,18 +7,18 @@ namespace Linvar {
 
 class DataMatrixBarcodePrivate;
 
-// Data Matrix, encoded and sized by libdmtx, with a margin of two modules. Contents longer than
-// 1200 characters (or bytes) are refused. Text beyond ASCII is written as UTF-8 without an ECI,
-// which libdmtx cannot write.
+/// Data Matrix, encoded and sized by libdmtx, with a margin of two modules. Contents longer than
+/// 1200 characters (or bytes) are refused. Text beyond ASCII is written as UTF-8 without an ECI,
+/// which libdmtx cannot write.
 class LINVAR_EXPORT DataMatrixBarcode : public AbstractBarcode
 {
 public:
-    // Which of the symbol sizes libdmtx may choose from; the smallest of them that holds the
-    // content is taken.
+    /// Which of the symbol sizes libdmtx may choose from; the smallest of them that holds the
+    /// content is taken.
     enum Shape : quint8 {
-        ShapeSquare = 0,      // 10 × 10 to 144 × 144, the default
-        ShapeRectangular = 1, // 8 × 18 to 16 × 48; longer content is refused
-        ShapeAutomatic = 2,   // square or rectangular, whichever is smaller
+        ShapeSquare = 0,      ///< 10 × 10 to 144 × 144, the default
+        ShapeRectangular = 1, ///< 8 × 18 to 16 × 48; longer content is refused
+        ShapeAutomatic = 2,   ///< square or rectangular, whichever is smaller
     };
 
     DataMatrixBarcode();

@@ -5,8 +5,8 @@
 
 namespace Linvar {
 
-// EAN-8 from 7 digits (the check digit is added) or 8 (the check digit is verified), with
-// quiet zones of 7 modules on both sides. Anything else is refused with a reason.
+/// EAN-8 from 7 digits (the check digit is added) or 8 (the check digit is verified), with
+/// quiet zones of 7 modules on both sides. Anything else is refused with a reason.
 class LINVAR_EXPORT Ean8Barcode : public ZXingOneDBarcode
 {
 public:

@@ -7,17 +7,17 @@ namespace Linvar {
 
 class Pdf417BarcodePrivate;
 
-// PDF417, encoded by the zxing-cpp writer at its smallest scale with a margin of two elements.
-// Bytes are encoded as binary; text beyond Latin-1 as UTF-8, marked by an ECI. Content longer
-// than 2710 characters (the most a symbol holds) is refused.
+/// PDF417, encoded by the zxing-cpp writer at its smallest scale with a margin of two elements.
+/// Bytes are encoded as binary; text beyond Latin-1 as UTF-8, marked by an ECI. Content longer
+/// than 2710 characters (the most a symbol holds) is refused.
 class LINVAR_EXPORT Pdf417Barcode : public AbstractBarcode
 {
 public:
     Pdf417Barcode();
     ~Pdf417Barcode() override;
 
-    // The error-correction level, 0 to 8 (2 to 512 check words); -1, the default, leaves the
-    // choice to the writer. Other values are ignored.
+    /// The error-correction level, 0 to 8 (2 to 512 check words); -1, the default, leaves the
+    /// choice to the writer. Other values are ignored.
     int errorCorrectionLevel() const;
     void setErrorCorrectionLevel(int level);
 

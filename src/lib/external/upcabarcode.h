@@ -5,8 +5,8 @@
 
 namespace Linvar {
 
-// UPC-A from 11 digits (the check digit is added) or 12 (the check digit is verified), with
-// quiet zones of 9 modules on both sides. Anything else is refused with a reason.
+/// UPC-A from 11 digits (the check digit is added) or 12 (the check digit is verified), with
+/// quiet zones of 9 modules on both sides. Anything else is refused with a reason.
 class LINVAR_EXPORT UpcABarcode : public ZXingOneDBarcode
 {
 public:

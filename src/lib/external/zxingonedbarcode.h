@@ -7,16 +7,16 @@ namespace Linvar {
 
 class ZXingOneDBarcodePrivate;
 
-// A linear symbology of the zxing-cpp writer, encoded at its smallest scale: one pixel a module,
-// one row, with the quiet zones its standard asks for. Content the writer refuses gives a null
-// image. The format is chosen by the library's subclasses, such as Ean13Barcode.
+/// A linear symbology of the zxing-cpp writer, encoded at its smallest scale: one pixel a module,
+/// one row, with the quiet zones its standard asks for. Content the writer refuses gives a null
+/// image. The format is chosen by the library's subclasses, such as Ean13Barcode.
 class LINVAR_EXPORT ZXingOneDBarcode : public AbstractBarcode
 {
 public:
     ~ZXingOneDBarcode() override;
 
 protected:
-    // Takes ownership of dd, which names the writer's format and the quiet zones.
+    /// Takes ownership of dd, which names the writer's format and the quiet zones.
     explicit ZXingOneDBarcode(ZXingOneDBarcodePrivate *dd);
     QImage paintImage(const QSizeF &size) override;
 

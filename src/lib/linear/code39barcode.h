@@ -5,9 +5,9 @@
 
 namespace Linvar {
 
-// Code 39 without check character: digits, upper-case letters, space and - . $ / + %.
-// Lower case is upper-cased. Content with any other character, or longer than 100000
-// characters, is refused: a null image, and errorString() names the reason.
+/// Code 39 without check character: digits, upper-case letters, space and - . $ / + %.
+/// Lower case is upper-cased. Content with any other character, or longer than 100000
+/// characters, is refused: a null image, and errorString() names the reason.
 class LINVAR_EXPORT Code39Barcode : public AbstractBarcode
 {
 public:
