@@ -7,7 +7,7 @@
 #include "bitvector.h"
 #include "code128barcode.h"
 #include "decoder.h"
-#include "linearrow.h"
+#include "rowstrings.h"
 
 using namespace Linvar;
 using LinearTest::cacheImage;

@@ -5,7 +5,7 @@
 #include "barcodefactory.h"
 #include "code39barcode.h"
 #include "decoder.h"
-#include "linearrow.h"
+#include "rowstrings.h"
 
 using namespace Linvar;
 using LinearTest::cacheImage;

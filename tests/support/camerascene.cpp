@@ -1,12 +1,6 @@
 #include "camerascene.h"
 
-// The frame builder of the Qt version built against.
-#if QT_VERSION_MAJOR >= 6
-#include "framebuilder6.h"
-namespace FrameBuilder = FrameBuilder6;
-#else
 #include "framebuilder.h"
-#endif
 
 #include "abstractbarcode.h"
 #include "barcodefactory.h"

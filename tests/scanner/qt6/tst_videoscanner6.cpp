@@ -2,7 +2,7 @@
 #include "videoscanner_p.h"
 #include "scanresult_p.h"
 
-#include "framebuilder6.h"
+#include "framebuilder.h"
 
 #include <QElapsedTimer>
 #include <QMetaMethod>

@@ -3,7 +3,7 @@
 #include "videoscannerframe.h"
 
 #include "decoder.h"
-#include "framebuilder6.h"
+#include "framebuilder.h"
 
 #include <QTest>
 #include <QVideoSink>

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QtGlobal>
 
 #include "scanresult.h"
 
@@ -25,10 +26,13 @@ QImage ean13(const QString &digits, int width = 190, int height = 60);
 // without the quiet zone.
 QRect qrModulesRect(const QImage &symbol, const QPoint &position, int moduleSize = 3);
 
+#if QT_VERSION_MAJOR < 6
+// Qt 6's counterpart, through a video sink, is FrameBuilder6::scanFrame.
 // Offers frame to the scanner as the video pipeline would, then waits until its result has
 // been applied and returns the scanner's result. Returns an empty result (and fails the test
 // through QTest) when no result comes.
 Linvar::ScanResult scanFrame(Linvar::VideoScanner &scanner, QVideoFrame frame, bool bottomToTop = false);
+#endif
 
 } // namespace Symbols
 

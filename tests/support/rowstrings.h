@@ -1,5 +1,5 @@
-#ifndef LINVAR_TESTS_LINEARROW_H
-#define LINVAR_TESTS_LINEARROW_H
+#ifndef LINVAR_TESTS_ROWSTRINGS_H
+#define LINVAR_TESTS_ROWSTRINGS_H
 
 #include <QImage>
 #include <QString>

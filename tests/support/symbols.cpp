@@ -4,7 +4,9 @@
 
 #include <QPainter>
 #include <QTest>
+#if QT_VERSION_MAJOR < 6
 #include <QVideoSurfaceFormat>
+#endif
 
 #include <BitMatrix.h>
 #include <MultiFormatWriter.h>
@@ -71,6 +73,7 @@ QRect qrModulesRect(const QImage &symbol, const QPoint &position, int moduleSize
     return QRect(position + QPoint(quiet, quiet), symbol.size() - QSize(2 * quiet, 2 * quiet));
 }
 
+#if QT_VERSION_MAJOR < 6
 Linvar::ScanResult scanFrame(Linvar::VideoScanner &scanner, QVideoFrame frame, bool bottomToTop)
 {
     QVideoSurfaceFormat surface(frame.size(), frame.pixelFormat());
@@ -85,5 +88,6 @@ Linvar::ScanResult scanFrame(Linvar::VideoScanner &scanner, QVideoFrame frame, b
     }
     return scanner.result();
 }
+#endif
 
 } // namespace Symbols

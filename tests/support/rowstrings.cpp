@@ -1,4 +1,4 @@
-#include "linearrow.h"
+#include "rowstrings.h"
 
 namespace LinearTest {
 
