@@ -13,24 +13,25 @@ namespace Linvar {
 namespace Format {
 Q_NAMESPACE_EXPORT(LINVARSCANNER_EXPORT)
 
+/// One symbology, a single bit; BarcodeFormats combines them.
 enum BarcodeFormat : int {
-    NoFormat = 0x0000,
-    Aztec = 0x0001,
-    Codabar = 0x0002,
-    Code39 = 0x0004,
-    Code93 = 0x0008,
-    Code128 = 0x0010,
-    DataBar = 0x0020,
-    DataBarExpanded = 0x0040,
-    DataMatrix = 0x0080,
-    EAN8 = 0x0100,
-    EAN13 = 0x0200,
-    ITF = 0x0400,
-    MaxiCode = 0x0800,
-    PDF417 = 0x1000,
-    QRCode = 0x2000,
-    UPCA = 0x4000,
-    UPCE = 0x8000,
+    NoFormat = 0x0000,        ///< none: nothing was found
+    Aztec = 0x0001,           ///< Aztec code
+    Codabar = 0x0002,         ///< Codabar
+    Code39 = 0x0004,          ///< Code 39
+    Code93 = 0x0008,          ///< Code 93
+    Code128 = 0x0010,         ///< Code 128
+    DataBar = 0x0020,         ///< GS1 DataBar
+    DataBarExpanded = 0x0040, ///< GS1 DataBar Expanded
+    DataMatrix = 0x0080,      ///< Data Matrix
+    EAN8 = 0x0100,            ///< EAN-8
+    EAN13 = 0x0200,           ///< EAN-13
+    ITF = 0x0400,             ///< Interleaved 2 of 5
+    MaxiCode = 0x0800,        ///< MaxiCode
+    PDF417 = 0x1000,          ///< PDF417
+    QRCode = 0x2000,          ///< QR Code
+    UPCA = 0x4000,            ///< UPC-A
+    UPCE = 0x8000,            ///< UPC-E
 };
 Q_ENUM_NS(BarcodeFormat)
 

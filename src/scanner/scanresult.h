@@ -52,20 +52,30 @@ public:
     };
     Q_ENUM(ContentType)
 
+    /// An empty result: no content, NoFormat, nothing located.
     ScanResult();
+    /// A copy that shares other's data.
     ScanResult(const ScanResult &other);
+    /// Makes this result share other's data.
     ScanResult &operator=(const ScanResult &other);
     ~ScanResult();
 
+    /// Whether both have the same content, bounding rectangle and format.
     bool operator==(const ScanResult &other) const;
 
+    /// Whether a symbol was found and read.
     bool hasContent() const;
     /// Null, a QString for text or a QByteArray for binary data.
     QVariant content() const;
+    /// Whether the content is text.
     bool hasText() const;
+    /// The content as text; empty when it is not text.
     QString text() const;
+    /// Whether the content is bytes.
     bool hasBinaryData() const;
+    /// The content as bytes; empty when it is not bytes.
     QByteArray binaryData() const;
+    /// The symbology of the symbol; NoFormat when nothing was found.
     Format::BarcodeFormat format() const;
     /// In frame pixels, origin at the top-left corner as displayed; null when nothing was found.
     QRect boundingRect() const;
@@ -73,9 +83,9 @@ public:
     /// The symbol's own corners as the reader locates them, in the coordinates of boundingRect;
     /// a mirrored symbol's come in counter-clockwise order. (0, 0) when nothing was found.
     QPoint topLeft() const;
-    QPoint topRight() const;
-    QPoint bottomRight() const;
-    QPoint bottomLeft() const;
+    QPoint topRight() const;    ///< See topLeft().
+    QPoint bottomRight() const; ///< See topLeft().
+    QPoint bottomLeft() const;  ///< See topLeft().
     /// The four corners from top-left on; empty when nothing was found.
     QPolygon corners() const;
     /// The direction from the symbol's left edge to its right edge, in degrees clockwise from
@@ -83,6 +93,7 @@ public:
     int orientation() const;
     /// The AIM symbology identifier ("]Q1", "]C1", "]d2", ...), empty when nothing was found.
     QString symbologyIdentifier() const;
+    /// What the content holds; NoContent when nothing was found.
     ContentType contentType() const;
     /// For GS1 content, its element strings as people read them: "(01)09501101530003(10)AB";
     /// empty for other content or element strings that do not parse.

@@ -17,6 +17,7 @@ namespace Linvar {
 class LINVARSCANNER_EXPORT VideoScannerThread : public QThread
 {
 protected:
+    /// Runs the event loop until the thread is told to quit.
     void run() override;
 };
 
@@ -28,6 +29,7 @@ class LINVARSCANNER_EXPORT VideoScannerWorker : public QObject
     Q_OBJECT
 
 public:
+    /// A worker with nothing read yet; it is moved to the scanner thread before use.
     explicit VideoScannerWorker(QObject *parent = nullptr);
     ~VideoScannerWorker() override;
 
@@ -42,6 +44,8 @@ Q_SIGNALS:
     void resultsReady(const QList<Linvar::ScanResult> &results);
 
 public Q_SLOTS:
+    /// Reads frame for its formats with its options and emits resultsReady, then result; a frame
+    /// of a pixel format the reader cannot take gives no symbols.
     void slotScanFrame(VideoScannerFrame frame);
 
 private:

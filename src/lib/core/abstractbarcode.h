@@ -30,26 +30,46 @@ public:
         DimensionsTwoD = 2,  ///< matrix: both axes scale by the same factor
     };
 
+    /// A generator without size hints (DimensionsUnset).
     AbstractBarcode();
+    /// A generator whose symbol scales as dimension says.
     explicit AbstractBarcode(Dimensions dimension);
-    virtual ~AbstractBarcode();
+    virtual ~AbstractBarcode(); ///< Frees the cached image.
 
+    /// The content set as text; empty when it was set as bytes.
     QString data() const;
+    /// The content set as bytes; empty when it was set as text.
     QByteArray byteArrayData() const;
+    /// Sets the content as text, replacing any bytes; the symbol is encoded anew.
     void setData(const QString &data);
+    /// Sets the content as bytes, replacing any text; the symbol is encoded anew.
     void setData(const QByteArray &data);
 
+    /// The colour of the dark modules and of the text; black by default.
     const QColor &foregroundColor() const;
+    /// The colour of the light modules and the quiet zone; white by default. It may be
+    /// translucent or transparent.
     const QColor &backgroundColor() const;
+    /// Sets foregroundColor().
     void setForegroundColor(const QColor &color);
+    /// Sets backgroundColor().
     void setBackgroundColor(const QColor &color);
 
+    /// How the symbol scales, as the subclass set it.
     Dimensions dimensions() const;
 
     /// The largest whole-factor enlargement of the symbol that fits into size, or a null image.
     QImage toImage(const QSizeF &size);
+    /// The size of the cache image in pixels, one a module (quiet zone included); 0 × 0 without
+    /// a symbol.
     QSizeF trueMinimumSize() const;
+    /// The smallest size worth drawing in pixels: four pixels a module for two-dimensional
+    /// symbols; one a module across and at least 10 high for linear ones; (-1, -1) without a
+    /// symbol or without size hints.
     QSizeF minimumSize() const;
+    /// The size to draw at, in pixels, by the module factor (see setPreferredModuleFactor());
+    /// linear symbols at least 50 high. A missing symbol counts as 0 × 0; (-1, -1) without size
+    /// hints.
     QSizeF preferredSize(qreal devicePixelRatio) const;
     /// Accepted for source compatibility; no size depends on it.
     void setMinimumSize(const QSizeF &size);
@@ -78,10 +98,12 @@ public:
     /// toSvg(); off by default. Other symbologies have none; for them it changes nothing. In
     /// toImage() the text takes one line of textFont() at the bottom of the requested height.
     bool showText() const;
+    /// Sets showText().
     void setShowText(bool show);
     /// The text's font; by default the application's font family at 10 points. Point sizes count
     /// at 96 dots an inch for images and SVG, at the device's resolution in paint().
     QFont textFont() const;
+    /// Sets textFont().
     void setTextFont(const QFont &font);
 
     /// Quiet zone in modules on each side (left and right for linear symbols), 0 to
@@ -89,20 +111,23 @@ public:
     /// 7 for EAN-13, 4 for QR Code, 2 for Data Matrix and PDF417, none for Aztec). Other values
     /// are ignored.
     int quietZone() const;
+    /// Sets quietZone().
     void setQuietZone(int modules);
     /// Rows of the cache image of a linear symbol, 1 (the default) to MaxBarHeight; other values
     /// are ignored, and two-dimensional symbols are left as they are.
     int barHeight() const;
+    /// Sets barHeight().
     void setBarHeight(int rows);
     /// GS1 mode: the content is GS1 element strings written as "(01)09501101530003(10)AB",
     /// checked against the known application identifiers and encoded after FNC1 in first
     /// position, with FNC1 after each variable-length field. Refused with a reason by
     /// symbologies that have no GS1 mode.
     bool isGs1() const;
+    /// Sets isGs1(); off by default.
     void setGs1(bool gs1);
 
-    static constexpr int MaxQuietZone = 1000;
-    static constexpr int MaxBarHeight = 1000;
+    static constexpr int MaxQuietZone = 1000; ///< The largest quietZone(), in modules.
+    static constexpr int MaxBarHeight = 1000; ///< The largest barHeight(), in rows.
 
 protected:
     /// Encodes the content into an image with one pixel per module (quiet zone included), or

@@ -21,10 +21,12 @@ public:
         ShapeAutomatic = 2,   ///< square or rectangular, whichever is smaller
     };
 
-    DataMatrixBarcode();
+    DataMatrixBarcode(); ///< A Data Matrix generator with the default settings.
     ~DataMatrixBarcode() override;
 
+    /// The sizes the symbol may take; ShapeSquare by default.
     Shape shape() const;
+    /// Sets shape().
     void setShape(Shape shape);
 
 protected:

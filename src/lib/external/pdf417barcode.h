@@ -13,12 +13,13 @@ class Pdf417BarcodePrivate;
 class LINVAR_EXPORT Pdf417Barcode : public AbstractBarcode
 {
 public:
-    Pdf417Barcode();
+    Pdf417Barcode(); ///< A PDF417 generator with the default settings.
     ~Pdf417Barcode() override;
 
     /// The error-correction level, 0 to 8 (2 to 512 check words); -1, the default, leaves the
     /// choice to the writer. Other values are ignored.
     int errorCorrectionLevel() const;
+    /// Sets errorCorrectionLevel().
     void setErrorCorrectionLevel(int level);
 
 protected:

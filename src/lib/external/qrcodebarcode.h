@@ -18,21 +18,24 @@ public:
     /// Share of the code words that can be restored: L about 7 %, M 15 %, Q 25 %, H 30 %.
     enum ErrorCorrection : quint8 {
         ErrorCorrectionAutomatic = 0, ///< Q, M or L as the content allows, as described above
-        ErrorCorrectionL = 1,
-        ErrorCorrectionM = 2,
-        ErrorCorrectionQ = 3,
-        ErrorCorrectionH = 4,
+        ErrorCorrectionL = 1,         ///< level L only
+        ErrorCorrectionM = 2,         ///< level M only
+        ErrorCorrectionQ = 3,         ///< level Q only
+        ErrorCorrectionH = 4,         ///< level H only
     };
 
-    QRCodeBarcode();
+    QRCodeBarcode(); ///< A QR Code generator with the default settings.
     ~QRCodeBarcode() override;
 
+    /// The error-correction level; ErrorCorrectionAutomatic by default.
     ErrorCorrection errorCorrection() const;
+    /// Sets errorCorrection().
     void setErrorCorrection(ErrorCorrection level);
     /// The smallest version (1 to 40, side 21 to 177 modules) the symbol may have; a larger one
     /// when the content needs it; 0, the default, for the smallest that holds it. Other values
     /// are ignored.
     int minimumVersion() const;
+    /// Sets minimumVersion().
     void setMinimumVersion(int version);
 
 protected:

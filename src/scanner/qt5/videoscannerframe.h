@@ -19,29 +19,39 @@ namespace Linvar {
 class LINVARSCANNER_EXPORT VideoScannerFrame
 {
 public:
+    /// A frame without pixels.
     VideoScannerFrame();
+    /// frame, to be searched for formats; verticallyFlipped when its rows run bottom up.
     VideoScannerFrame(const QVideoFrame &frame, bool verticallyFlipped, Format::BarcodeFormats formats);
+    /// A copy that shares other's video frame, copy and image.
     VideoScannerFrame(const VideoScannerFrame &other);
+    /// Makes this frame share other's video frame, copy and image.
     VideoScannerFrame &operator=(const VideoScannerFrame &other);
     ~VideoScannerFrame();
 
-    int width() const;
-    int height() const;
+    int width() const;  ///< The video frame's width in pixels.
+    int height() const; ///< The video frame's height in pixels.
     /// The row stride of bits(): the copy's and the image's own, else the mapped frame's first
     /// plane (0 while the video frame is not mapped).
     int bytesPerLine() const;
+    /// The video frame's pixel format.
     QVideoFrame::PixelFormat pixelFormat() const;
     /// Bytes readable from bits() on: 0 when there are no pixels to read.
     int dataSize() const;
 
     /// Maps the video frame read-only, unless there is a copy or an image to read instead.
     void map();
+    /// Unmaps the video frame if it is mapped.
     void unmap();
+    /// Whether the video frame is mapped.
     bool isMapped() const;
+    /// The first byte of the pixels to read; null when there are none.
     const uchar *bits() const;
 
     /// OpenGL frames must be read on the pipeline thread.
     bool copyRequired() const;
+    /// The bytes copyFrameData() copies: the luminance plane of planar formats, else all the
+    /// mapped bytes.
     int frameDataSize() const;
     /// Copies the mapped pixels into buffer, which the caller owns and keeps alive while this
     /// frame (or a copy of it) is read; the buffer keeps its allocation when its size fits.
@@ -49,13 +59,19 @@ public:
 
     /// Pixel formats the reader cannot take directly; they are read from a grey image.
     bool needsConversion() const;
+    /// Makes the grey image from the video frame (mapping it if need be); a null image when
+    /// that fails.
     void convertToImage();
+    /// Whether convertToImage() made a grey image.
     bool hasImage() const;
 
+    /// Whether the frame's rows run bottom up.
     bool isVerticallyFlipped() const;
+    /// The symbologies to search the frame for.
     Format::BarcodeFormats formats() const;
     /// How the frame is read; the defaults unless the scanner set others when it arrived.
     ScanOptions options() const;
+    /// Sets options().
     void setOptions(const ScanOptions &options);
 
 private:

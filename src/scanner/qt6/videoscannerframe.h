@@ -20,14 +20,18 @@ namespace Linvar {
 class LINVARSCANNER_EXPORT VideoScannerFrame
 {
 public:
+    /// A frame without pixels.
     VideoScannerFrame();
+    /// frame, to be searched for formats; verticallyFlipped when its rows run bottom up.
     VideoScannerFrame(const QVideoFrame &frame, bool verticallyFlipped, Format::BarcodeFormats formats);
+    /// A copy that shares other's video frame, copy and image.
     VideoScannerFrame(const VideoScannerFrame &other);
+    /// Makes this frame share other's video frame, copy and image.
     VideoScannerFrame &operator=(const VideoScannerFrame &other);
     ~VideoScannerFrame();
 
-    int width() const;
-    int height() const;
+    int width() const;  ///< The video frame's width in pixels.
+    int height() const; ///< The video frame's height in pixels.
     /// The row stride of bits(); 0 while there is nothing to read.
     int bytesPerLine() const;
     /// The video frame's format, or Format_Y8 once the pixels are read from the grey image.
@@ -38,12 +42,17 @@ public:
     /// Maps the video frame read-only, unless there is a copy or an image to read instead; a frame
     /// held in a texture only the first time.
     void map();
+    /// Unmaps the video frame if it is mapped.
     void unmap();
+    /// Whether the video frame is mapped.
     bool isMapped() const;
+    /// The first byte of the pixels to read; null when there are none.
     const uchar *bits() const;
 
     /// Frames held in textures are read on the thread that delivered them.
     bool copyRequired() const;
+    /// The bytes copyFrameData() copies: the mapped first plane's; 0 while the frame is not
+    /// mapped.
     int frameDataSize() const;
     /// Copies the mapped first plane into buffer, which the caller owns and keeps alive while this
     /// frame (or a copy of it) is read; the buffer keeps its allocation when its size fits.
@@ -54,12 +63,16 @@ public:
     /// The grey image: decoded (JPEG) or converted (10-bit luma) from a frame in memory, drawn by
     /// Qt from a texture that cannot be mapped; a null image when that fails.
     void convertToImage();
+    /// Whether convertToImage() made a grey image.
     bool hasImage() const;
 
+    /// Whether the frame's rows run bottom up.
     bool isVerticallyFlipped() const;
+    /// The symbologies to search the frame for.
     Format::BarcodeFormats formats() const;
     /// How the frame is read; the defaults unless the scanner set others when it arrived.
     ScanOptions options() const;
+    /// Sets options().
     void setOptions(const ScanOptions &options);
 
 private:
