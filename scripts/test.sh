@@ -3,8 +3,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer and the scanner's tests under ThreadSanitizer;
 # against Qt 6 a normal and a sanitizer build (the QML pipeline tests included); a check that the
 # Qt 5 and Qt 6 builds install side by side, a short run of every fuzz target over its stored
-# corpus, and one brief run of every benchmark so that they cannot rot. Exits non-zero when any
-# of them fails.
+# corpus, one brief run of every benchmark so that they cannot rot, the API reference (Doxygen,
+# warnings as errors) and the code's format (.clang-format). Exits non-zero when any of them
+# fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -38,6 +39,11 @@ echo "=== fuzz targets, short run"
 BUILD_DIR="$root/build-ci/fuzz" "$root/scripts/fuzz-ci.sh" || failed+=(fuzz)
 echo "=== benchmarks, one brief run"
 BUILD_DIR="$root/build-ci/bench" "$root/scripts/bench-ci.sh" > /dev/null || failed+=(bench)
+
+echo "=== API reference"
+BUILD_DIR="$root/build-ci/docs" "$root/scripts/docs-ci.sh" || failed+=(docs)
+echo "=== format"
+"$root/scripts/check-format.sh" || failed+=(format)
 
 if [ ${#failed[@]} -ne 0 ]; then
     echo "FAILED: ${failed[*]}"
