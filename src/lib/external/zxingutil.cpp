@@ -53,22 +53,37 @@ QImage paint(const ZXing::BitMatrix &matrix, QRgb dark, QRgb light, const QMargi
                               [&](int x, int y) { return matrix.get(x, y) ? dark : light; });
 }
 
+// The image of the last row the thread painted, for the next row of the same width: the
+// generator that holds it drops it when its content changes, before it paints again, so that
+// generating content after content allocates no image. Written only while nothing else holds
+// it, so no image handed out ever changes.
+QImage &lastRow()
+{
+    thread_local QImage image;
+    return image;
+}
+
 // The writer's 1-D matrix is one row of modules, repeated for the height asked for, so its
 // first row is the symbol. Read straight from the matrix's bytes rather than through the
-// bounds-checked get(), with the colour looked up: bars and spaces alternate unpredictably.
+// bounds-checked get(); bars and spaces alternate unpredictably, so no branch per module.
 QImage paintRow(const ZXing::BitMatrix &matrix, QRgb bar, QRgb space, int left, int right)
 {
 #ifdef ZX_FAST_BIT_STORAGE
     const int width = matrix.width();
     if (width > 0 && matrix.height() == 1) {
-        QImage image(width + left + right, 1, QImage::Format_ARGB32);
-        if (image.isNull())
-            return image;
-        const QRgb colours[2] = {space, bar};
+        QImage &image = lastRow();
+        const int total = width + left + right;
+        if (image.width() != total || !image.isDetached()) {
+            image = QImage(total, 1, QImage::Format_ARGB32);
+            if (image.isNull())
+                return image;
+        }
+        // Bar or space chosen by a mask rather than a branch, which the compiler vectorises.
+        const QRgb difference = bar ^ space;
         QRgb *pixel = reinterpret_cast<QRgb *>(image.bits());
         pixel = std::fill_n(pixel, left, space);
         for (const auto element : matrix.row(0))
-            *pixel++ = colours[ZXing::BitMatrix::isSet(element)];
+            *pixel++ = space ^ (difference & (0u - QRgb(ZXing::BitMatrix::isSet(element))));
         std::fill_n(pixel, right, space);
         return image;
     }
@@ -76,20 +91,20 @@ QImage paintRow(const ZXing::BitMatrix &matrix, QRgb bar, QRgb space, int left, 
     return paint(matrix, bar, space, QMargins(left, 0, right, 0));
 }
 
-// content as the writer's wide string, into a buffer kept for the thread, so that a symbol
-// costs no allocation once the buffer is long enough. One wchar_t a code point, as
+// content as the writer's wide string, in a buffer kept for the thread, so that a symbol costs
+// no allocation once the buffer is long enough. One wchar_t a code point, as
 // QString::toStdWString gives.
 const std::wstring &wideText(QStringView content)
 {
-    thread_local std::wstring wide;
+    thread_local std::wstring buffer;
+    std::wstring &wide = buffer;
     const bool surrogates = std::any_of(content.begin(), content.end(), [](QChar c) { return c.isSurrogate(); });
     if (surrogates) {
         wide = content.toString().toStdWString();
         return wide;
     }
-    wide.clear();
-    for (const QChar c : content)
-        wide.push_back(wchar_t(c.unicode()));
+    wide.resize(size_t(content.size()));
+    std::transform(content.begin(), content.end(), wide.begin(), [](QChar c) { return wchar_t(c.unicode()); });
     return wide;
 }
 
