@@ -55,8 +55,8 @@ QImage paint(const ZXing::BitMatrix &matrix, QRgb dark, QRgb light, const QMargi
 
 // The image of the last row the thread painted, for the next row of the same width: the
 // generator that holds it drops it when its content changes, before it paints again, so that
-// generating content after content allocates no image. Written only while nothing else holds
-// it, so no image handed out ever changes.
+// generating content after content allocates no image. Taken only while nothing else holds
+// it: bits() would copy a shared image first, and no image handed out may change.
 QImage &lastRow()
 {
     thread_local QImage image;
