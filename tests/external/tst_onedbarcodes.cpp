@@ -2,6 +2,7 @@
 #include "decoder.h"
 #include "gs1_p.h"
 #include "onedcontent_p.h"
+#include "zxingutil_p.h"
 
 #include <QtTest>
 
@@ -11,6 +12,7 @@ using namespace Linvar;
 
 Q_DECLARE_METATYPE(Linvar::BarcodeType)
 Q_DECLARE_METATYPE(ZXing::BarcodeFormat)
+Q_DECLARE_METATYPE(Linvar::ZXingUtil::WriterFormat)
 
 namespace {
 
@@ -169,6 +171,88 @@ private slots:
         const QImage image = a->toImage(a->trueMinimumSize());
         QVERIFY(!image.isNull());
         QCOMPARE(b->toImage(b->trueMinimumSize()), image);
+    }
+
+    // The row the bridge reads straight from the writer's matrix is the image the general path
+    // paints module by module, translucent colours and refusals included. The rows run one after
+    // another on one thread, so a long content is followed by shorter ones in the reused buffers.
+    void rowAsGeneralPath_data()
+    {
+        QTest::addColumn<ZXingUtil::WriterFormat>("format");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        using W = ZXingUtil::WriterFormat;
+        const QString longCodabar = QLatin1Char('A') + QString(998, QLatin1Char('5')) + QLatin1Char('B');
+        QTest::newRow("EAN-8") << W::Ean8 << "9638507" << 7 << 7;
+        QTest::newRow("EAN-13") << W::Ean13 << "590123412345" << 11 << 7;
+        QTest::newRow("UPC-A") << W::UpcA << "036000291452" << 9 << 9;
+        QTest::newRow("UPC-E") << W::UpcE << "0425261" << 9 << 7;
+        QTest::newRow("Codabar, 1000 characters") << W::Codabar << longCodabar << 10 << 10;
+        QTest::newRow("ITF, 80 digits") << W::Itf << QString(80, QLatin1Char('3')) << 10 << 10;
+        QTest::newRow("ITF-14") << W::Itf << "15400141288763" << 10 << 10;
+        QTest::newRow("Codabar, no quiet zone") << W::Codabar << "A40156B" << 0 << 0;
+        QTest::newRow("refused, too short") << W::Ean8 << "12345" << 7 << 7;
+        QTest::newRow("refused, Latin-1 letter") << W::Itf << QString::fromUtf8("12\u00e934") << 10 << 10;
+        QTest::newRow("refused, surrogate pair") << W::Codabar << QString::fromUtf8("A1\U0001F600B") << 10 << 10;
+        QTest::newRow("refused, lone surrogate") << W::Codabar << (QStringLiteral("A1") + QChar(0xD800) + QLatin1Char('B')) << 10 << 10;
+    }
+
+    void rowAsGeneralPath()
+    {
+        QFETCH(ZXingUtil::WriterFormat, format);
+        QFETCH(QString, content);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        const QRgb bar = qRgba(10, 20, 30, 200);
+        const QRgb space = qRgba(250, 240, 230, 100);
+        ZXingUtil::WriterRequest request{format};
+        request.margin = 0;
+        QString generalRefusal;
+        const QImage general = ZXingUtil::write(request, ZXingUtil::toStdWString(content), QColor::fromRgba(bar),
+                                                QColor::fromRgba(space), QMargins(left, 0, right, 0), &generalRefusal);
+        QString rowRefusal;
+        const QImage row = ZXingUtil::writeRow(format, content, bar, space, left, right, &rowRefusal);
+        QCOMPARE(row.isNull(), general.isNull());
+        QCOMPARE(row, general);
+        QCOMPARE(rowRefusal, generalRefusal);
+        QCOMPARE(row.isNull(), QByteArray(QTest::currentDataTag()).startsWith("refused"));
+    }
+
+    // Each generator keeps its own symbol when another one of the same width paints after it:
+    // the painting reuses an image only once nothing holds it.
+    void symbolKeptWhileAnotherPaints_data()
+    {
+        QTest::addColumn<BarcodeType>("type");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("EAN-8") << TypeEan8 << "9638507" << "1234567";
+        QTest::newRow("EAN-13") << TypeEan13 << "590123412345" << "400638133393";
+        QTest::newRow("UPC-A") << TypeUpcA << "03600029145" << "01234567890";
+        QTest::newRow("UPC-E") << TypeUpcE << "0425261" << "1234567";
+        QTest::newRow("ITF") << TypeItf << "15400141288763" << "12345678901234";
+        QTest::newRow("Codabar") << TypeCodabar << "A40156B" << "A12345B";
+    }
+
+    void symbolKeptWhileAnotherPaints()
+    {
+        QFETCH(BarcodeType, type);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const auto alone = barcodeFor(type, second);
+        const QImage expected = alone->toImage(alone->trueMinimumSize());
+        alone->setData(first); // drops its image, so that the next painting may take it over
+        const auto a = barcodeFor(type, first);
+        const QImage before = a->toImage(a->trueMinimumSize());
+        const auto b = barcodeFor(type, second);
+        const QImage other = b->toImage(b->trueMinimumSize());
+        QCOMPARE(other.size(), before.size());
+        QVERIFY(other != before);
+        QCOMPARE(other, expected);
+        QCOMPARE(a->toImage(a->trueMinimumSize()), before);
+        b->setData(first);
+        QCOMPARE(b->toImage(b->trueMinimumSize()), before);
+        QCOMPARE(a->toImage(a->trueMinimumSize()), before);
     }
 };
 

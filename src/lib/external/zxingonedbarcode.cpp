@@ -28,13 +28,10 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
         }
     }
     // The writer draws no margin; the quiet zones are the symbology's, added here.
-    ZXingUtil::WriterRequest request{d_ptr->m_format};
-    request.margin = 0;
     QString refusal;
-    const QImage image = ZXingUtil::write(request, text.toStdWString(), foregroundColor(),
-                                          backgroundColor(),
-                                          QMargins(d_ptr->m_leftQuietZone, 0, d_ptr->m_rightQuietZone, 0),
-                                          &refusal);
+    const QImage image = ZXingUtil::writeRow(d_ptr->m_format, text, foregroundColor().rgba(),
+                                             backgroundColor().rgba(), d_ptr->m_leftQuietZone,
+                                             d_ptr->m_rightQuietZone, &refusal);
     if (image.isNull())
         setErrorString(QStringLiteral("The writer refused the content (%1).").arg(refusal));
     return image;

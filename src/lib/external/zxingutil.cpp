@@ -5,6 +5,7 @@
 #include <CharacterSet.h>
 #include <MultiFormatWriter.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Linvar {
@@ -46,13 +47,65 @@ ZXing::CharacterSet writerEncoding(WriterEncoding encoding)
     Q_UNREACHABLE();
 }
 
-QImage paint(const ZXing::BitMatrix &matrix, const QColor &foreground, const QColor &background,
-             const QMargins &quietZone)
+QImage paint(const ZXing::BitMatrix &matrix, QRgb dark, QRgb light, const QMargins &quietZone)
 {
-    const QRgb dark = foreground.rgba();
-    const QRgb light = background.rgba();
     return ModuleImage::paint(matrix.width(), matrix.height(), quietZone, light,
                               [&](int x, int y) { return matrix.get(x, y) ? dark : light; });
+}
+
+// The image of the last row the thread painted, for the next row of the same width: the
+// generator that holds it drops it when its content changes, before it paints again, so that
+// generating content after content allocates no image. Taken only while nothing else holds
+// it: bits() would copy a shared image first, and no image handed out may change.
+QImage &lastRow()
+{
+    thread_local QImage image;
+    return image;
+}
+
+// The writer's 1-D matrix is one row of modules, repeated for the height asked for, so its
+// first row is the symbol. Read straight from the matrix's bytes rather than through the
+// bounds-checked get(); bars and spaces alternate unpredictably, so no branch per module.
+QImage paintRow(const ZXing::BitMatrix &matrix, QRgb bar, QRgb space, int left, int right)
+{
+#ifdef ZX_FAST_BIT_STORAGE
+    const int width = matrix.width();
+    if (width > 0 && matrix.height() == 1) {
+        QImage &image = lastRow();
+        const int total = width + left + right;
+        if (image.width() != total || !image.isDetached()) {
+            image = QImage(total, 1, QImage::Format_ARGB32);
+            if (image.isNull())
+                return image;
+        }
+        // Bar or space chosen by a mask rather than a branch, which the compiler vectorises.
+        const QRgb difference = bar ^ space;
+        QRgb *pixel = reinterpret_cast<QRgb *>(image.bits());
+        pixel = std::fill_n(pixel, left, space);
+        for (const auto element : matrix.row(0))
+            *pixel++ = space ^ (difference & (0u - QRgb(ZXing::BitMatrix::isSet(element))));
+        std::fill_n(pixel, right, space);
+        return image;
+    }
+#endif
+    return paint(matrix, bar, space, QMargins(left, 0, right, 0));
+}
+
+// content as the writer's wide string, in a buffer kept for the thread, so that a symbol costs
+// no allocation once the buffer is long enough. One wchar_t a code point, as
+// QString::toStdWString gives.
+const std::wstring &wideText(QStringView content)
+{
+    thread_local std::wstring buffer;
+    std::wstring &wide = buffer;
+    const bool surrogates = std::any_of(content.begin(), content.end(), [](QChar c) { return c.isSurrogate(); });
+    if (surrogates) {
+        wide = content.toString().toStdWString();
+        return wide;
+    }
+    wide.resize(size_t(content.size()));
+    std::transform(content.begin(), content.end(), wide.begin(), [](QChar c) { return wchar_t(c.unicode()); });
+    return wide;
 }
 
 } // namespace
@@ -74,7 +127,7 @@ std::wstring toStdWString(const QVariant &data)
 
 QImage toImage(const ZXing::BitMatrix &matrix, const QColor &foreground, const QColor &background)
 {
-    return paint(matrix, foreground, background, QMargins());
+    return paint(matrix, foreground.rgba(), background.rgba(), QMargins());
 }
 
 QImage write(const WriterRequest &request, const std::wstring &content, const QColor &foreground,
@@ -89,9 +142,25 @@ QImage write(const WriterRequest &request, const std::wstring &content, const QC
         writer.setMargin(request.margin);
     try {
         const ZXing::BitMatrix matrix = writer.encode(content, request.width, request.height);
-        return paint(matrix, foreground, background, quietZone);
+        return paint(matrix, foreground.rgba(), background.rgba(), quietZone);
     } catch (const std::invalid_argument &error) {
         // The writer's way of refusing content it cannot encode; other exceptions are faults.
+        if (refusal)
+            *refusal = QString::fromUtf8(error.what());
+        return QImage();
+    }
+}
+
+QImage writeRow(WriterFormat format, QStringView content, QRgb bar, QRgb space, int leftQuietZone,
+                int rightQuietZone, QString *refusal)
+{
+    ZXing::MultiFormatWriter writer(writerFormat(format));
+    writer.setMargin(0);
+    try {
+        // The smallest size: one pixel a module, one row.
+        const ZXing::BitMatrix matrix = writer.encode(wideText(content), 1, 1);
+        return paintRow(matrix, bar, space, leftQuietZone, rightQuietZone);
+    } catch (const std::invalid_argument &error) {
         if (refusal)
             *refusal = QString::fromUtf8(error.what());
         return QImage();
