@@ -1,6 +1,8 @@
 #include "ean13barcode.h"
 #include "abstractbarcode_p.h"
 #include "content_p.h"
+#include "gs1_p.h"
+#include "onedcontent_p.h"
 #include "zxingonedbarcode_p.h"
 
 #include <algorithm>
@@ -13,51 +15,6 @@ namespace {
 // GS1 General Specifications, quiet zones of EAN-13, in modules.
 constexpr int LeftQuietZone = 11;
 constexpr int RightQuietZone = 7;
-
-// The character at index for a message: itself when printable, and its code point in every
-// case; a surrogate pair is one character.
-QString describeCharacter(const QString &text, int index)
-{
-    const QChar c = text.at(index);
-    const bool pair = c.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate();
-    const char32_t codePoint = pair ? QChar::surrogateToUcs4(c, text.at(index + 1)) : c.unicode();
-    const QString code = QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper();
-    if (!QChar::isPrint(codePoint))
-        return code;
-    return QStringLiteral("'%1' (%2)").arg(text.mid(index, pair ? 2 : 1), code);
-}
-
-// The check digit of the first 12 digits: weights 1 and 3 from the left, to the next ten.
-int checkDigit(const QString &digits)
-{
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += (digits.at(i).unicode() - '0') * (i % 2 == 0 ? 1 : 3);
-    return (10 - sum % 10) % 10;
-}
-
-// Why the content is no EAN-13 number, or an empty string when it is one.
-QString refusalFor(const QString &digits)
-{
-    if (digits.size() != 12 && digits.size() != 13) {
-        return QStringLiteral("EAN-13 takes 12 digits, or 13 with the check digit; the content "
-                              "has %1 characters.")
-            .arg(digits.size());
-    }
-    for (int i = 0; i < digits.size(); ++i) {
-        const QChar c = digits.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return QStringLiteral("EAN-13 cannot encode the character %1.").arg(describeCharacter(digits, i));
-    }
-    const int expected = checkDigit(digits);
-    if (digits.size() == 13 && digits.at(12).unicode() - '0' != expected) {
-        return QStringLiteral("The check digit of %1 is %2, not %3.")
-            .arg(digits.left(12))
-            .arg(expected)
-            .arg(digits.at(12));
-    }
-    return QString();
-}
 
 // The EAN layout, in modules of the image: the first digit in the left quiet zone, the other
 // twelve in two groups of six under the halves, the three guard patterns reaching down
@@ -76,7 +33,7 @@ HumanReadableText humanReadable(const QString &digits)
         {Left, Left + 3}, {Left + Half, Left + Half + 5}, {Left + 2 * Half + 2, Left + 2 * Half + 5}};
     QString second(6, Qt::Uninitialized);
     std::copy_n(digits.constData() + 7, 5, second.data());
-    second[5] = digits.size() == 13 ? digits.at(12) : QChar(QLatin1Char(char('0' + checkDigit(digits))));
+    second[5] = digits.size() == 13 ? digits.at(12) : QChar(QLatin1Char(char('0' + Gs1::checkDigit(QStringView(digits).left(12)))));
     HumanReadableText layout;
     layout.groups.reserve(3);
     layout.groups.append({Digits[digits.at(0).unicode() - '0'], 0, Left - 1});
@@ -100,7 +57,7 @@ QImage Ean13Barcode::paintImage(const QSizeF &size)
 {
     // Checked here rather than left to the writer, so that the refusal can say what is wrong.
     const QString digits = Content(*this).text();
-    const QString refusal = refusalFor(digits);
+    const QString refusal = OneDContent::ean13Refusal(digits);
     if (!refusal.isEmpty()) {
         setErrorString(refusal);
         return QImage();

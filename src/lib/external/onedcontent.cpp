@@ -119,6 +119,12 @@ QString expandUpcE(const QString &digits)
     return QString(expanded(digits).data(), UpcADigits);
 }
 
+QString ean13Refusal(const QString &content)
+{
+    const QString refusal = numberRefusal("EAN-13", content, 12);
+    return refusal.isEmpty() ? checkDigitRefusal(content, 12, Gs1::checkDigit(QStringView(content).left(12))) : refusal;
+}
+
 QString ean8Refusal(const QString &content)
 {
     const QString refusal = numberRefusal("EAN-8", content, 7);

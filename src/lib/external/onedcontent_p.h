@@ -20,6 +20,7 @@ QString describeCharacter(const QString &text, int index);
 // digits, no check digit) stand for.
 LINVAR_AUTOTEST_EXPORT QString expandUpcE(const QString &digits);
 
+QString ean13Refusal(const QString &content);   // 12 digits, or 13 with the check digit
 QString ean8Refusal(const QString &content);    // 7 digits, or 8 with the check digit
 QString upcARefusal(const QString &content);    // 11 digits, or 12 with the check digit
 QString upcERefusal(const QString &content);    // 7 digits from 0 or 1, or 8 with the check digit
