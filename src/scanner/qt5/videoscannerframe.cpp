@@ -1,8 +1,6 @@
 #include "videoscannerframe.h"
-#include "handover_p.h"
+#include "videoscannerframe_p.h"
 #include "pixellayout_p.h"
-
-#include <cstring>
 
 namespace Linvar {
 
@@ -22,96 +20,30 @@ bool canMap(const QVideoFrame &frame)
 
 } // namespace
 
-VideoScannerFrame::VideoScannerFrame() = default;
-
-VideoScannerFrame::VideoScannerFrame(const QVideoFrame &frame, bool verticallyFlipped,
-                                     Format::BarcodeFormats formats)
-    : m_frame(frame)
-    , m_formats(formats)
-    , m_verticallyFlipped(verticallyFlipped)
+const uchar *FramePlane::bits(const QVideoFrame &frame)
 {
+    return frame.bits();
 }
 
-// Copies carry a frame from the pipeline thread to the scanner thread.
-VideoScannerFrame::VideoScannerFrame(const VideoScannerFrame &other)
+int FramePlane::bytesPerLine(const QVideoFrame &frame)
 {
-    *this = other;
+    return frame.bytesPerLine();
 }
 
-VideoScannerFrame &VideoScannerFrame::operator=(const VideoScannerFrame &other)
+int FramePlane::mappedBytes(const QVideoFrame &frame)
 {
-    LINVAR_HANDOVER_RECEIVED(&other);
-    m_frame = other.m_frame;
-    m_frameData = other.m_frameData;
-    m_image = other.m_image;
-    m_formats = other.m_formats;
-    m_options = other.m_options;
-    m_verticallyFlipped = other.m_verticallyFlipped;
-    m_frameDataSize = other.m_frameDataSize;
-    m_frameDataBytesPerLine = other.m_frameDataBytesPerLine;
-    LINVAR_HANDOVER_SENT(this);
-    return *this;
+    return frame.isMapped() ? frame.mappedBytes() : 0;
 }
 
-VideoScannerFrame::~VideoScannerFrame() = default;
-
-int VideoScannerFrame::width() const
-{
-    return m_frame.width();
-}
-
-int VideoScannerFrame::height() const
-{
-    return m_frame.height();
-}
-
-int VideoScannerFrame::bytesPerLine() const
-{
-    if (m_frameData)
-        return m_frameDataBytesPerLine;
-    if (!m_image.isNull())
-        return int(m_image.bytesPerLine());
-    return m_frame.bytesPerLine();
-}
-
-QVideoFrame::PixelFormat VideoScannerFrame::pixelFormat() const
+VideoScannerFrame::PixelFormat VideoScannerFrame::pixelFormat() const
 {
     return m_frame.pixelFormat();
-}
-
-int VideoScannerFrame::dataSize() const
-{
-    if (m_frameData)
-        return m_frameDataSize;
-    if (!m_image.isNull())
-        return int(m_image.sizeInBytes());
-    return m_frame.isMapped() ? m_frame.mappedBytes() : 0;
 }
 
 void VideoScannerFrame::map()
 {
     if (!m_frameData && m_image.isNull() && canMap(m_frame))
         m_frame.map(QAbstractVideoBuffer::ReadOnly);
-}
-
-void VideoScannerFrame::unmap()
-{
-    if (m_frame.isMapped())
-        m_frame.unmap();
-}
-
-bool VideoScannerFrame::isMapped() const
-{
-    return m_frame.isMapped();
-}
-
-const uchar *VideoScannerFrame::bits() const
-{
-    if (m_frameData)
-        return m_frameData;
-    if (!m_image.isNull())
-        return m_image.constBits();
-    return m_frame.bits();
 }
 
 bool VideoScannerFrame::copyRequired() const
@@ -128,25 +60,6 @@ int VideoScannerFrame::frameDataSize() const
     // The whole luminance plane, which half the mapped bytes of a 4:2:0 frame are not.
     const qint64 plane = qint64(qMax(0, m_frame.bytesPerLine())) * qMax(0, m_frame.height());
     return int(qMin<qint64>(mapped, plane));
-}
-
-void VideoScannerFrame::copyFrameData(QByteArray &buffer)
-{
-    const int size = m_frame.bits() ? frameDataSize() : 0;
-    if (buffer.size() != size)
-        buffer.resize(size);
-    uchar *data = reinterpret_cast<uchar *>(buffer.data());
-    if (size > 0)
-        std::memcpy(data, m_frame.bits(), size_t(size));
-    m_frameData = data;
-    m_frameDataSize = size;
-    m_frameDataBytesPerLine = m_frame.bytesPerLine();
-}
-
-bool VideoScannerFrame::needsConversion() const
-{
-    const PixelLayout *layout = PixelLayouts::find(m_frame.pixelFormat());
-    return layout && layout->converted;
 }
 
 void VideoScannerFrame::convertToImage()
@@ -174,31 +87,6 @@ void VideoScannerFrame::convertToImage()
     }
     if (!wasMapped)
         m_frame.unmap();
-}
-
-bool VideoScannerFrame::hasImage() const
-{
-    return !m_image.isNull();
-}
-
-bool VideoScannerFrame::isVerticallyFlipped() const
-{
-    return m_verticallyFlipped;
-}
-
-Format::BarcodeFormats VideoScannerFrame::formats() const
-{
-    return m_formats;
-}
-
-ScanOptions VideoScannerFrame::options() const
-{
-    return m_options;
-}
-
-void VideoScannerFrame::setOptions(const ScanOptions &options)
-{
-    m_options = options;
 }
 
 } // namespace Linvar

@@ -1,15 +1,10 @@
 #include "videoscan.h"
-#include "cli.h"
+#include "videoplayback.h"
 
-#include "scanoutput.h"
 #include "videoscanner.h"
 
 #include <QAbstractVideoSurface>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QJsonObject>
 #include <QMediaPlayer>
-#include <QUrl>
 
 #include <memory>
 
@@ -51,30 +46,12 @@ public:
 
     // In microseconds from the start of the stream; -1 when the frame carries no time.
     qint64 scannedFrameTime() const { return m_scannedFrameTime; }
-    bool isScanning() const { return m_scanner->isScanning(); }
 
 private:
     VideoScanner *const m_scanner;
     const std::unique_ptr<QVideoFilterRunnable> m_runnable;
     qint64 m_scannedFrameTime = -1;
 };
-
-QString timeText(qint64 microseconds)
-{
-    if (microseconds < 0)
-        return QStringLiteral("?");
-    return QString::number(microseconds / 1e6, 'f', 3);
-}
-
-QString describe(const ScanResult &result)
-{
-    if (!result.hasContent())
-        return QStringLiteral("no barcode");
-    const QString format = ScanOutput::formatName(result.format());
-    if (result.hasText())
-        return QStringLiteral("%1 text: %2").arg(format, ScanOutput::escaped(result.text()));
-    return QStringLiteral("%1 bytes: %2").arg(format, QString::fromLatin1(result.binaryData().toHex(' ')));
-}
 
 } // namespace
 
@@ -87,41 +64,5 @@ int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json
     player.setMuted(true);
     player.setVideoOutput(&surface);
 
-    bool found = false;
-    QObject::connect(&scanner, &VideoScanner::resultContentChanged, [&](const ScanResult &result) {
-        found = found || result.hasContent();
-        if (json) {
-            QJsonObject object = ScanOutput::json(result);
-            object.insert(QStringLiteral("time"), surface.scannedFrameTime() < 0
-                              ? QJsonValue() : QJsonValue(surface.scannedFrameTime() / 1e6));
-            ScanOutput::printJson(object);
-            return;
-        }
-        Cli::print(QStringLiteral("%1 s: %2").arg(timeText(surface.scannedFrameTime()), describe(result)));
-    });
-
-    QEventLoop loop;
-    bool ended = false;
-    // Every applied result, an unchanged one too, so the last frame's is seen.
-    QObject::connect(&scanner, &VideoScanner::frameScanned, &loop,
-                     [&] {
-                         if (ended)
-                             loop.quit();
-                     },
-                     Qt::QueuedConnection);
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
-        if (status != QMediaPlayer::EndOfMedia)
-            return;
-        // The last frame taken may still be in the scanner; its result comes first.
-        ended = true;
-        if (!surface.isScanning())
-            loop.quit();
-    });
-    QObject::connect(&player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), &loop, [&] { loop.exit(ExitUsage); });
-
-    player.setMedia(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
-    player.play();
-    if (loop.exec() == ExitUsage)
-        return Cli::fail(QStringLiteral("cannot play '%1': %2").arg(fileName, player.errorString()));
-    return found ? ExitOk : ExitNotFound;
+    return VideoPlayback::run({scanner, player, [&] { return surface.scannedFrameTime(); }, {}}, fileName, json);
 }

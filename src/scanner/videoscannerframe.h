@@ -9,16 +9,27 @@
 #include <QImage>
 #include <QMetaType>
 #include <QVideoFrame>
+#include <QtGlobal>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include <QVideoFrameFormat>
+#endif
 
 namespace Linvar {
 
 /// One frame on its way from the video pipeline to the scanner thread, with the scan settings in
 /// force when it arrived and, for frames that cannot be read there, a readable copy of its pixels.
 /// bits(), bytesPerLine() and dataSize() always describe the same pixels: the copy, else the grey
-/// image, else the mapped video frame.
+/// image, else the (first plane of the) mapped video frame.
 class LINVARSCANNER_EXPORT VideoScannerFrame
 {
 public:
+    /// The pixel format type of the Qt version built against.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    using PixelFormat = QVideoFrameFormat::PixelFormat;
+#else
+    using PixelFormat = QVideoFrame::PixelFormat;
+#endif
+
     /// A frame without pixels.
     VideoScannerFrame();
     /// frame, to be searched for formats; verticallyFlipped when its rows run bottom up.
@@ -34,8 +45,9 @@ public:
     /// The row stride of bits(): the copy's and the image's own, else the mapped frame's first
     /// plane (0 while the video frame is not mapped).
     int bytesPerLine() const;
-    /// The video frame's pixel format.
-    QVideoFrame::PixelFormat pixelFormat() const;
+    /// The video frame's pixel format; with Qt 6, Format_Y8 once the pixels are read from the
+    /// grey image.
+    PixelFormat pixelFormat() const;
     /// Bytes readable from bits() on: 0 when there are no pixels to read.
     int dataSize() const;
 
@@ -48,10 +60,10 @@ public:
     /// The first byte of the pixels to read; null when there are none.
     const uchar *bits() const;
 
-    /// OpenGL frames must be read on the pipeline thread.
+    /// Frames held in OpenGL or RHI textures must be read on the thread that delivered them.
     bool copyRequired() const;
-    /// The bytes copyFrameData() copies: the luminance plane of planar formats, else all the
-    /// mapped bytes.
+    /// The bytes copyFrameData() copies: the luminance plane of planar formats (with Qt 6 always
+    /// the mapped first plane), else all the mapped bytes.
     int frameDataSize() const;
     /// Copies the mapped pixels into buffer, which the caller owns and keeps alive while this
     /// frame (or a copy of it) is read; the buffer keeps its allocation when its size fits.
@@ -59,8 +71,8 @@ public:
 
     /// Pixel formats the reader cannot take directly; they are read from a grey image.
     bool needsConversion() const;
-    /// Makes the grey image from the video frame (mapping it if need be); a null image when
-    /// that fails.
+    /// Makes the grey image from the video frame (mapping it if need be; with Qt 6 decoding JPEG,
+    /// converting 10-bit luma, or drawing a texture); a null image when that fails.
     void convertToImage();
     /// Whether convertToImage() made a grey image.
     bool hasImage() const;
@@ -83,6 +95,9 @@ private:
     bool m_verticallyFlipped = false;
     int m_frameDataSize = 0;             ///< bytes at m_frameData
     int m_frameDataBytesPerLine = 0;     ///< the row stride the frame had when it was copied
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    bool m_textureMapped = false;        ///< a texture frame's one mapping has been made
+#endif
 };
 
 } // namespace Linvar

@@ -1,0 +1,34 @@
+#ifndef LINVAR_TOOL_VIDEOPLAYBACK_H
+#define LINVAR_TOOL_VIDEOPLAYBACK_H
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class QMediaPlayer;
+
+namespace Linvar {
+class VideoScanner;
+}
+
+// The part of `linvar scan --video` both Qt versions share: printing the results and playing to
+// the end. How frames get from the player to the scanner is in qt5/ and qt6/.
+namespace VideoPlayback {
+
+struct Session {
+    Linvar::VideoScanner &scanner; // fed by the player
+    QMediaPlayer &player;
+    // The time of the frame the scanner took last, in microseconds from the start of the stream;
+    // -1 when the frame carries no time.
+    std::function<qint64()> scannedFrameTime;
+    // Run once playing is over, before the player's error is read; may be empty.
+    std::function<void()> finished;
+};
+
+// Plays fileName through session and prints every new result; the exit code of scanVideo().
+int run(const Session &session, const QString &fileName, bool json);
+
+} // namespace VideoPlayback
+
+#endif
