@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <tuple>
 
 using namespace Linvar;
 
@@ -75,6 +76,18 @@ void TestVideoScanner::metaObject_listsSignalsAndProperties()
         {"videoSinkChanged()", QByteArray()},
         // Additions come after the specified members, so the indexes above stay.
         {"frameScanned(Linvar::ScanResult)", "scanResult"},
+        {"resultsChanged()", QByteArray()},
+        {"maximumResultsChanged()", QByteArray()},
+        {"tryHarderChanged()", QByteArray()},
+        {"tryRotateChanged()", QByteArray()},
+        {"tryDownscaleChanged()", QByteArray()},
+        {"tryInvertChanged()", QByteArray()},
+        {"tryMirrorChanged()", QByteArray()},
+        {"code39FullAsciiChanged()", QByteArray()},
+        {"regionOfInterestChanged()", QByteArray()},
+        {"binarizerChanged()", QByteArray()},
+        {"maximumScanRateChanged()", QByteArray()},
+        {"holdTimeChanged()", QByteArray()},
     };
     QCOMPARE(meta.methodCount() - meta.methodOffset(), signalList.size());
     for (int i = 0; i < signalList.size(); ++i) {
@@ -84,7 +97,28 @@ void TestVideoScanner::metaObject_listsSignalsAndProperties()
         QCOMPARE(method.parameterNames().value(0), signalList[i].second);
     }
 
-    QCOMPARE(meta.propertyCount() - meta.propertyOffset(), 2);
+    const QList<std::tuple<const char *, const char *, bool, const char *>> additions = {
+        {"results", "QList<Linvar::ScanResult>", false, "resultsChanged"},
+        {"maximumResults", "int", true, "maximumResultsChanged"},
+        {"tryHarder", "bool", true, "tryHarderChanged"},
+        {"tryRotate", "bool", true, "tryRotateChanged"},
+        {"tryDownscale", "bool", true, "tryDownscaleChanged"},
+        {"tryInvert", "bool", true, "tryInvertChanged"},
+        {"tryMirror", "bool", true, "tryMirrorChanged"},
+        {"code39FullAscii", "bool", true, "code39FullAsciiChanged"},
+        {"regionOfInterest", "QRectF", true, "regionOfInterestChanged"},
+        {"binarizer", "int", true, "binarizerChanged"},
+        {"maximumScanRate", "double", true, "maximumScanRateChanged"},
+        {"holdTime", "int", true, "holdTimeChanged"},
+    };
+    QCOMPARE(meta.propertyCount() - meta.propertyOffset(), 2 + additions.size());
+    for (int i = 0; i < additions.size(); ++i) {
+        const QMetaProperty property = meta.property(meta.propertyOffset() + 2 + i);
+        QCOMPARE(property.name(), std::get<0>(additions[i]));
+        QCOMPARE(property.typeName(), std::get<1>(additions[i]));
+        QCOMPARE(property.isWritable(), std::get<2>(additions[i]));
+        QCOMPARE(property.notifySignal().name(), QByteArray(std::get<3>(additions[i])));
+    }
     const QMetaProperty result = meta.property(meta.propertyOffset());
     QCOMPARE(result.name(), "result");
     QCOMPARE(result.typeName(), "Linvar::ScanResult");
