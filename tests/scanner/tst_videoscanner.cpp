@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,6 +33,8 @@ private slots:
     void run_dropsFramesWhileOneIsInFlight();
     void run_ignoresInvalidFrames();
     void run_appliesFormatsFromTheNextFrame();
+    void results_holdEverySymbolOfTheFrame_data();
+    void results_holdEverySymbolOfTheFrame();
     void destruction_waitsForRunningScan();
     void deletionFromOwnSignal_isSafe_data();
     void deletionFromOwnSignal_isSafe();
@@ -259,6 +262,45 @@ void TestVideoScanner::run_appliesFormatsFromTheNextFrame()
     QTRY_VERIFY_WITH_TIMEOUT(!d->m_frameInFlight, 30000);
     QCOMPARE(scanner.result().text(), QStringLiteral("formats"));
     QVERIFY(!Symbols::scanFrame(scanner, frame).hasContent());
+}
+
+void TestVideoScanner::results_holdEverySymbolOfTheFrame_data()
+{
+    QTest::addColumn<int>("maximumResults");
+    QTest::addColumn<int>("expectedCount");
+    QTest::newRow("default: one") << 1 << 1;
+    QTest::newRow("three of three") << 3 << 3;
+    QTest::newRow("up to eight") << 8 << 3;
+}
+
+void TestVideoScanner::results_holdEverySymbolOfTheFrame()
+{
+    QFETCH(int, maximumResults);
+    QFETCH(int, expectedCount);
+    const QStringList texts = {"left", "middle", "right"};
+    QImage scene(3 * 120, 130, QImage::Format_RGB32);
+    scene.fill(Qt::white);
+    {
+        QPainter painter(&scene);
+        for (int i = 0; i < texts.size(); ++i)
+            painter.drawImage(QPoint(15 + i * 120, 15), Symbols::qrCode(texts[i].toLatin1(), 3));
+    }
+    VideoScanner scanner;
+    if (maximumResults != 1)
+        scanner.setMaximumResults(maximumResults);
+    QSignalSpy resultsChanged(&scanner, &VideoScanner::resultsChanged);
+    const ScanResult result = Symbols::scanFrame(scanner, FrameBuilder::makeFrame(scene, QVideoFrame::Format_RGB32));
+    const QList<ScanResult> results = scanner.results();
+    QCOMPARE(results.size(), expectedCount);
+    QVERIFY(results.first() == result);
+    QCOMPARE(resultsChanged.count(), 1);
+    QStringList found;
+    for (const ScanResult &each : results)
+        found << each.text();
+    for (const QString &text : qAsConst(found))
+        QVERIFY2(texts.contains(text), qPrintable(text));
+    found.removeDuplicates();
+    QCOMPARE(found.size(), expectedCount);
 }
 
 void TestVideoScanner::destruction_waitsForRunningScan()
