@@ -37,7 +37,7 @@ public:
     // Owner thread: applies the result of the frame in flight and announces what changed.
     void setResult(VideoScanner *q, const ScanResult &result);
 
-    // Owner thread: stores the results of the frame in flight, which its result follows.
+    // Scanner thread: keeps every result of the frame in flight for setResult to apply.
     void setResults(const QList<ScanResult> &results);
 
     Format::BarcodeFormats formats() const;
@@ -65,7 +65,7 @@ public:
     QByteArray m_frameDataBuffer; // copies of texture frames; rewritten only for an accepted frame
     ScanResult m_result;
     QList<ScanResult> m_results;        // m_result is their first, or empty when there are none
-    QList<ScanResult> m_pendingResults; // from resultsReady, until the frame's result follows
+    QList<ScanResult> m_pendingResults; // written on the scanner thread, taken by setResult
     int m_holdTime = 0;                 // ms an empty result is held back after a symbol; 0 = off
     qint64 m_lastSeen = 0;              // clock time of the last result with content
     bool m_seenAny = false;

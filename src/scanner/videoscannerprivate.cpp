@@ -12,9 +12,9 @@ namespace Linvar {
 void VideoScannerPrivate::start(VideoScanner *q)
 {
     m_worker.moveToThread(&m_thread);
-    // Queued from the same thread to the same receiver, so the results arrive before the result.
-    QObject::connect(&m_worker, &VideoScannerWorker::resultsReady, q,
-                     [this](const QList<ScanResult> &results) { setResults(results); }, Qt::QueuedConnection);
+    // Direct: the list waits here for the result that follows it, which carries it across.
+    QObject::connect(&m_worker, &VideoScannerWorker::resultsReady, &m_worker,
+                     [this](const QList<ScanResult> &results) { setResults(results); }, Qt::DirectConnection);
     QObject::connect(&m_worker, &VideoScannerWorker::result, q,
                      [this, q](const ScanResult &result) { setResult(q, result); }, Qt::QueuedConnection);
     m_thread.setObjectName(QStringLiteral("Linvar Barcode Scanner Worker"));
@@ -67,23 +67,27 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
     emit m_worker.scanFrameRequest(scannerFrame);
 }
 
-// Owner thread.
+// Scanner thread, right before the frame's result is emitted; the owner thread takes the list
+// with that result, before it lets another frame in.
 void VideoScannerPrivate::setResults(const QList<ScanResult> &results)
 {
     m_pendingResults = results;
+    LINVAR_HANDOVER_SENT(&m_pendingResults);
 }
 
 // Owner thread.
 void VideoScannerPrivate::setResult(VideoScanner *q, const ScanResult &result)
 {
     LINVAR_HANDOVER_RECEIVED(&result);
+    LINVAR_HANDOVER_RECEIVED(&m_pendingResults);
+    // Taken before the flag clears: the worker writes the list again only for the next frame.
+    QList<ScanResult> results = std::move(m_pendingResults);
+    m_pendingResults.clear();
     // The delivering thread that read a replaced copy of the options has finished with it: it
     // did so for the frame answered here, and no other frame is accepted before the flag clears.
     m_retired.clear();
-    // First and always: the worker is done with the frame, whatever it found.
+    // Then always: the worker is done with the frame, whatever it found.
     m_frameInFlight.store(false, std::memory_order_release);
-    QList<ScanResult> results = std::move(m_pendingResults);
-    m_pendingResults.clear();
     // A result applied without its list (as tests do) stands alone.
     if (!(results.value(0) == result))
         results = result.hasContent() ? QList<ScanResult>{result} : QList<ScanResult>();

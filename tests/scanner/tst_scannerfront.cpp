@@ -7,7 +7,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <atomic>
+#include <memory>
+#include <vector>
 
 Q_DECLARE_METATYPE(Linvar::ScanOptions)
 
@@ -22,6 +27,7 @@ private slots:
     void option_reachesTheNextAcceptedFrame_data();
     void option_reachesTheNextAcceptedFrame();
     void scanOptions_stillImageReachesTheFrame();
+    void options_changedWhileAnotherThreadOffersFrames();
     void maximumScanRate_dropsFramesTooSoon_data();
     void maximumScanRate_dropsFramesTooSoon();
     void holdTime_keepsTheResultThroughEmptyFrames_data();
@@ -167,6 +173,47 @@ void TestScannerFront::scanOptions_stillImageReachesTheFrame()
     QTRY_VERIFY_WITH_TIMEOUT(!d->isScanning(), 30000);
     QCOMPARE(carried.size(), 1);
     QVERIFY(carried[0] == options);
+}
+
+// For the thread sanitizer build as much as for itself: the options change here while a
+// pipeline thread offers frames; each frame carries one whole set of them.
+void TestScannerFront::options_changedWhileAnotherThreadOffersFrames()
+{
+    VideoScanner scanner;
+    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    std::vector<ScanOptions> carried; // written on the pipeline thread only, read after it ends
+    std::atomic<int> accepted{0};
+    connect(&d->m_worker, &VideoScannerWorker::scanFrameRequest, this,
+            [&](const VideoScannerFrame &frame) {
+                carried.push_back(frame.options());
+                ++accepted;
+            }, Qt::DirectConnection);
+    ScanOptions a;
+    ScanOptions b;
+    b.tryInvert = false;
+    b.regionOfInterest = QRectF(0.1, 0.2, 0.3, 0.4);
+    b.maxSymbols = 7;
+    std::atomic<bool> stop{false};
+    const QVideoFrame frame = blankFrame();
+    std::unique_ptr<QThread> pipeline(QThread::create([&] {
+        while (!stop.load()) {
+            d->newFrame(frame, false);
+            QThread::yieldCurrentThread();
+        }
+    }));
+    pipeline->start();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; (i < 400 || accepted.load() < 50) && !timer.hasExpired(30000); ++i) {
+        scanner.setScanOptions(i % 2 ? a : b);
+        QCoreApplication::processEvents();
+    }
+    stop = true;
+    QVERIFY(pipeline->wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!d->isScanning(), 30000);
+    QVERIFY(carried.size() >= 50);
+    for (const ScanOptions &options : carried)
+        QVERIFY(options == a || options == b);
 }
 
 // A stream at 30 frames per second, its result applied at once; the private part alone, its
