@@ -275,6 +275,23 @@ void runDropped(benchmark::State &state, QVideoFrame frame)
     VideoScannerPrivate::get(&scanner)->m_frameInFlight.store(false);
 }
 
+// run() for a frame that arrives too soon after the last accepted one under a scan rate: a
+// clock read and a compare.
+void runRateDropped(benchmark::State &state, QVideoFrame frame)
+{
+    VideoScanner scanner;
+    scanner.setMaximumScanRate(0.001);
+    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    d->m_lastAccepted.store(VideoScannerPrivate::monotonicNanoseconds());
+    d->m_acceptedAny.store(true);
+    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
+    const QVideoSurfaceFormat surface = surfaceOf(frame);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runnable->run(&frame, surface, {}));
+    if (d->isScanning())
+        state.SkipWithError("a frame was accepted");
+}
+
 // The copy alone, as run() makes it of an OpenGL frame: mapping, copying the bytes the
 // worker reads into the buffer it keeps, unmapping; run() adds the hand-over to the worker.
 void copyTexture(benchmark::State &state, QVideoFrame frame)
@@ -353,6 +370,8 @@ int main(int argc, char **argv)
                 ->UseManualTime()
                 ->Iterations(Offers);
             benchmark::RegisterBenchmark((prefix + "dropped frame/run").c_str(), runDropped, makeFrame(image, format));
+            benchmark::RegisterBenchmark((prefix + "rate-dropped frame/run").c_str(), runRateDropped,
+                                         makeFrame(image, format));
             const QVideoFrame texture = makeFrame(image, format, QAbstractVideoBuffer::GLTextureHandle);
             benchmark::RegisterBenchmark((prefix + "OpenGL frame/run").c_str(), runAccepted, texture)
                 ->UseManualTime()

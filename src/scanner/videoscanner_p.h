@@ -4,10 +4,15 @@
 #include "videoscanner.h"
 #include "videoscannerworker.h"
 
+#include "scanoptions.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QVariant>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace Linvar {
 
@@ -32,21 +37,59 @@ public:
     // Owner thread: applies the result of the frame in flight and announces what changed.
     void setResult(VideoScanner *q, const ScanResult &result);
 
+    // Scanner thread: keeps every result of the frame in flight for setResult to apply.
+    void setResults(const QList<ScanResult> &results);
+
     Format::BarcodeFormats formats() const;
     // Whether the set changed; the front announces it.
     bool setFormats(Format::BarcodeFormats formats);
     bool isScanning() const;
 
+    // Owner thread: the options the next accepted frame carries; the front announces a change
+    // through announceOptions.
+    const ScanOptions &scanOptions() const { return m_options; }
+    void setScanOptions(VideoScanner *q, const ScanOptions &options);
+
+    // Scans per second, 0 for no limit; frames offered sooner after the last accepted one are
+    // dropped.
+    qreal maximumScanRate() const { return m_maximumScanRate; }
+    bool setMaximumScanRate(qreal rate);
+
+    // Monotonic time in nanoseconds; tests put in a clock of their own before frames arrive.
+    using Clock = qint64 (*)();
+    static qint64 monotonicNanoseconds();
+    Clock m_clock = &monotonicNanoseconds;
+
     VideoScannerThread m_thread;
     VideoScannerWorker m_worker;
     QByteArray m_frameDataBuffer; // copies of texture frames; rewritten only for an accepted frame
     ScanResult m_result;
+    QList<ScanResult> m_results;        // m_result is their first, or empty when there are none
+    QList<ScanResult> m_pendingResults; // written on the scanner thread, taken by setResult
+    int m_holdTime = 0;                 // ms an empty result is held back after a symbol; 0 = off
+    qint64 m_lastSeen = 0;              // clock time of the last result with content
+    bool m_seenAny = false;
     QVariant m_previousContent;   // the content last announced by resultContentChanged
     // Written on the owner thread, read on the delivering thread.
     std::atomic<int> m_formats{Format::NoFormat};
     // Set on the delivering thread, cleared on the owner thread once the worker has finished
     // with the frame, which is what makes rewriting m_frameDataBuffer safe.
     std::atomic<bool> m_frameInFlight{false};
+
+    // The options are published as an immutable copy: the delivering thread reads the pointer
+    // only for a frame it has accepted, so a replaced copy is freed once that frame's result is
+    // applied, without a lock.
+    ScanOptions m_options;
+    std::unique_ptr<const ScanOptions> m_published{new ScanOptions};
+    std::vector<std::unique_ptr<const ScanOptions>> m_retired;
+    std::atomic<const ScanOptions *> m_publishedOptions{m_published.get()};
+
+    // The scan rate: an interval in clock nanoseconds (0 = none), read on the delivering thread;
+    // the time of the last accepted frame is written there only.
+    qreal m_maximumScanRate = 0;
+    std::atomic<qint64> m_minimumInterval{0};
+    std::atomic<qint64> m_lastAccepted{0};
+    std::atomic<bool> m_acceptedAny{false};
 };
 
 } // namespace Linvar

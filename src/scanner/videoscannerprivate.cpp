@@ -3,12 +3,18 @@
 
 #include <QPointer>
 
+#include <chrono>
+#include <cmath>
+
 namespace Linvar {
 
 // Owner thread.
 void VideoScannerPrivate::start(VideoScanner *q)
 {
     m_worker.moveToThread(&m_thread);
+    // Direct: the list waits here for the result that follows it, which carries it across.
+    QObject::connect(&m_worker, &VideoScannerWorker::resultsReady, &m_worker,
+                     [this](const QList<ScanResult> &results) { setResults(results); }, Qt::DirectConnection);
     QObject::connect(&m_worker, &VideoScannerWorker::result, q,
                      [this, q](const ScanResult &result) { setResult(q, result); }, Qt::QueuedConnection);
     m_thread.setObjectName(QStringLiteral("Linvar Barcode Scanner Worker"));
@@ -29,11 +35,25 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
     // The plain load keeps a dropped frame cheap; the exchange settles a race between threads.
     if (m_frameInFlight.load(std::memory_order_relaxed) || !frame.isValid())
         return;
+    // The budget costs a clock read and a compare, and only when a rate is set.
+    const qint64 interval = m_minimumInterval.load(std::memory_order_relaxed);
+    qint64 now = 0;
+    if (interval > 0) {
+        now = m_clock();
+        if (m_acceptedAny.load(std::memory_order_relaxed)
+            && now - m_lastAccepted.load(std::memory_order_relaxed) < interval)
+            return;
+    }
     if (m_frameInFlight.exchange(true, std::memory_order_acquire))
         return;
+    if (interval > 0) {
+        m_lastAccepted.store(now, std::memory_order_relaxed);
+        m_acceptedAny.store(true, std::memory_order_relaxed);
+    }
 
     VideoScannerFrame scannerFrame(frame, verticallyFlipped,
                                    Format::BarcodeFormats(m_formats.load(std::memory_order_relaxed)));
+    scannerFrame.setOptions(*m_publishedOptions.load(std::memory_order_acquire));
     // Textures are read here, on the thread that delivered them: their pixels copied when they
     // can be mapped and read in place, else converted to a grey image.
     if (scannerFrame.copyRequired()) {
@@ -47,25 +67,62 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
     emit m_worker.scanFrameRequest(scannerFrame);
 }
 
+// Scanner thread, right before the frame's result is emitted; the owner thread takes the list
+// with that result, before it lets another frame in.
+void VideoScannerPrivate::setResults(const QList<ScanResult> &results)
+{
+    m_pendingResults = results;
+    LINVAR_HANDOVER_SENT(&m_pendingResults);
+}
+
 // Owner thread.
 void VideoScannerPrivate::setResult(VideoScanner *q, const ScanResult &result)
 {
     LINVAR_HANDOVER_RECEIVED(&result);
-    // First and always: the worker is done with the frame, whatever it found.
+    LINVAR_HANDOVER_RECEIVED(&m_pendingResults);
+    // Taken before the flag clears: the worker writes the list again only for the next frame.
+    QList<ScanResult> results = std::move(m_pendingResults);
+    m_pendingResults.clear();
+    // The delivering thread that read a replaced copy of the options has finished with it: it
+    // did so for the frame answered here, and no other frame is accepted before the flag clears.
+    m_retired.clear();
+    // Then always: the worker is done with the frame, whatever it found.
     m_frameInFlight.store(false, std::memory_order_release);
+    // A result applied without its list (as tests do) stands alone.
+    if (!(results.value(0) == result))
+        results = result.hasContent() ? QList<ScanResult>{result} : QList<ScanResult>();
+
+    // Within the hold time after a symbol, a frame that shows none leaves the result as it is,
+    // so a blurred frame neither empties the result nor makes the symbol new again.
+    bool held = false;
+    if (m_holdTime > 0) {
+        const qint64 now = m_clock();
+        if (result.hasContent()) {
+            m_lastSeen = now;
+            m_seenAny = true;
+        } else {
+            held = m_seenAny && now - m_lastSeen < qint64(m_holdTime) * 1000000;
+        }
+    }
+
     // A slot may delete the scanner, and this object with it: decide everything first, and
     // touch nothing of either after an emission that finds the scanner gone.
     const QPointer<VideoScanner> alive(q);
-    const bool changed = !(result == m_result);
+    const bool changed = !held && !(result == m_result);
     const bool contentChanged = changed && m_previousContent != result.content();
+    const bool resultsChanged = !held && results != m_results;
     if (changed)
         m_result = result;
+    if (resultsChanged)
+        m_results = results;
     if (contentChanged)
         m_previousContent = result.content();
     if (changed)
         emit q->resultChanged(result);
     if (contentChanged && alive)
         emit q->resultContentChanged(result);
+    if (resultsChanged && alive)
+        emit q->resultsChanged();
     if (alive)
         emit q->frameScanned(result);
 }
@@ -86,6 +143,52 @@ bool VideoScannerPrivate::setFormats(Format::BarcodeFormats formats)
 bool VideoScannerPrivate::isScanning() const
 {
     return m_frameInFlight.load(std::memory_order_acquire);
+}
+
+// Owner thread.
+void VideoScannerPrivate::setScanOptions(VideoScanner *q, const ScanOptions &options)
+{
+    if (options == m_options)
+        return;
+    const ScanOptions old = m_options;
+    m_options = options;
+    m_retired.push_back(std::move(m_published));
+    m_published.reset(new ScanOptions(options));
+    m_publishedOptions.store(m_published.get(), std::memory_order_release);
+
+    const QPointer<VideoScanner> alive(q);
+    const auto announce = [&](bool differs, void (VideoScanner::*signal)()) {
+        if (differs && alive)
+            (q->*signal)();
+    };
+    announce(old.maxSymbols != options.maxSymbols, &VideoScanner::maximumResultsChanged);
+    announce(old.tryHarder != options.tryHarder, &VideoScanner::tryHarderChanged);
+    announce(old.tryRotate != options.tryRotate, &VideoScanner::tryRotateChanged);
+    announce(old.tryDownscale != options.tryDownscale, &VideoScanner::tryDownscaleChanged);
+    announce(old.tryInvert != options.tryInvert, &VideoScanner::tryInvertChanged);
+    announce(old.tryMirror != options.tryMirror, &VideoScanner::tryMirrorChanged);
+    announce(old.code39FullAscii != options.code39FullAscii, &VideoScanner::code39FullAsciiChanged);
+    announce(old.regionOfInterest != options.regionOfInterest, &VideoScanner::regionOfInterestChanged);
+    announce(old.binarizer != options.binarizer, &VideoScanner::binarizerChanged);
+}
+
+// Owner thread.
+bool VideoScannerPrivate::setMaximumScanRate(qreal rate)
+{
+    // Negative and non-finite rates mean no limit, as 0 does.
+    if (!(rate > 0) || !std::isfinite(rate))
+        rate = 0;
+    if (rate == m_maximumScanRate)
+        return false;
+    m_maximumScanRate = rate;
+    m_minimumInterval.store(rate > 0 ? qint64(1e9 / rate) : 0, std::memory_order_relaxed);
+    return true;
+}
+
+qint64 VideoScannerPrivate::monotonicNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace Linvar

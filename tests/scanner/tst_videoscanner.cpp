@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <tuple>
 
 using namespace Linvar;
 
@@ -31,6 +33,8 @@ private slots:
     void run_dropsFramesWhileOneIsInFlight();
     void run_ignoresInvalidFrames();
     void run_appliesFormatsFromTheNextFrame();
+    void results_holdEverySymbolOfTheFrame_data();
+    void results_holdEverySymbolOfTheFrame();
     void destruction_waitsForRunningScan();
     void deletionFromOwnSignal_isSafe_data();
     void deletionFromOwnSignal_isSafe();
@@ -75,6 +79,18 @@ void TestVideoScanner::metaObject_listsSignalsAndProperties()
         {"videoSinkChanged()", QByteArray()},
         // Additions come after the specified members, so the indexes above stay.
         {"frameScanned(Linvar::ScanResult)", "scanResult"},
+        {"resultsChanged()", QByteArray()},
+        {"maximumResultsChanged()", QByteArray()},
+        {"tryHarderChanged()", QByteArray()},
+        {"tryRotateChanged()", QByteArray()},
+        {"tryDownscaleChanged()", QByteArray()},
+        {"tryInvertChanged()", QByteArray()},
+        {"tryMirrorChanged()", QByteArray()},
+        {"code39FullAsciiChanged()", QByteArray()},
+        {"regionOfInterestChanged()", QByteArray()},
+        {"binarizerChanged()", QByteArray()},
+        {"maximumScanRateChanged()", QByteArray()},
+        {"holdTimeChanged()", QByteArray()},
     };
     QCOMPARE(meta.methodCount() - meta.methodOffset(), signalList.size());
     for (int i = 0; i < signalList.size(); ++i) {
@@ -84,7 +100,28 @@ void TestVideoScanner::metaObject_listsSignalsAndProperties()
         QCOMPARE(method.parameterNames().value(0), signalList[i].second);
     }
 
-    QCOMPARE(meta.propertyCount() - meta.propertyOffset(), 2);
+    const QList<std::tuple<const char *, const char *, bool, const char *>> additions = {
+        {"results", "QList<Linvar::ScanResult>", false, "resultsChanged"},
+        {"maximumResults", "int", true, "maximumResultsChanged"},
+        {"tryHarder", "bool", true, "tryHarderChanged"},
+        {"tryRotate", "bool", true, "tryRotateChanged"},
+        {"tryDownscale", "bool", true, "tryDownscaleChanged"},
+        {"tryInvert", "bool", true, "tryInvertChanged"},
+        {"tryMirror", "bool", true, "tryMirrorChanged"},
+        {"code39FullAscii", "bool", true, "code39FullAsciiChanged"},
+        {"regionOfInterest", "QRectF", true, "regionOfInterestChanged"},
+        {"binarizer", "int", true, "binarizerChanged"},
+        {"maximumScanRate", "double", true, "maximumScanRateChanged"},
+        {"holdTime", "int", true, "holdTimeChanged"},
+    };
+    QCOMPARE(meta.propertyCount() - meta.propertyOffset(), 2 + additions.size());
+    for (int i = 0; i < additions.size(); ++i) {
+        const QMetaProperty property = meta.property(meta.propertyOffset() + 2 + i);
+        QCOMPARE(property.name(), std::get<0>(additions[i]));
+        QCOMPARE(property.typeName(), std::get<1>(additions[i]));
+        QCOMPARE(property.isWritable(), std::get<2>(additions[i]));
+        QCOMPARE(property.notifySignal().name(), QByteArray(std::get<3>(additions[i])));
+    }
     const QMetaProperty result = meta.property(meta.propertyOffset());
     QCOMPARE(result.name(), "result");
     QCOMPARE(result.typeName(), "Linvar::ScanResult");
@@ -225,6 +262,45 @@ void TestVideoScanner::run_appliesFormatsFromTheNextFrame()
     QTRY_VERIFY_WITH_TIMEOUT(!d->m_frameInFlight, 30000);
     QCOMPARE(scanner.result().text(), QStringLiteral("formats"));
     QVERIFY(!Symbols::scanFrame(scanner, frame).hasContent());
+}
+
+void TestVideoScanner::results_holdEverySymbolOfTheFrame_data()
+{
+    QTest::addColumn<int>("maximumResults");
+    QTest::addColumn<int>("expectedCount");
+    QTest::newRow("default: one") << 1 << 1;
+    QTest::newRow("three of three") << 3 << 3;
+    QTest::newRow("up to eight") << 8 << 3;
+}
+
+void TestVideoScanner::results_holdEverySymbolOfTheFrame()
+{
+    QFETCH(int, maximumResults);
+    QFETCH(int, expectedCount);
+    const QStringList texts = {"left", "middle", "right"};
+    QImage scene(3 * 120, 130, QImage::Format_RGB32);
+    scene.fill(Qt::white);
+    {
+        QPainter painter(&scene);
+        for (int i = 0; i < texts.size(); ++i)
+            painter.drawImage(QPoint(15 + i * 120, 15), Symbols::qrCode(texts[i].toLatin1(), 3));
+    }
+    VideoScanner scanner;
+    if (maximumResults != 1)
+        scanner.setMaximumResults(maximumResults);
+    QSignalSpy resultsChanged(&scanner, &VideoScanner::resultsChanged);
+    const ScanResult result = Symbols::scanFrame(scanner, FrameBuilder::makeFrame(scene, QVideoFrame::Format_RGB32));
+    const QList<ScanResult> results = scanner.results();
+    QCOMPARE(results.size(), expectedCount);
+    QVERIFY(results.first() == result);
+    QCOMPARE(resultsChanged.count(), 1);
+    QStringList found;
+    for (const ScanResult &each : results)
+        found << each.text();
+    for (const QString &text : qAsConst(found))
+        QVERIFY2(texts.contains(text), qPrintable(text));
+    found.removeDuplicates();
+    QCOMPARE(found.size(), expectedCount);
 }
 
 void TestVideoScanner::destruction_waitsForRunningScan()

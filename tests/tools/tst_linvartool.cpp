@@ -544,6 +544,44 @@ private slots:
                  qPrintable(run.out));
     }
 
+    // A still image is read every way at once: light on dark and seen from behind included,
+    // whatever the images scanned before it in the same run showed.
+    void scan_readsInvertedAndMirroredImages_data()
+    {
+        // Per image, in the order scanned: "i" inverted, "m" mirrored, "" as made.
+        QTest::addColumn<QStringList>("images");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("inverted") << QStringList{"i"} << QStringList{};
+        QTest::newRow("mirrored") << QStringList{"m"} << QStringList{};
+        QTest::newRow("inverted, flipped rows") << QStringList{"i"} << QStringList{QStringLiteral("--flipped")};
+        QTest::newRow("inverted, mirrored, plain, mirrored, inverted")
+            << QStringList{"i", "m", "", "m", "i"} << QStringList{};
+    }
+
+    void scan_readsInvertedAndMirroredImages()
+    {
+        QFETCH(QStringList, images);
+        QFETCH(QStringList, options);
+        const QString plain = m_dir.filePath(QStringLiteral("plain.png"));
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                         QStringLiteral("--scale"), QStringLiteral("4"), QStringLiteral("-o"), plain,
+                         QStringLiteral("turned")})
+                    .exitCode == 0);
+        QStringList files;
+        for (int i = 0; i < images.size(); ++i) {
+            QImage image = QImage(plain).convertToFormat(QImage::Format_RGB32);
+            if (images[i].contains(QLatin1Char('i')))
+                image.invertPixels();
+            if (images[i].contains(QLatin1Char('m')))
+                image = image.mirrored(true, false);
+            files << m_dir.filePath(QStringLiteral("turned%1.png").arg(i));
+            QVERIFY(image.save(files.last()));
+        }
+        const Run run = runTool(QStringList{QStringLiteral("scan")} + options + files);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QCOMPARE(run.out.count(QStringLiteral("  text: turned\n")), images.size());
+    }
+
     // Images are refused by the size their header claims, before anything is decoded.
     void scan_refusals_data()
     {

@@ -168,6 +168,10 @@ int runScan(const QStringList &arguments)
 
     VideoScanner scanner;
     scanner.setFormats(formats);
+    // Each image is one frame: every reading strategy on it, none spread over later frames.
+    ScanOptions options = scanner.scanOptions();
+    options.stillImage = true;
+    scanner.setScanOptions(options);
     FrameFeed::Feeder feeder(scanner);
     int exitCode = ExitOk;
     for (const QString &fileName : fileNames) {

@@ -1,6 +1,7 @@
 #include "scannerplugin.h"
 
 #include "format.h"
+#include "formatnames.h"
 #include "scanresult.h"
 #include "videoscanner.h"
 
@@ -14,4 +15,7 @@ void LinvarScannerPlugin::registerTypes(const char *uri)
     qRegisterMetaType<Linvar::ScanResult>("Linvar::ScanResult");
     qmlRegisterUncreatableMetaObject(Linvar::Format::staticMetaObject, uri, 1, 0, "Format",
                                      QStringLiteral("Format only holds the names of the symbologies"));
+    qmlRegisterSingletonType<FormatNames>(uri, 1, 0, "FormatNames", [](QQmlEngine *, QJSEngine *) -> QObject * {
+        return new FormatNames;
+    });
 }

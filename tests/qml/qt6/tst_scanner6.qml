@@ -46,6 +46,47 @@ TestCase {
         compare(changes.count, 1)
     }
 
+    function test_formatNames_data() {
+        return [
+            { tag: "QRCode", format: Format.QRCode, name: "QRCode", parsed: "QRCode" },
+            { tag: "EAN13 in lower case", format: Format.EAN13, name: "EAN13", parsed: "ean13" },
+            { tag: "DataBarExpanded", format: Format.DataBarExpanded, name: "DataBarExpanded",
+              parsed: "DataBarExpanded" },
+        ]
+    }
+
+    function test_formatNames(data) {
+        compare(FormatNames.name(data.format), data.name)
+        compare(FormatNames.fromName(data.parsed), data.format)
+    }
+
+    function test_formatNames_unknown() {
+        compare(FormatNames.fromName("Code11"), Format.NoFormat)
+        compare(FormatNames.name(Format.QRCode | Format.Aztec), "")
+    }
+
+    // The reader's options, the scan rate and the hold time are plain properties in QML.
+    function test_scanner_optionsFromQml() {
+        var scanner = createTemporaryObject(scannerComponent, testCase)
+        compare(scanner.results.length, 0)
+        compare(scanner.maximumResults, 1)
+        compare(scanner.tryInvert, true)
+        compare(scanner.maximumScanRate, 0)
+        compare(scanner.holdTime, 0)
+        var changes = signalSpy.createObject(scanner, { target: scanner, signalName: "regionOfInterestChanged" })
+        scanner.regionOfInterest = Qt.rect(0.25, 0.25, 0.5, 0.5)
+        compare(scanner.regionOfInterest, Qt.rect(0.25, 0.25, 0.5, 0.5))
+        compare(changes.count, 1)
+        scanner.maximumResults = 4
+        scanner.tryInvert = false
+        scanner.maximumScanRate = 5
+        scanner.holdTime = 300
+        compare(scanner.maximumResults, 4)
+        compare(scanner.tryInvert, false)
+        compare(scanner.maximumScanRate, 5)
+        compare(scanner.holdTime, 300)
+    }
+
     // Before any frame the result is an empty value whose eight properties all read.
     function test_result_isReadableValue() {
         var scanner = createTemporaryObject(scannerComponent, testCase)

@@ -58,6 +58,18 @@ void TestVideoScanner6::metaObject_listsSignalsAndProperties()
         {"formatsChanged()", QByteArray()},
         {"videoSinkChanged()", QByteArray()},
         {"frameScanned(Linvar::ScanResult)", "scanResult"},
+        {"resultsChanged()", QByteArray()},
+        {"maximumResultsChanged()", QByteArray()},
+        {"tryHarderChanged()", QByteArray()},
+        {"tryRotateChanged()", QByteArray()},
+        {"tryDownscaleChanged()", QByteArray()},
+        {"tryInvertChanged()", QByteArray()},
+        {"tryMirrorChanged()", QByteArray()},
+        {"code39FullAsciiChanged()", QByteArray()},
+        {"regionOfInterestChanged()", QByteArray()},
+        {"binarizerChanged()", QByteArray()},
+        {"maximumScanRateChanged()", QByteArray()},
+        {"holdTimeChanged()", QByteArray()},
     };
     QCOMPARE(meta.methodCount() - meta.methodOffset(), signalList.size());
     for (int i = 0; i < signalList.size(); ++i) {
@@ -72,6 +84,18 @@ void TestVideoScanner6::metaObject_listsSignalsAndProperties()
         // Qt 6 names a flags type by its template, whatever the typedef in the declaration.
         {"formats", "QFlags<Linvar::Format::BarcodeFormat>", true, "formatsChanged"},
         {"videoSink", "QVideoSink*", true, "videoSinkChanged"},
+        {"results", "QList<Linvar::ScanResult>", false, "resultsChanged"},
+        {"maximumResults", "int", true, "maximumResultsChanged"},
+        {"tryHarder", "bool", true, "tryHarderChanged"},
+        {"tryRotate", "bool", true, "tryRotateChanged"},
+        {"tryDownscale", "bool", true, "tryDownscaleChanged"},
+        {"tryInvert", "bool", true, "tryInvertChanged"},
+        {"tryMirror", "bool", true, "tryMirrorChanged"},
+        {"code39FullAscii", "bool", true, "code39FullAsciiChanged"},
+        {"regionOfInterest", "QRectF", true, "regionOfInterestChanged"},
+        {"binarizer", "int", true, "binarizerChanged"},
+        {"maximumScanRate", "double", true, "maximumScanRateChanged"},
+        {"holdTime", "int", true, "holdTimeChanged"},
     };
     QCOMPARE(meta.propertyCount() - meta.propertyOffset(), properties.size());
     for (int i = 0; i < properties.size(); ++i) {

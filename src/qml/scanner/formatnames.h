@@ -1,0 +1,22 @@
+#ifndef LINVAR_QML_FORMATNAMES_H
+#define LINVAR_QML_FORMATNAMES_H
+
+#include <QObject>
+#include <QString>
+
+// The names of the scanner's formats for QML, as the FormatNames singleton: what
+// Linvar::Format::name and fromName give C++.
+class FormatNames : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The enumerator's key ("QRCode"); empty for NoFormat's combinations and unknown values.
+    Q_INVOKABLE QString name(int format) const;
+    // The format of that name in any letter case; Format.NoFormat for any other name.
+    Q_INVOKABLE int fromName(const QString &name) const;
+};
+
+#endif
