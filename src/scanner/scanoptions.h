@@ -5,31 +5,32 @@
 
 namespace Linvar {
 
-// How a frame is read, carried with the frame beside its formats. The defaults read what the
-// scanner has always read, and light-on-dark and mirrored symbols besides.
+/// How a frame is read, carried with the frame beside its formats. The defaults read what the
+/// scanner has always read, and light-on-dark and mirrored symbols besides.
 struct ScanOptions {
-    // How grey levels become dark and light modules.
+    /// How grey levels become dark and light modules.
     enum class Binarizer {
-        LocalAverage,    // against the neighbourhood's average (linear symbols: histogram per row)
-        GlobalHistogram, // against the valley between the two main peaks of the grey levels
-        FixedThreshold,  // against the middle grey level
+        LocalAverage,    ///< against the neighbourhood's average (linear symbols: histogram per row)
+        GlobalHistogram, ///< against the valley between the two main peaks of the grey levels
+        FixedThreshold,  ///< against the middle grey level
     };
 
-    bool tryHarder = true;    // look closer (more rows, more candidates) at a higher cost
-    bool tryRotate = true;    // also read linear symbols turned by 90°, 180° and 270°
-    bool tryDownscale = true; // also read a reduced copy of large frames
-    bool tryInvert = true;    // also read light symbols on dark ground
-    bool tryMirror = true;    // also read two-dimensional symbols seen from behind
-    bool code39FullAscii = false; // read Code 39 with the full-ASCII pairs ("+A" is 'a')
-    // The part of the frame searched, as fractions of its width and height as displayed (0 to
-    // 1); an empty rectangle searches the whole frame. Positions stay those of the whole frame.
+    bool tryHarder = true;    ///< look closer (more rows, more candidates) at a higher cost
+    bool tryRotate = true;    ///< also read linear symbols turned by 90°, 180° and 270°
+    bool tryDownscale = true; ///< also read a reduced copy of large frames
+    bool tryInvert = true;    ///< also read light symbols on dark ground
+    bool tryMirror = true;    ///< also read two-dimensional symbols seen from behind
+    bool code39FullAscii = false; ///< read Code 39 with the full-ASCII pairs ("+A" is 'a')
+    /// The part of the frame searched, as fractions of its width and height as displayed (0 to
+    /// 1); an empty rectangle searches the whole frame. Positions stay those of the whole frame.
     QRectF regionOfInterest;
-    Binarizer binarizer = Binarizer::LocalAverage;
-    int maxSymbols = 1;       // symbols reported per frame, 1 to 255
-    // A still image rather than a video frame: every reading strategy is tried on it at once,
-    // instead of one more per frame while nothing is found.
+    Binarizer binarizer = Binarizer::LocalAverage; ///< how modules are told apart
+    int maxSymbols = 1;       ///< symbols reported per frame, 1 to 255
+    /// A still image rather than a video frame: every reading strategy is tried on it at once,
+    /// instead of one more per frame while nothing is found.
     bool stillImage = false;
 
+    /// Whether every field equals other's.
     bool operator==(const ScanOptions &other) const
     {
         return tryHarder == other.tryHarder && tryRotate == other.tryRotate && tryDownscale == other.tryDownscale
@@ -37,6 +38,7 @@ struct ScanOptions {
             && code39FullAscii == other.code39FullAscii && regionOfInterest == other.regionOfInterest
             && binarizer == other.binarizer && maxSymbols == other.maxSymbols && stillImage == other.stillImage;
     }
+    /// Whether any field differs from other's.
     bool operator!=(const ScanOptions &other) const { return !(*this == other); }
 };
 

@@ -20,9 +20,9 @@ namespace Linvar {
 
 class VideoScannerPrivate;
 
-// Scans the frames of a video sink for barcodes in the background, one frame at a time, and
-// publishes the latest result. Frames that arrive during a scan are not scanned. In QML:
-// VideoScanner { videoSink: videoOutput.videoSink }.
+/// Scans the frames of a video sink for barcodes in the background, one frame at a time, and
+/// publishes the latest result. Frames that arrive during a scan are not scanned. In QML:
+/// VideoScanner { videoSink: videoOutput.videoSink }.
 class LINVARSCANNER_EXPORT VideoScanner : public QObject
 {
     Q_OBJECT
@@ -44,81 +44,122 @@ class LINVARSCANNER_EXPORT VideoScanner : public QObject
     Q_PROPERTY(int holdTime READ holdTime WRITE setHoldTime NOTIFY holdTimeChanged)
 
 public:
+    /// A scanner that reads every format, with the default ScanOptions.
     explicit VideoScanner(QObject *parent = nullptr);
     ~VideoScanner() override;
 
+    /// The first symbol of the last result applied; an empty result before the first scan.
     ScanResult result() const;
 
-    // An empty set searches every format; a change applies from the next accepted frame.
+    /// The formats searched; an empty set searches every format. A change applies from the
+    /// next accepted frame.
     Format::BarcodeFormats formats() const;
+    /// Sets the formats searched (see formats()).
     void setFormats(Format::BarcodeFormats formats);
 
-    // The sink whose frames are scanned, not owned; null when it is unset or was destroyed.
+    /// The sink whose frames are scanned, not owned; null when it is unset or was destroyed.
     QVideoSink *videoSink() const;
+    /// Scans the frames of sink from now on (none when it is null).
     void setVideoSink(QVideoSink *sink);
 
-    // Whether a frame has been taken for scanning and its result not applied yet; frames
-    // delivered meanwhile are not scanned.
+    /// Whether a frame has been taken for scanning and its result not applied yet; frames
+    /// delivered meanwhile are not scanned.
     bool isScanning() const;
 
-    // Every symbol of the last result applied, up to maximumResults; result is the first.
+    /// Every symbol of the last result applied, up to maximumResults(); result() is the first.
     QList<ScanResult> results() const;
-    // Symbols reported per frame, 1 to 255 (default 1).
+    /// Symbols reported per frame, 1 to 255 (default 1).
     int maximumResults() const;
+    /// Sets the symbols reported per frame; values outside 1 to 255 are clamped.
     void setMaximumResults(int maximum);
 
-    // How frames are read; each property edits one field, and a change applies from the next
-    // accepted frame. scanOptions() with stillImage set suits a scanner fed still images.
+    /// How frames are read. Each property below edits one field of it, and a change applies
+    /// from the next accepted frame. Options with ScanOptions::stillImage set suit a scanner
+    /// fed still images.
     ScanOptions scanOptions() const;
+    /// Sets every reading option at once, emitting the change signal of each property changed.
     void setScanOptions(const ScanOptions &options);
+    /// ScanOptions::tryHarder: look closer, at a higher cost (default on).
     bool tryHarder() const;
+    /// Sets ScanOptions::tryHarder.
     void setTryHarder(bool on);
+    /// ScanOptions::tryRotate: also read linear symbols turned by 90°, 180° and 270° (default on).
     bool tryRotate() const;
+    /// Sets ScanOptions::tryRotate.
     void setTryRotate(bool on);
+    /// ScanOptions::tryDownscale: also read a reduced copy of large frames (default on).
     bool tryDownscale() const;
+    /// Sets ScanOptions::tryDownscale.
     void setTryDownscale(bool on);
+    /// ScanOptions::tryInvert: also read light symbols on dark ground (default on).
     bool tryInvert() const;
+    /// Sets ScanOptions::tryInvert.
     void setTryInvert(bool on);
+    /// ScanOptions::tryMirror: also read two-dimensional symbols seen mirrored (default on).
     bool tryMirror() const;
+    /// Sets ScanOptions::tryMirror.
     void setTryMirror(bool on);
+    /// ScanOptions::code39FullAscii: read Code 39 with its full-ASCII pairs (default off).
     bool code39FullAscii() const;
+    /// Sets ScanOptions::code39FullAscii.
     void setCode39FullAscii(bool on);
-    // Normalised to the frame as displayed; an empty rectangle searches the whole frame.
+    /// ScanOptions::regionOfInterest: the part of the frame searched, normalised to the frame
+    /// as displayed; an empty rectangle (default) searches the whole frame.
     QRectF regionOfInterest() const;
+    /// Sets ScanOptions::regionOfInterest.
     void setRegionOfInterest(const QRectF &region);
-    // ScanOptions::Binarizer as int: 0 local average, 1 global histogram, 2 fixed threshold.
+    /// ScanOptions::binarizer as int: 0 local average (default), 1 global histogram, 2 fixed
+    /// threshold.
     int binarizer() const;
+    /// Sets ScanOptions::binarizer; values that name no binarizer are ignored.
     void setBinarizer(int binarizer);
 
-    // Scans per second at most, 0 (default) for no limit: frames offered sooner after the last
-    // accepted one are not scanned.
+    /// Scans per second at most, 0 (default) for no limit: frames offered sooner after the last
+    /// accepted one are not scanned.
     qreal maximumScanRate() const;
+    /// Sets the maximum scan rate; negative and non-finite rates mean no limit.
     void setMaximumScanRate(qreal rate);
-    // Milliseconds during which, after a symbol was seen, frames showing none leave the result
-    // as it is; 0 (default) reports every empty result.
+    /// Milliseconds during which, after a symbol was seen, frames showing none leave the result
+    /// as it is; 0 (default) reports every empty result.
     int holdTime() const;
+    /// Sets the hold time; negative values mean 0.
     void setHoldTime(int milliseconds);
 
 Q_SIGNALS:
+    /// A scanned frame's result was applied and differs from the previous one.
     void resultChanged(const Linvar::ScanResult &scanResult);
-    // After resultChanged, when the content differs from the one last announced.
+    /// After resultChanged(), when the content differs from the one last announced.
     void resultContentChanged(const Linvar::ScanResult &scanResult);
+    /// The formats searched changed.
     void formatsChanged();
+    /// videoSink() changed, or the sink was destroyed.
     void videoSinkChanged();
-    // After the others, for every result applied, an unchanged or empty one included: one per
-    // scanned frame.
+    /// After the others, for every result applied, an unchanged or empty one included: one per
+    /// scanned frame.
     void frameScanned(const Linvar::ScanResult &scanResult);
+    /// results() changed.
     void resultsChanged();
+    /// maximumResults() changed.
     void maximumResultsChanged();
+    /// tryHarder() changed.
     void tryHarderChanged();
+    /// tryRotate() changed.
     void tryRotateChanged();
+    /// tryDownscale() changed.
     void tryDownscaleChanged();
+    /// tryInvert() changed.
     void tryInvertChanged();
+    /// tryMirror() changed.
     void tryMirrorChanged();
+    /// code39FullAscii() changed.
     void code39FullAsciiChanged();
+    /// regionOfInterest() changed.
     void regionOfInterestChanged();
+    /// binarizer() changed.
     void binarizerChanged();
+    /// maximumScanRate() changed.
     void maximumScanRateChanged();
+    /// holdTime() changed.
     void holdTimeChanged();
 
 private:
