@@ -18,6 +18,27 @@ void setOption(VideoScanner *q, VideoScannerPrivate *d, T ScanOptions::*field, c
 
 } // namespace
 
+ScanResult VideoScanner::result() const
+{
+    return d->m_result;
+}
+
+Format::BarcodeFormats VideoScanner::formats() const
+{
+    return d->formats();
+}
+
+void VideoScanner::setFormats(Format::BarcodeFormats formats)
+{
+    if (d->setFormats(formats))
+        emit formatsChanged();
+}
+
+bool VideoScanner::isScanning() const
+{
+    return d->isScanning();
+}
+
 QList<ScanResult> VideoScanner::results() const
 {
     return d->m_results;

@@ -50,27 +50,6 @@ VideoScanner::~VideoScanner()
     delete d;
 }
 
-ScanResult VideoScanner::result() const
-{
-    return d->m_result;
-}
-
-Format::BarcodeFormats VideoScanner::formats() const
-{
-    return d->formats();
-}
-
-void VideoScanner::setFormats(Format::BarcodeFormats formats)
-{
-    if (d->setFormats(formats))
-        emit formatsChanged();
-}
-
-bool VideoScanner::isScanning() const
-{
-    return d->isScanning();
-}
-
 QVideoFilterRunnable *VideoScanner::createFilterRunnable()
 {
     return new VideoScannerFilterRunnable(d);

@@ -47,27 +47,6 @@ VideoScanner::~VideoScanner()
     delete d;
 }
 
-ScanResult VideoScanner::result() const
-{
-    return d->m_result;
-}
-
-Format::BarcodeFormats VideoScanner::formats() const
-{
-    return d->formats();
-}
-
-void VideoScanner::setFormats(Format::BarcodeFormats formats)
-{
-    if (d->setFormats(formats))
-        emit formatsChanged();
-}
-
-bool VideoScanner::isScanning() const
-{
-    return d->isScanning();
-}
-
 QVideoSink *VideoScanner::videoSink() const
 {
     return sinkData(d)->m_videoSink;
