@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // What the scanner reads in camera-like scenes, against the bare reader with the same options:
 // for every condition and severity, seeded scenes of each symbology, read in one frame (as a
 // video frame and as a still image) and held in front of the camera for 30 frames (read when

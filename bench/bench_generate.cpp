@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Content to one-module-per-pixel image, for Linvar and for other libraries on the same content.
 // Every symbol is checked first: one pixel per module, and the content a reader finds in it.
 // Names: Generate/<symbology>/<content>/<library>; counters width and height in modules.

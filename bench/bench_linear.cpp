@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Linear symbols of growing content, up to each symbology's length cap, so that the reported
 // complexity shows the encoders stay linear in the content length (Code 128's digit runs and
 // look-aheads once made it quadratic). Names: Linear/<symbology>/<content>/<length>.

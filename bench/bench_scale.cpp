@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // toImage() of a cached symbol to about 1000 × 1000 pixels, against the floors: a fresh buffer
 // of the output's size filled by memcpy, and an unsmoothed QPainter::drawImage.
 // Names: Scale/<symbol>/<method>.

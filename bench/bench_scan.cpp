@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Scanning synthetic camera frames: the worker against the bare reader on the same buffer with
 // the hints a caller would pass, what the video pipeline's thread pays per frame, and frames per
 // second through a whole scanner. Names: Scan/<frame>/<format>/<content>/<method>; a counter

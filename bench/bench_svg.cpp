@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // SVG of a 151 × 151 Aztec symbol (32 layers): Linvar's toSvg() against zint's SVG of the same
 // content, in bytes, and in time against toImage() of the same symbol to 1000 × 1000 pixels.
 // Both SVG documents are checked first: Linvar's rendered back and read, zint's the same size.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-3-Clause
 """Prints Markdown tables from Google Benchmark JSON files.
 
 Benchmark names are Group/<row parts>/<method>; a counter <peer>_seconds is a peer's time per

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 include(GenerateExportHeader)
 
 # linvar_add_library(TARGET EXPORT_NAME NAME HEADER_DIR DIR [COMPONENT NAME]

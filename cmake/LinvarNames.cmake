@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Install names. A Qt 5 build keeps the plain names; a Qt 6 build adds "-qt6" or "Qt6" to every
 # name that would otherwise collide, so that both can be installed into one prefix:
 #

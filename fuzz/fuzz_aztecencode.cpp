@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The Aztec encoding steps called directly. The first byte picks a code word size (bits 0-1)
 // and whether an ECI designator leads the stream (bit 2); the rest is encoded, and both its
 // encoded stream and its own bits are stuffed into code words, which must never be all zeros

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Bytes straight into the Code 128 module layout: whatever the input, the modules must form
 // whole symbols between a start symbol and the stop pattern, carry the right check symbol, and
 // read back, code sets, Shift and FNC4 followed as a reader does, to exactly the input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Bytes in, for the generator chosen at build time (LINVAR_FUZZ_TYPE): the first byte picks the
 // colours and how the rest is read as text; the rest is the content, set as bytes and then as
 // text, each scaled to a range of sizes before and after a colour change.

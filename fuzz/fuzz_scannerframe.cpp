@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // One video frame per input, as hostile as the bytes make it: a header picks the pixel format
 // (every value the scanner reads and some it does not), width, height, row stride, mapped size,
 // handle type, row order and formats searched (any 32 bits, when flag 64 asks for a word of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_FUZZ_FUZZCHECK_H
 #define LINVAR_FUZZ_FUZZCHECK_H
 

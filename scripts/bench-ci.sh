@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The benchmark part of CI: builds the benchmarks and runs each once, briefly, so that they
 # cannot rot. Timings from this run mean nothing; scripts/bench.sh measures properly.
 set -euo pipefail

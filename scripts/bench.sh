@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the benchmarks in Release mode and runs them properly (repetitions, medians), then
 # prints Markdown tables. BENCH_ARGS replaces the Google Benchmark options (scripts/bench-ci.sh
 # runs everything once, briefly); BENCH_FILTER picks benchmarks by regular expression.

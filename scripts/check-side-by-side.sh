@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # check-side-by-side.sh QT5_BUILD_DIR QT6_BUILD_DIR
 # Installs a Qt 5 build and then a Qt 6 build into one new prefix and fails if the two install
 # manifests share a file, that is, if one install overwrote a file of the other. Then runs both

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The API reference part of CI: runs Doxygen over the installed headers (target docs) and fails
 # on any warning, printing them. BUILD_DIR (default build-docs) is the build directory; the
 # libraries themselves are not built.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
 # each one: first every stored input of fuzz/corpus/<target> once, as regression inputs, then
 # fuzzing for SECONDS, starting from that corpus.

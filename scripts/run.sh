@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Sets everything up, builds, and encodes an example symbol with the linvar tool, saying what
 # it does at each step.
 set -euo pipefail

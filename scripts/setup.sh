@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs the Debian packages the project needs (only those missing), then configures and
 # builds into BUILD_DIR (default: build) with JOBS parallel jobs (default: all processors).
 # Extra arguments go to CMake's configure step; TARGET (default: all) is what gets built. Each

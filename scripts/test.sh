@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Sets everything up and runs the whole test suite: against Qt 5 a normal build, a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer and the scanner's tests under ThreadSanitizer;
 # against Qt 6 a normal and a sanitizer build (the QML pipeline tests included); a check that the

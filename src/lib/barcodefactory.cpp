@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "barcodefactory.h"
 #include "aztecbarcode.h"
 #include "code128barcode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_SCANNER_FORMAT_H
 #define LINVAR_SCANNER_FORMAT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The members of VideoScanner that both fronts share, written once over the private part and
 // compiled against the front of the Qt version built.
 #include "videoscanner.h"

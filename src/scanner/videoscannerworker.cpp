@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "videoscannerworker.h"
 #include "videoscannerworker_p.h"
 #include "handover_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "zxingreader_p.h"
 #include "scanresult_p.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "aztecbarcode.h"
 #include "stuffing_p.h"
 #include "decoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // paint(), toSvg() and the human-readable text, for every symbology: drawn back into pixels
 // and read by the reader, and compared with toImage() where both are exact.
 #include "abstractbarcode.h"

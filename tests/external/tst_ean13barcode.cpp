@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "decoder.h"
 #include "ean13barcode.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "aztecbarcode.h"
 #include "barcodefactory.h"
 #include "code128barcode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Frames no well-behaved camera sends, offered to a running scanner. Each must give exactly one
 // empty result and read nothing outside its buffer (the sanitizer builds check that), and the
 // next good frame must still be scanned.

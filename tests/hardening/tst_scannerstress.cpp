@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Several video pipelines feeding one scanner at once, while its owner thread changes the
 // formats and applies results. Every frame the scanner accepts must be answered exactly once,
 // and scanning must go on to the end. Meant for the thread sanitizer build as much as for

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # check-install.sh BUILD_DIR CONSUMER_SOURCE_DIR QT_MAJOR VERSION WITH_SCANNER(ON/OFF) [GST_LAUNCH]
 # Installs BUILD_DIR into a temporary prefix and uses the install as a consumer would. Given
 # gst-launch-1.0, a Qt 6 install also plays a clip through a QML consumer of the scanner module.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # check-qml-install.sh BUILD_DIR QML_DIR QMLTESTRUNNER TEST_QML
 # Installs the build into a temporary prefix and runs TEST_QML against the modules installed
 # under PREFIX/QML_DIR, so that the plugins' install rules and their run path cannot rot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 import QtQuick 2.15
 import QtTest 1.15
 import Linvar 1.0

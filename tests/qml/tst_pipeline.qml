@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 import QtQuick 2.15
 import QtMultimedia 5.15
 import QtTest 1.15

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Random contents drawn from what each symbology holds, generated, enlarged and read back with
 // the zxing-cpp reader. Every failure names the seed: LINVAR_RANDOM_SEED=<seed> repeats the
 // run exactly. LINVAR_RANDOM_SCALE=<factor> multiplies the number of contents (default 1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // What both scanner fronts share through their private part: several results, reader options,
 // the scan rate and the hold time. Built against either Qt version.
 #include "videoscanner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // How the worker reads what the plain view misses, where it says the symbols are, and what the
 // reader options change, on camera-like scenes with known truth.
 #include "camerascene.h"

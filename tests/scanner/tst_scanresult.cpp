@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "scanresult.h"
 #include "scanresult_p.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "framebuilder.h"
 
 #if QT_VERSION_MAJOR >= 6

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_TESTS_SYMBOLS_H
 #define LINVAR_TESTS_SYMBOLS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "encodecommand.h"
 #include "cli.h"
 #include "symbologies.h"

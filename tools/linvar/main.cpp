@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "cli.h"
 #include "encodecommand.h"
 #include "linvarversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_TOOL_SCANCOMMAND_H
 #define LINVAR_TOOL_SCANCOMMAND_H
 

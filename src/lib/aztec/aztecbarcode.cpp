@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "aztecbarcode.h"
 #include "checkwords_p.h"
 #include "content_p.h"

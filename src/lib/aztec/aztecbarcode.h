@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_AZTECBARCODE_H
 #define LINVAR_AZTECBARCODE_H
 

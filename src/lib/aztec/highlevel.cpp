@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The high-level encoder: bytes to character-mode codes, latches, shifts and binary-shift
 // runs, greedy with one element of look-ahead.
 

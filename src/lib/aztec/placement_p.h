@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_AZTEC_PLACEMENT_P_H
 #define LINVAR_AZTEC_PLACEMENT_P_H
 

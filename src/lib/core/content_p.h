@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_CONTENT_P_H
 #define LINVAR_CONTENT_P_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "symbolpainter_p.h"
 
 #include <QFontMetricsF>

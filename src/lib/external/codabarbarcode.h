@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_CODABARBARCODE_H
 #define LINVAR_CODABARBARCODE_H
 

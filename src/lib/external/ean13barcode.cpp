@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ean13barcode.h"
 #include "abstractbarcode_p.h"
 #include "content_p.h"

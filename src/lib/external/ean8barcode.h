@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_EAN8BARCODE_H
 #define LINVAR_EAN8BARCODE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "itfbarcode.h"
 #include "onedcontent_p.h"
 #include "zxingonedbarcode_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "pdf417barcode.h"
 #include "content_p.h"
 #include "zxingutil_p.h"

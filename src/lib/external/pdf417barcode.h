@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_PDF417BARCODE_H
 #define LINVAR_PDF417BARCODE_H
 

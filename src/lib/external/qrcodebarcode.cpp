@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "qrcodebarcode.h"
 #include "content_p.h"
 #include "gs1_p.h"

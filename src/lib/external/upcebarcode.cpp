@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "upcebarcode.h"
 #include "onedcontent_p.h"
 #include "zxingonedbarcode_p.h"

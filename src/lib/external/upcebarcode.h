@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_UPCEBARCODE_H
 #define LINVAR_UPCEBARCODE_H
 

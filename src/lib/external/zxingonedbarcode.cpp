@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "zxingonedbarcode.h"
 #include "content_p.h"
 #include "zxingonedbarcode_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "zxingutil_p.h"
 #include "moduleimage_p.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_ZXINGUTIL_P_H
 #define LINVAR_ZXINGUTIL_P_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_CODE128BARCODE_H
 #define LINVAR_CODE128BARCODE_H
 

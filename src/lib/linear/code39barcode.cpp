@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "code39barcode.h"
 #include "barcodeutil.h"
 #include "bitvector.h"

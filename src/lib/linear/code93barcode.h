@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_CODE93BARCODE_H
 #define LINVAR_CODE93BARCODE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_QML_LINVARPLUGIN_H
 #define LINVAR_QML_LINVARPLUGIN_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "videoscannerframe.h"
 #include "videoscannerframe_p.h"
 #include "pixellayout_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef LINVAR_SCANNER_VIDEOSCANNER_H
 #define LINVAR_SCANNER_VIDEOSCANNER_H
 

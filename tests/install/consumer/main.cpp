@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // A program as a user of the installed libraries writes it.
 #include <Linvar/barcodefactory.h>
 #include <Linvar/code39barcode.h>

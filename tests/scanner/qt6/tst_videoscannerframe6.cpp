@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "videoscanner.h"
 #include "videoscanner_p.h"
 #include "videoscannerframe.h"

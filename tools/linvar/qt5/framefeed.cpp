@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "framefeed.h"
 
 #include "videoscanner.h"
