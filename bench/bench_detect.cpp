@@ -3,7 +3,8 @@
 // for every condition and severity, seeded scenes of each symbology, read in one frame (as a
 // video frame and as a still image) and held in front of the camera for 30 frames (read when
 // any of them is), and, for comparison, each of the scanner's reading strategies alone on every
-// held frame (the best of them per scene). Also what a frame without a symbol costs each, and
+// held frame: the best of them over the condition's scenes, and, as a bound no single strategy
+// reaches, the best of them on each scene. Also what a frame without a symbol costs each, and
 // what making a scene costs.
 //
 // Names: Detect/<condition> <severity>/reads, with read rates as counters <method>_reads (all
@@ -219,8 +220,11 @@ void detect(benchmark::State &state, Case detectCase)
     still.stillImage = true;
     WorkerReader worker(options);
     WorkerReader stillWorker(still);
-    const Strategy strategies[] = {Strategy::Plain, Strategy::Inverted, Strategy::Mirrored, Strategy::OtherBinarizer,
-                                   Strategy::HalfSize};
+    const std::pair<Strategy, const char *> strategies[] = {{Strategy::Plain, "plain"},
+                                                            {Strategy::Inverted, "inverted"},
+                                                            {Strategy::Mirrored, "mirrored"},
+                                                            {Strategy::OtherBinarizer, "other binarizer"},
+                                                            {Strategy::HalfSize, "half size"}};
     std::map<std::string, Tally> tallies;
     for (auto _ : state) {
         for (Symbology symbology : symbologies()) {
@@ -237,19 +241,22 @@ void detect(benchmark::State &state, Case detectCase)
                 const SceneReads scanner =
                     readScene(p, scene, [&](const Scene &s) { return worker.read(s.videoFrame(CameraFormat)); });
                 const std::set<int> stillRead = matchOf(stillWorker.read(scene.videoFrame(CameraFormat)), scene);
-                // The best of the strategies, each alone on every frame.
+                // The strategies, each alone on every frame.
                 size_t bestHeld = 0;
-                for (const Strategy strategy : strategies) {
+                for (const auto &[strategy, strategyName] : strategies) {
                     const SceneReads alone =
                         readScene(p, scene, [&](const Scene &s) { return readStrategy(s.image, strategy, options); });
                     bestHeld = std::max(bestHeld, alone.held.size());
+                    Tally &strategyTally = tallies[std::string(strategyName) + " alone held 30"];
+                    strategyTally.shown += shown;
+                    strategyTally.read += int(alone.held.size());
                 }
                 const std::pair<const char *, int> counts[] = {
                     {"zxing", int(bare.single.size())},
                     {"worker", int(scanner.single.size())},
                     {"worker still", int(stillRead.size())},
                     {"zxing held 30", int(bare.held.size())},
-                    {"best strategy held 30", int(bestHeld)},
+                    {"best strategy per scene held 30", int(bestHeld)},
                     {"worker held 30", int(scanner.held.size())},
                 };
                 for (const auto &[method, read] : counts) {
@@ -267,6 +274,10 @@ void detect(benchmark::State &state, Case detectCase)
             }
         }
     }
+    double bestStrategy = 0;
+    for (const auto &[strategy, strategyName] : strategies)
+        bestStrategy = std::max(bestStrategy, tallies[std::string(strategyName) + " alone held 30"].rate());
+    state.counters["best strategy held 30_reads"] = bestStrategy;
     for (const auto &[name, tally] : tallies)
         state.counters[name + "_reads"] = tally.rate();
     state.counters["symbols_shown"] = tallies["zxing"].shown;

@@ -14,7 +14,8 @@ class AztecBarcodePrivate;
 /// as UTF-8 behind the ECI 26 designator. The image has one pixel per module and no quiet zone;
 /// it is opaque (RGB32) when both colours are, and keeps their alpha (ARGB32) otherwise.
 ///
-/// The encoding steps are public so that each can be checked on its own: aztecEncode gives
+/// The encoding steps are public so that each can be checked on its own; applications need
+/// none of them (toImage() runs them all) and should not call them. aztecEncode gives
 /// the high-level bit stream, bitStuffAndPad cuts it into code words, and the paint members
 /// place finder, grid, data and mode message on a canvas of the largest size of the format
 /// (27 × 27 compact, 151 × 151 full) that the crop members then cut down to the symbol. A

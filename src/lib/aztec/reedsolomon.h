@@ -10,7 +10,9 @@ namespace Linvar {
 
 class ReedSolomonPrivate;
 
-/// Systematic Reed–Solomon encoder over GF(2^m): returns only the check symbols, which the
+/// A building block of the Aztec generator, kept public so that it can be checked on its own;
+/// applications need it only to compute check symbols of their own. Systematic Reed–Solomon
+/// encoder over GF(2^m): returns only the check symbols, which the
 /// caller appends after the data. The generator's roots are α^1 .. α^symbolCount.
 class LINVAR_EXPORT ReedSolomon
 {

@@ -17,6 +17,7 @@ public:
     Code128Barcode();
     ~Code128Barcode() override;
 
+    /// An encoding step kept public for checking; applications call toImage() instead.
     /// The modules of the whole symbol for data, true for a bar, from the start symbol to the
     /// end of the stop pattern and without quiet zones; empty for empty data and for data longer
     /// than 60000 bytes.
