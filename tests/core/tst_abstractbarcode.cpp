@@ -199,7 +199,6 @@ private slots:
                                    expected.height() / symbol.height()));
     }
 
-    // Translucent modules come out with exactly their own colour, not blended with anything.
     // Outputs up to 2^28 pixels (1 GiB) are made; one row more is refused before allocating.
     void toImage_pixelLimit()
     {
@@ -211,6 +210,7 @@ private slots:
         QCOMPARE(atLimit.pixel(1, (1 << 14) - 1), QColor(Qt::white).rgba());
     }
 
+    // Translucent modules come out with exactly their own colour, not blended with anything.
     void toImage_copiesTranslucentPixels()
     {
         FakeBarcode barcode(AbstractBarcode::DimensionsTwoD, QSize(3, 2));
