@@ -2,6 +2,7 @@
 
 #include "format.h"
 #include "formatnames.h"
+#include "scangeometry.h"
 #include "scanresult.h"
 #include "videoscanner.h"
 
@@ -17,5 +18,8 @@ void LinvarScannerPlugin::registerTypes(const char *uri)
                                      QStringLiteral("Format only holds the names of the symbologies"));
     qmlRegisterSingletonType<FormatNames>(uri, 1, 0, "FormatNames", [](QQmlEngine *, QJSEngine *) -> QObject * {
         return new FormatNames;
+    });
+    qmlRegisterSingletonType<ScanGeometry>(uri, 1, 0, "ScanGeometry", [](QQmlEngine *, QJSEngine *) -> QObject * {
+        return new ScanGeometry;
     });
 }
