@@ -4,10 +4,11 @@
 
 namespace {
 
-// A frame is shown only once the output knows its size.
+// A frame is shown only once the output knows its size and has room to draw it.
 bool showsFrame(const QObject *output)
 {
-    return output && !output->property("sourceRect").toRectF().isEmpty();
+    return output && !output->property("sourceRect").toRectF().isEmpty()
+        && !output->property("contentRect").toRectF().isEmpty();
 }
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
