@@ -34,6 +34,7 @@ Window {
 
     VideoScanner {
         id: scanner
+        maximumResults: 8
     }
 
     Item {
@@ -50,17 +51,33 @@ Window {
             fillMode: VideoOutput.PreserveAspectFit
             filters: [ scanner ]
 
-            // The symbol's rectangle is in frame pixels; the output maps it to its own
-            // coordinates, with the fill mode and orientation applied.
-            Rectangle {
-                readonly property rect area: output.mapRectToItem(scanner.result.boundingRect)
-                visible: scanner.result.hasContent
-                x: area.x
-                y: area.y
-                width: area.width
-                height: area.height
-                color: "transparent"
-                border { color: "#40ff40"; width: 3 }
+            // Each symbol's outline through its four corners, which ScanGeometry maps from frame
+            // pixels to the output's coordinates with its fill mode and orientation applied.
+            Repeater {
+                model: scanner.results
+                delegate: Canvas {
+                    objectName: "outline"
+                    readonly property var corners: {
+                        // Named so that the outline follows the output's layout as well.
+                        output.contentRect, output.sourceRect, output.orientation
+                        return ScanGeometry.mapPointsToItem(output, [modelData.topLeft, modelData.topRight,
+                                                                     modelData.bottomRight, modelData.bottomLeft])
+                    }
+                    anchors.fill: parent
+                    onCornersChanged: requestPaint()
+                    onPaint: {
+                        var context = getContext("2d")
+                        context.reset()
+                        context.strokeStyle = "#40ff40"
+                        context.lineWidth = 3
+                        context.beginPath()
+                        context.moveTo(corners[0].x, corners[0].y)
+                        for (var i = 1; i < corners.length; ++i)
+                            context.lineTo(corners[i].x, corners[i].y)
+                        context.closePath()
+                        context.stroke()
+                    }
+                }
             }
         }
 

@@ -3,11 +3,16 @@ import QtQuick 2.15
 import QtMultimedia 5.15
 import QtTest 1.15
 import Linvar.Scanner 1.0
+import Linvar.Test 1.0
 
 // VideoScanner, ScanResult and Format as QML code sees them, loaded from the module's plugin.
 TestCase {
     id: testCase
     name: "ScannerModule"
+    // The outputs lay out their picture only in a shown window.
+    when: windowShown
+    width: 400
+    height: 400
 
     Component {
         id: scannerComponent
@@ -26,6 +31,22 @@ TestCase {
     Component {
         id: signalSpy
         SignalSpy {}
+    }
+
+    Component {
+        id: geometryComponent
+        Item {
+            property alias output: output
+            property alias frameSource: frameSource
+            width: 400
+            height: 400
+            VideoOutput {
+                id: output
+                anchors.fill: parent
+                source: frameSource
+            }
+            FrameSource { id: frameSource }
+        }
     }
 
     function test_format_namesAndFlags() {
@@ -108,5 +129,103 @@ TestCase {
         compare(output.filters.length, 1)
         compare(output.filters[0], output.scanner)
         verify(output.scanner.active)
+    }
+
+    function comparePoint(actual, expected, what) {
+        fuzzyCompare(actual.x, expected.x, 0.01, what + " x")
+        fuzzyCompare(actual.y, expected.y, 0.01, what + " y")
+    }
+
+    function compareRect(actual, expected, what) {
+        comparePoint(actual, expected, what)
+        fuzzyCompare(actual.width, expected.width, 0.01, what + " width")
+        fuzzyCompare(actual.height, expected.height, 0.01, what + " height")
+    }
+
+    // The output takes in a frame's size on its own time, and lays out the picture after it.
+    function showFrame(scene, width, height, content) {
+        verify(scene.frameSource.showFrame(width, height), "no frame shown")
+        tryCompare(scene.output, "sourceRect", Qt.rect(0, 0, width, height), 5000)
+        tryVerify(function() {
+            var r = scene.output.contentRect
+            return Math.abs(r.x - content.x) < 0.01 && Math.abs(r.y - content.y) < 0.01
+                    && Math.abs(r.width - content.width) < 0.01 && Math.abs(r.height - content.height) < 0.01
+        }, 5000, "the picture is not laid out in " + content)
+    }
+
+    // Frame pixels to item coordinates of a 400 × 400 output. The frame point (40, 30) and the
+    // rectangle from it to (120, 90) are an eighth and three eighths of a 320 × 240 frame across
+    // and down; the expected positions are worked out from where the output draws the frame:
+    // fitted into content, cropped out of it, and turned counter-clockwise as Qt 5 turns it.
+    function test_scanGeometry_data() {
+        return [
+            { tag: "stretch", fillMode: VideoOutput.Stretch, orientation: 0, frame: [320, 240],
+              content: Qt.rect(0, 0, 400, 400),
+              point: Qt.point(50, 50), rect: Qt.rect(50, 50, 100, 100) },
+            { tag: "fit", fillMode: VideoOutput.PreserveAspectFit, orientation: 0, frame: [320, 240],
+              content: Qt.rect(0, 50, 400, 300),
+              point: Qt.point(50, 87.5), rect: Qt.rect(50, 87.5, 100, 75) },
+            { tag: "crop", fillMode: VideoOutput.PreserveAspectCrop, orientation: 0, frame: [320, 240],
+              content: Qt.rect(-66.667, 0, 533.333, 400),
+              point: Qt.point(0, 50), rect: Qt.rect(0, 50, 133.333, 100) },
+            // Fitted into (100, 0, 200 × 400) at 1.25 output pixels a frame pixel.
+            { tag: "fit, tall frame", fillMode: VideoOutput.PreserveAspectFit, orientation: 0, frame: [160, 320],
+              content: Qt.rect(100, 0, 200, 400),
+              point: Qt.point(150, 37.5), rect: Qt.rect(150, 37.5, 100, 75) },
+            // Qt 5's output turns the frame counter-clockwise: its top edge goes up the left side.
+            { tag: "fit, turned 90", fillMode: VideoOutput.PreserveAspectFit, orientation: 90, frame: [320, 240],
+              content: Qt.rect(50, 0, 300, 400),
+              point: Qt.point(87.5, 350), rect: Qt.rect(87.5, 250, 75, 100) },
+            { tag: "fit, turned 180", fillMode: VideoOutput.PreserveAspectFit, orientation: 180, frame: [320, 240],
+              content: Qt.rect(0, 50, 400, 300),
+              point: Qt.point(350, 312.5), rect: Qt.rect(250, 237.5, 100, 75) },
+            { tag: "fit, turned 270", fillMode: VideoOutput.PreserveAspectFit, orientation: 270, frame: [320, 240],
+              content: Qt.rect(50, 0, 300, 400),
+              point: Qt.point(312.5, 50), rect: Qt.rect(237.5, 50, 75, 100) },
+            { tag: "crop, turned 90", fillMode: VideoOutput.PreserveAspectCrop, orientation: 90, frame: [320, 240],
+              content: Qt.rect(0, -66.667, 400, 533.333),
+              point: Qt.point(50, 400), rect: Qt.rect(50, 266.667, 100, 133.333) },
+        ]
+    }
+
+    function test_scanGeometry(data) {
+        var scene = createTemporaryObject(geometryComponent, testCase)
+        scene.output.fillMode = data.fillMode
+        scene.output.orientation = data.orientation
+        showFrame(scene, data.frame[0], data.frame[1], data.content)
+        comparePoint(ScanGeometry.mapPointToItem(scene.output, Qt.point(40, 30)), data.point, "point")
+        compareRect(ScanGeometry.mapRectToItem(scene.output, Qt.rect(40, 30, 80, 60)), data.rect, "rect")
+        // Integer points, as a ScanResult's corners are, map alike.
+        var corners = ScanGeometry.mapPointsToItem(scene.output, [Qt.point(40, 30), Qt.point(120, 90)])
+        compare(corners.length, 2)
+        comparePoint(corners[0], data.point, "first of the list")
+        comparePoint(corners[1], ScanGeometry.mapPointToItem(scene.output, Qt.point(120, 90)), "second of the list")
+    }
+
+    // The frame's corners land on the corners of the fitted picture, turned.
+    function test_scanGeometry_frameCorners() {
+        var scene = createTemporaryObject(geometryComponent, testCase)
+        scene.output.orientation = 90
+        showFrame(scene, 320, 240, Qt.rect(50, 0, 300, 400))
+        var corners = ScanGeometry.mapPointsToItem(scene.output,
+                                                   [Qt.point(0, 0), Qt.point(320, 0), Qt.point(320, 240), Qt.point(0, 240)])
+        compare(corners.length, 4)
+        // Fitted into (50, 0, 300 × 400), the top-left corner at the bottom left.
+        comparePoint(corners[0], Qt.point(50, 400), "top-left")
+        comparePoint(corners[1], Qt.point(50, 0), "top-right")
+        comparePoint(corners[2], Qt.point(350, 0), "bottom-right")
+        comparePoint(corners[3], Qt.point(350, 400), "bottom-left")
+    }
+
+    function test_scanGeometry_withoutFrame() {
+        var scene = createTemporaryObject(geometryComponent, testCase)
+        // No frame yet, no output, and an item that is no output: nothing to map to.
+        var outputs = [scene.output, null, scene]
+        for (var i = 0; i < outputs.length; ++i) {
+            compare(ScanGeometry.mapPointToItem(outputs[i], Qt.point(40, 30)), Qt.point(0, 0), "output " + i)
+            compare(ScanGeometry.mapRectToItem(outputs[i], Qt.rect(40, 30, 80, 60)), Qt.rect(0, 0, 0, 0), "output " + i)
+            compare(ScanGeometry.mapPointsToItem(outputs[i], [Qt.point(1, 2)]), [Qt.point(0, 0)], "output " + i)
+        }
+        compare(ScanGeometry.mapPointsToItem(scene.output, []).length, 0)
     }
 }

@@ -32,6 +32,7 @@ Window {
     }
 
     CaptureSession {
+        objectName: "captureSession"
         camera: Camera {
             id: camera
             active: devices.videoInputs.length > 0
@@ -42,6 +43,7 @@ Window {
     VideoScanner {
         id: scanner
         videoSink: output.videoSink
+        maximumResults: 8
     }
 
     Item {
@@ -55,23 +57,33 @@ Window {
             anchors { fill: parent; bottomMargin: resultText.height + 16 }
             fillMode: VideoOutput.PreserveAspectFit
 
-            // The symbol's rectangle is in frame pixels (sourceRect); the video is drawn in
-            // contentRect, so the rectangle is scaled from one to the other.
-            Rectangle {
-                readonly property rect frame: output.sourceRect
-                readonly property rect box: scanner.result.boundingRect
-                readonly property real scaleX: frame.width > 0 ? output.contentRect.width / frame.width : 0
-                readonly property real scaleY: frame.height > 0 ? output.contentRect.height / frame.height : 0
-                readonly property rect area: Qt.rect(output.contentRect.x + box.x * scaleX,
-                                                     output.contentRect.y + box.y * scaleY,
-                                                     box.width * scaleX, box.height * scaleY)
-                visible: scanner.result.hasContent
-                x: area.x
-                y: area.y
-                width: area.width
-                height: area.height
-                color: "transparent"
-                border { color: "#40ff40"; width: 3 }
+            // Each symbol's outline through its four corners, which ScanGeometry maps from frame
+            // pixels to the output's coordinates with its fill mode and orientation applied.
+            Repeater {
+                model: scanner.results
+                delegate: Canvas {
+                    objectName: "outline"
+                    readonly property var corners: {
+                        // Named so that the outline follows the output's layout as well.
+                        output.contentRect, output.sourceRect, output.orientation
+                        return ScanGeometry.mapPointsToItem(output, [modelData.topLeft, modelData.topRight,
+                                                                     modelData.bottomRight, modelData.bottomLeft])
+                    }
+                    anchors.fill: parent
+                    onCornersChanged: requestPaint()
+                    onPaint: {
+                        var context = getContext("2d")
+                        context.reset()
+                        context.strokeStyle = "#40ff40"
+                        context.lineWidth = 3
+                        context.beginPath()
+                        context.moveTo(corners[0].x, corners[0].y)
+                        for (var i = 1; i < corners.length; ++i)
+                            context.lineTo(corners[i].x, corners[i].y)
+                        context.closePath()
+                        context.stroke()
+                    }
+                }
             }
         }
 

@@ -3,6 +3,7 @@
 
 #include "format.h"
 #include "formatnames.h"
+#include "scangeometry.h"
 #include "scanresult.h"
 #include "videoscanner.h"
 
@@ -18,5 +19,8 @@ void LinvarScannerPlugin::registerTypes(const char *uri)
                                      QStringLiteral("Format only holds the names of the symbologies"));
     qmlRegisterSingletonType<FormatNames>(uri, 1, 0, "FormatNames", [](QQmlEngine *, QJSEngine *) -> QObject * {
         return new FormatNames;
+    });
+    qmlRegisterSingletonType<ScanGeometry>(uri, 1, 0, "ScanGeometry", [](QQmlEngine *, QJSEngine *) -> QObject * {
+        return new ScanGeometry;
     });
 }

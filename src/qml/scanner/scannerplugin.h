@@ -4,7 +4,8 @@
 
 #include <QQmlExtensionPlugin>
 
-// The QML module "Linvar.Scanner": VideoScanner, its ScanResult values and the Format names.
+// The QML module "Linvar.Scanner": VideoScanner, its ScanResult values, the Format names and
+// ScanGeometry, which places results on a VideoOutput.
 class LinvarScannerPlugin : public QQmlExtensionPlugin
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "decoder.h"
+#include "quicktesthelper.h"
 
 #include "abstractbarcode.h"
 #include "barcodefactory.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -25,9 +25,9 @@ const QSize FrameSize(320, 240);
 
 struct ClipSymbol {
     Linvar::BarcodeType type;
-    QString content;   // what the generator is given
-    QString expected;  // what the reader must return
-    QString format;    // the key of Linvar.Scanner's Format
+    QString content;  // what the generator is given
+    QString expected; // what the reader must return
+    QString format;   // the key of Linvar.Scanner's Format
     int moduleSize;
 };
 
@@ -45,7 +45,7 @@ const ClipSymbol ClipSymbols[] = {
 // Makes the clip the pipeline test plays: each symbol of ClipSymbols, drawn by the library's
 // generators, for FramesPerSymbol frames, encoded as Motion JPEG in AVI by gst-launch-1.0.
 // Hands it to the test as the context property "testClip": { url, symbols: [{ text, format,
-// rect }], error }.
+// rect }], error }, next to the shared "testHelper".
 class ClipSetup : public QObject
 {
     Q_OBJECT
@@ -53,6 +53,7 @@ class ClipSetup : public QObject
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QuickTestSetup::setUp(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("testClip"), makeClip());
     }
 
@@ -74,7 +75,8 @@ private:
             const QPoint position((FrameSize.width() - image.width()) / 2, (FrameSize.height() - image.height()) / 2);
             QPainter(&frame).drawImage(position, image);
             for (int i = 0; i < FramesPerSymbol; ++i) {
-                if (!frame.save(m_dir.filePath(QStringLiteral("frame%1.png").arg(frameNumber++, 3, 10, QLatin1Char('0')))))
+                if (!frame.save(m_dir.filePath(
+                        QStringLiteral("frame%1.png").arg(frameNumber++, 3, 10, QLatin1Char('0')))))
                     return {{QStringLiteral("error"), QStringLiteral("cannot write a frame")}};
             }
             symbols << QVariantMap{
@@ -85,23 +87,10 @@ private:
         }
 
         const QString clipPath = m_dir.filePath(QStringLiteral("clip.avi"));
-        QProcess gst;
-        gst.setProcessChannelMode(QProcess::MergedChannels);
-        gst.start(QStringLiteral(LINVAR_GST_LAUNCH), {
-            QStringLiteral("-q"), QStringLiteral("multifilesrc"),
-            QStringLiteral("location=") + m_dir.filePath(QStringLiteral("frame%03d.png")),
-            QStringLiteral("index=0"), QStringLiteral("stop-index=%1").arg(frameNumber - 1),
-            QStringLiteral("caps=image/png,framerate=%1/1").arg(FramesPerSecond),
-            QStringLiteral("!"), QStringLiteral("pngdec"), QStringLiteral("!"), QStringLiteral("videoconvert"),
-            QStringLiteral("!"), QStringLiteral("video/x-raw,format=I420"),
-            QStringLiteral("!"), QStringLiteral("jpegenc"), QStringLiteral("quality=95"),
-            QStringLiteral("!"), QStringLiteral("avimux"),
-            QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + clipPath,
-        });
-        if (!gst.waitForFinished(60000) || gst.exitStatus() != QProcess::NormalExit || gst.exitCode() != 0) {
-            gst.kill();
-            return {{QStringLiteral("error"), QString(QStringLiteral("gst-launch-1.0 failed: ") + QString::fromLocal8Bit(gst.readAll()))}};
-        }
+        QString error;
+        if (!TestSupport::encodeClip(m_dir.filePath(QStringLiteral("frame%03d.png")), frameNumber,
+                                     FramesPerSecond, clipPath, &error))
+            return {{QStringLiteral("error"), error}};
         return {
             {QStringLiteral("url"), QUrl::fromLocalFile(clipPath)},
             {QStringLiteral("symbols"), symbols},
