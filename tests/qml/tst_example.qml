@@ -83,6 +83,10 @@ TestCase {
         }
         compare(matched, 2, "each symbol has an outline on it")
 
+        // The first symbol is named by its reader name, as the tool and the module name it.
+        var resultText = findChild(window.contentItem, "resultText")
+        verify(/^(QRCode: outlined QR Code|DataMatrix: outlined Data Matrix)$/.test(resultText.text), resultText.text)
+
         // Whether it is painted is left to the Qt 6 test: Qt 5's grabImage gives an empty
         // image for an item of a window other than the test's.
     }

@@ -15,18 +15,6 @@ Window {
     title: "Linvar scanner"
     color: "#202020"
 
-    // The reader's names for the formats this example shows; anything else reads as "other".
-    readonly property var formatNames: ["Aztec", "Code39", "Code93", "Code128", "DataMatrix",
-                                        "EAN8", "EAN13", "PDF417", "QRCode", "UPCA", "UPCE"]
-
-    function formatName(format) {
-        for (var i = 0; i < formatNames.length; ++i) {
-            if (Format[formatNames[i]] === format)
-                return formatNames[i]
-        }
-        return "other"
-    }
-
     MediaDevices {
         id: devices
     }
@@ -100,7 +88,7 @@ Window {
                     return devices.videoInputs.length > 0 ? "Point the camera at a barcode"
                                                           : "No camera available"
                 var content = result.hasText ? result.text : result.binaryData.byteLength + " bytes"
-                return formatName(result.format) + ": " + content
+                return FormatNames.name(result.format) + ": " + content
             }
         }
     }

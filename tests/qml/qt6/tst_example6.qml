@@ -85,6 +85,10 @@ TestCase {
         }
         compare(matched, 2, "each symbol has an outline on it")
 
+        // The first symbol is named by its reader name, as the tool and the module name it.
+        var resultText = findChild(window.contentItem, "resultText")
+        verify(/^(QRCode: outlined QR Code|DataMatrix: outlined Data Matrix)$/.test(resultText.text), resultText.text)
+
         // And the outline is painted: the middle of a symbol's top edge is green.
         waitForRendering(outlines[0])
         var image = grabImage(outlines[0])
