@@ -101,10 +101,20 @@ QList<ScanResult> VideoScannerWorkerPrivate::scan(const ReaderImage &image, Form
     if (!again && m_credit < 0)
         return results;
     const Strategy strategy = again ? m_lastFound : extras.at(m_nextStrategy++ % extras.size());
-    m_nextStrategy %= extras.size();
+    // Every second round through the strategies looks with full effort: what a quick look
+    // misses is still found within the same share of time, only later.
+    if (m_nextStrategy >= extras.size()) {
+        m_nextStrategy = 0;
+        m_fullRound = !m_fullRound;
+    }
+    ScanOptions extraOptions = options;
+    extraOptions.stillImage = m_fullRound;
     const Clock::time_point extraStart = Clock::now();
-    results = ZXingReader::read(image, formats, options, strategy, &m_scratch);
-    m_credit -= secondsSince(extraStart);
+    results = ZXingReader::read(image, formats, extraOptions, strategy, &m_scratch);
+    // Only time that found nothing is charged: the share bounds what frames without a symbol
+    // cost, and a debt run up reading one symbol would starve the search for the next.
+    if (results.isEmpty())
+        m_credit -= secondsSince(extraStart);
     m_lastFound = results.isEmpty() ? Strategy::Plain : strategy;
     return results;
 }

@@ -21,9 +21,9 @@ LINVARSCANNER_AUTOTEST_EXPORT bool describeFrame(VideoScannerFrame &frame, Reade
 
 // Scanner thread: which views of a frame are read. Every frame gets the plain view. A video
 // scanner sees a symbol in many frames, so on a frame where that view found nothing it tries
-// one more strategy, the next in turn, as long as the time spent on them stays within a share
-// of the plain reads'; a strategy that found a symbol is tried again on the next frame. A still
-// image gets every strategy at once.
+// one more strategy, the next in turn, as long as the time spent on them in vain stays within a
+// share of the plain reads'; every second round looks with full effort, and a strategy that
+// found a symbol is tried again on the next frame. A still image gets every strategy at once.
 class LINVARSCANNER_AUTOTEST_EXPORT VideoScannerWorkerPrivate
 {
 public:
@@ -37,6 +37,7 @@ private:
     int m_nextStrategy = 0;        // the turn of the next extra strategy
     ZXingReader::Strategy m_lastFound = ZXingReader::Strategy::Plain; // what read the last frame
     double m_credit = 0;           // seconds extra strategies may still spend; below 0 in debt
+    bool m_fullRound = false;      // whether this round of strategies looks with full effort
 };
 
 } // namespace Linvar
