@@ -99,9 +99,9 @@ private:
 
 struct Options {
     QAbstractVideoBuffer::HandleType handleType = QAbstractVideoBuffer::NoHandle;
-    bool flipped = false;    // scan lines stored bottom to top
-    int rowPadding = 0;      // bytes added to the end of every row of the first plane
-    int truncatedTo = -1;    // when not negative, the buffer holds only this many bytes
+    bool flipped = false; // scan lines stored bottom to top
+    int rowPadding = 0;   // bytes added to the end of every row of the first plane
+    int truncatedTo = -1; // when not negative, the buffer holds only this many bytes
     bool mappable = true;
 };
 
