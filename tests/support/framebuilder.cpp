@@ -495,7 +495,12 @@ QVideoFrame makeFrame(const QImage &image, QVideoFrame::PixelFormat pixelFormat,
     return QVideoFrame(memory, stored.size(), pixelFormat);
 }
 
-QImage placed(const QImage &image, const QSize &canvasSize, const QPoint &position)
+} // namespace FrameBuilder
+
+#endif
+
+// The same for both Qt versions; FrameBuilder names the builder of the one built against.
+QImage FrameBuilder::placed(const QImage &image, const QSize &canvasSize, const QPoint &position)
 {
     QImage canvas(canvasSize, QImage::Format_ARGB32);
     canvas.fill(Qt::white);
@@ -503,7 +508,3 @@ QImage placed(const QImage &image, const QSize &canvasSize, const QPoint &positi
     painter.drawImage(position, image);
     return canvas;
 }
-
-} // namespace FrameBuilder
-
-#endif
