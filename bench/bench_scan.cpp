@@ -2,7 +2,8 @@
 // Scanning synthetic camera frames: the worker against the bare reader on the same buffer with
 // the hints a caller would pass, what the video pipeline's thread pays per frame, and frames per
 // second through a whole scanner. Names: Scan/<frame>/<format>/<content>/<method>; a counter
-// <method>_seconds is the time of a peer measured in turns with the benchmark's own.
+// <method>_seconds is the time of a peer measured in turns with the benchmark's own. Built with
+// either Qt: the names are the same, so that the two runs compare row by row.
 #include "videoscanner.h"
 #include "videoscanner_p.h"
 
@@ -12,7 +13,12 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#if QT_VERSION_MAJOR >= 6
+#include <QVideoFrameFormat>
+#include <QVideoSink>
+#else
 #include <QVideoSurfaceFormat>
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +38,18 @@ using namespace Linvar;
 
 namespace {
 
+// What differs between the Qt versions: the pixel format type, the mapping mode, how a frame is
+// made (below) and how it reaches the scanner (FrameFeed).
+#if QT_VERSION_MAJOR >= 6
+using PixelFormat = QVideoFrameFormat::PixelFormat;
+constexpr QVideoFrame::MapMode ReadOnly = QVideoFrame::ReadOnly;
+#else
+using PixelFormat = QVideoFrame::PixelFormat;
+constexpr QAbstractVideoBuffer::MapMode ReadOnly = QAbstractVideoBuffer::ReadOnly;
+#endif
+
 struct FrameFormat {
-    QVideoFrame::PixelFormat pixelFormat;
+    PixelFormat pixelFormat;
     const char *name;
     // How the reader is shown the first plane, as the worker shows it.
     ZXing::ImageFormat imageFormat;
@@ -44,11 +60,21 @@ struct FrameFormat {
 constexpr ZXing::ImageFormat WordARGB =
     Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? ZXing::ImageFormat::BGRX : ZXing::ImageFormat::XRGB;
 
+#if QT_VERSION_MAJOR >= 6
+// Qt 6 names formats by their bytes in memory: Qt 5's ARGB32 words are the format Qt 6 gives
+// QImage's ARGB32.
+const FrameFormat FrameFormats[] = {
+    {QVideoFrameFormat::Format_NV12, "NV12", ZXing::ImageFormat::Lum, 1},
+    {QVideoFrameFormat::Format_YUYV, "YUYV", ZXing::ImageFormat::Lum, 2},
+    {QVideoFrameFormat::pixelFormatFromImageFormat(QImage::Format_ARGB32), "ARGB32", WordARGB, 4},
+};
+#else
 const FrameFormat FrameFormats[] = {
     {QVideoFrame::Format_NV12, "NV12", ZXing::ImageFormat::Lum, 1},
     {QVideoFrame::Format_YUYV, "YUYV", ZXing::ImageFormat::Lum, 2},
     {QVideoFrame::Format_ARGB32, "ARGB32", WordARGB, 4},
 };
+#endif
 
 const QSize FrameSizes[] = {{640, 480}, {1280, 720}};
 
@@ -76,7 +102,8 @@ QImage noise(const QSize &size)
 
 QImage centred(const QImage &symbol, const QSize &size)
 {
-    return FrameBuilder::placed(symbol, size, QPoint(size.width() - symbol.width(), size.height() - symbol.height()) / 2);
+    return FrameBuilder::placed(symbol, size,
+                                QPoint(size.width() - symbol.width(), size.height() - symbol.height()) / 2);
 }
 
 QImage frameImage(const char *content, const QSize &size)
@@ -94,6 +121,12 @@ const Content Contents[] = {
     {"noise", QVariant()},
 };
 
+#if QT_VERSION_MAJOR >= 6
+QVideoFrame makeFrame(const QImage &image, const FrameFormat &format)
+{
+    return FrameBuilder::makeFrame(image, format.pixelFormat);
+}
+#else
 QVideoFrame makeFrame(const QImage &image, const FrameFormat &format,
                       QAbstractVideoBuffer::HandleType handleType = QAbstractVideoBuffer::NoHandle)
 {
@@ -101,6 +134,7 @@ QVideoFrame makeFrame(const QImage &image, const FrameFormat &format,
     options.handleType = handleType;
     return FrameBuilder::makeFrame(image, format.pixelFormat, options);
 }
+#endif
 
 ZXing::DecodeHints readerHints()
 {
@@ -128,8 +162,8 @@ double secondsOf(const std::function<void()> &work)
 // The reader alone on the frame's mapped bytes, shown them as the worker shows them.
 ZXing::Result readMapped(const QVideoFrame &frame, const FrameFormat &format, const ZXing::DecodeHints &hints)
 {
-    const ZXing::ImageView view(frame.bits(), frame.width(), frame.height(), format.imageFormat,
-                                frame.bytesPerLine(), format.pixelStride);
+    const ZXing::ImageView view(frame.bits(0), frame.width(), frame.height(), format.imageFormat,
+                                frame.bytesPerLine(0), format.pixelStride);
     return ZXing::ReadBarcode(view, hints);
 }
 
@@ -151,7 +185,7 @@ void workerAndReader(benchmark::State &state, QVideoFrame frame, FrameFormat for
     ZXing::Result found;
     auto scanWithReader = [&] { found = readMapped(frame, format, hints); };
     auto timedRead = [&] {
-        frame.map(QAbstractVideoBuffer::ReadOnly);
+        frame.map(ReadOnly);
         const double seconds = secondsOf(scanWithReader);
         frame.unmap();
         return seconds;
@@ -181,10 +215,59 @@ void workerAndReader(benchmark::State &state, QVideoFrame frame, FrameFormat for
     state.counters["zxing_seconds"] = benchmark::Counter(readerSeconds, benchmark::Counter::kAvgIterations);
 }
 
-QVideoSurfaceFormat surfaceOf(const QVideoFrame &frame)
+// Offers one frame to a scanner as its front is offered frames: through the filter's runnable on
+// Qt 5, through a video sink set on the scanner on Qt 6.
+class FrameFeed
 {
-    return QVideoSurfaceFormat(frame.size(), frame.pixelFormat());
-}
+public:
+#if QT_VERSION_MAJOR >= 6
+    // The sink passes a frame on only when it is not the one it holds, so the feed alternates
+    // two frames of the same pixels, as a camera hands over a new frame each time.
+    FrameFeed(VideoScanner &scanner, const QVideoFrame &frame)
+        : m_frames{frame, copyOf(frame)}
+    {
+        scanner.setVideoSink(&m_sink);
+    }
+    void offer()
+    {
+        m_sink.setVideoFrame(m_frames[m_next]);
+        m_next ^= 1;
+    }
+
+private:
+    static QVideoFrame copyOf(QVideoFrame frame)
+    {
+        QVideoFrame copy(frame.surfaceFormat());
+        frame.map(ReadOnly);
+        copy.map(QVideoFrame::WriteOnly);
+        for (int plane = 0; plane < frame.planeCount(); ++plane)
+            std::memcpy(copy.bits(plane), frame.bits(plane), size_t(frame.mappedBytes(plane)));
+        copy.unmap();
+        frame.unmap();
+        return copy;
+    }
+
+    QVideoSink m_sink;
+    const QVideoFrame m_frames[2];
+    int m_next = 0;
+#else
+    FrameFeed(VideoScanner &scanner, const QVideoFrame &frame)
+        : m_runnable(scanner.createFilterRunnable())
+        , m_frame(frame)
+        , m_surface(frame.size(), frame.pixelFormat())
+    {
+    }
+    void offer()
+    {
+        m_runnable->run(&m_frame, m_surface, {});
+    }
+
+private:
+    const std::unique_ptr<QVideoFilterRunnable> m_runnable;
+    QVideoFrame m_frame;
+    const QVideoSurfaceFormat m_surface;
+#endif
+};
 
 // Each accepted frame finds the worker thread asleep, as it does between camera frames: the
 // next offer waits until the thread has had time to block again.
@@ -198,23 +281,24 @@ void letSleep()
 class PipelineRig
 {
 public:
-    PipelineRig()
+    explicit PipelineRig(const QVideoFrame &frame)
         : m_d(VideoScannerPrivate::get(&m_scanner))
-        , m_runnable(m_scanner.createFilterRunnable())
+        , m_feed(m_scanner, frame)
     {
         VideoScannerWorker *worker = &m_d->m_worker;
         QObject::disconnect(worker, &VideoScannerWorker::scanFrameRequest, worker, &VideoScannerWorker::slotScanFrame);
-        QObject::connect(worker, &VideoScannerWorker::scanFrameRequest, worker,
-                         [this](const VideoScannerFrame &) { m_received.fetch_add(1); }, Qt::QueuedConnection);
+        QObject::connect(
+            worker, &VideoScannerWorker::scanFrameRequest, worker,
+            [this](const VideoScannerFrame &) { m_received.fetch_add(1); }, Qt::QueuedConnection);
     }
 
-    // Offers frame and returns the seconds run() took, once the frame has been taken.
-    double offer(QVideoFrame &frame, const QVideoSurfaceFormat &surface)
+    // Offers the frame and returns the seconds the offer took, once the frame has been taken.
+    double offer()
     {
         letSleep();
         const int before = m_received.load();
         const auto start = std::chrono::steady_clock::now();
-        m_runnable->run(&frame, surface, {});
+        m_feed.offer();
         const auto end = std::chrono::steady_clock::now();
         while (m_received.load() == before)
             std::this_thread::yield();
@@ -225,20 +309,20 @@ public:
 private:
     VideoScanner m_scanner;
     VideoScannerPrivate *const m_d;
-    const std::unique_ptr<QVideoFilterRunnable> m_runnable;
+    FrameFeed m_feed;
     std::atomic<int> m_received{0};
 };
 
 // Offers per measurement: each one waits for the worker thread to fall asleep.
 constexpr int Offers = 1000;
 
-// run() for a frame the scanner accepts: plain memory, or an OpenGL texture copied there.
+// The offer (run() on Qt 5) of a frame the scanner accepts: plain memory, or an OpenGL texture
+// copied there.
 void runAccepted(benchmark::State &state, QVideoFrame frame)
 {
-    PipelineRig rig;
-    const QVideoSurfaceFormat surface = surfaceOf(frame);
+    PipelineRig rig(frame);
     for (auto _ : state)
-        state.SetIterationTime(rig.offer(frame, surface));
+        state.SetIterationTime(rig.offer());
 }
 
 // The least any hand-over to a sleeping thread costs: waking it through a semaphore.
@@ -264,19 +348,18 @@ void threadWake(benchmark::State &state)
     sleeper.join();
 }
 
-// run() for a frame that arrives while another is in flight.
+// The offer of a frame that arrives while another is in flight.
 void runDropped(benchmark::State &state, QVideoFrame frame)
 {
     VideoScanner scanner;
     VideoScannerPrivate::get(&scanner)->m_frameInFlight.store(true);
-    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
-    const QVideoSurfaceFormat surface = surfaceOf(frame);
+    FrameFeed feed(scanner, frame);
     for (auto _ : state)
-        benchmark::DoNotOptimize(runnable->run(&frame, surface, {}));
+        feed.offer();
     VideoScannerPrivate::get(&scanner)->m_frameInFlight.store(false);
 }
 
-// run() for a frame that arrives too soon after the last accepted one under a scan rate: a
+// The offer of a frame that arrives too soon after the last accepted one under a scan rate: a
 // clock read and a compare.
 void runRateDropped(benchmark::State &state, QVideoFrame frame)
 {
@@ -285,14 +368,14 @@ void runRateDropped(benchmark::State &state, QVideoFrame frame)
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
     d->m_lastAccepted.store(VideoScannerPrivate::monotonicNanoseconds());
     d->m_acceptedAny.store(true);
-    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
-    const QVideoSurfaceFormat surface = surfaceOf(frame);
+    FrameFeed feed(scanner, frame);
     for (auto _ : state)
-        benchmark::DoNotOptimize(runnable->run(&frame, surface, {}));
+        feed.offer();
     if (d->isScanning())
         state.SkipWithError("a frame was accepted");
 }
 
+#if QT_VERSION_MAJOR < 6
 // The copy alone, as run() makes it of an OpenGL frame: mapping, copying the bytes the
 // worker reads into the buffer it keeps, unmapping; run() adds the hand-over to the worker.
 void copyTexture(benchmark::State &state, QVideoFrame frame)
@@ -327,6 +410,7 @@ void memcpyPlane(benchmark::State &state, QVideoFrame frame)
     }
     frame.unmap();
 }
+#endif
 
 // One frame offered as soon as the previous result has been applied: the whole path from
 // the pipeline thread through the worker thread back to the owner thread.
@@ -334,16 +418,16 @@ void scannerThroughput(benchmark::State &state, QVideoFrame frame, QVariant expe
 {
     VideoScanner scanner;
     const VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
-    const QVideoSurfaceFormat surface = surfaceOf(frame);
+    FrameFeed feed(scanner, frame);
     for (auto _ : state) {
-        runnable->run(&frame, surface, {});
+        feed.offer();
         while (d->m_frameInFlight.load())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     if (scanner.result().content() != expected)
         state.SkipWithError(("scanner found " + describe(scanner.result().content())).c_str());
-    state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace
@@ -370,9 +454,12 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark((prefix + "accepted frame/thread wake-up").c_str(), threadWake)
                 ->UseManualTime()
                 ->Iterations(Offers);
-            benchmark::RegisterBenchmark((prefix + "dropped frame/run").c_str(), runDropped, makeFrame(image, format));
+            benchmark::RegisterBenchmark((prefix + "dropped frame/run").c_str(), runDropped,
+                                         makeFrame(image, format));
             benchmark::RegisterBenchmark((prefix + "rate-dropped frame/run").c_str(), runRateDropped,
                                          makeFrame(image, format));
+#if QT_VERSION_MAJOR < 6
+            // Qt 6 texture frames are RHI textures, which only a rendering backend can make.
             const QVideoFrame texture = makeFrame(image, format, QAbstractVideoBuffer::GLTextureHandle);
             benchmark::RegisterBenchmark((prefix + "OpenGL frame/run").c_str(), runAccepted, texture)
                 ->UseManualTime()
@@ -383,6 +470,7 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark((prefix + "OpenGL frame/memcpy").c_str(), memcpyPlane, texture)
                 ->UseManualTime()
                 ->Iterations(Offers);
+#endif
         }
     }
     benchmark::Initialize(&argc, argv);

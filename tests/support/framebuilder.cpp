@@ -61,10 +61,10 @@ bool rgbOrder(Pixel format, const char **order)
 // How the first plane of a YUV format holds its luma: bytes per sample group, where Y lies in it,
 // and what the other bytes of the group hold.
 struct PackedLuma {
-    int groupBytes;        // bytes of one pixel's share of the plane
-    int lumaOffset;        // Y byte (8-bit) or first byte of the Y sample (16-bit)
-    int lumaBytes;         // 1, or 2 for 16-bit samples
-    int shift;             // 16-bit samples: the left shift of the 8-bit value
+    int groupBytes;         // bytes of one pixel's share of the plane
+    int lumaOffset;         // Y byte (8-bit) or first byte of the Y sample (16-bit)
+    int lumaBytes;          // 1, or 2 for 16-bit samples
+    int shift;              // 16-bit samples: the left shift of the 8-bit value
     const char *otherBytes; // fill of the other bytes of the group: 'a' opaque, 'c' neutral chroma
 };
 
@@ -123,8 +123,10 @@ void writeRow(uchar *row, const QImage &grey, const QImage &rgb, int y, Pixel fo
         for (int x = 0; x < rgb.width(); ++x) {
             for (int i = 0; i < 4; ++i) {
                 const char c = order[i];
-                row[4 * x + i] = uchar(c == 'R' ? qRed(pixels[x]) : c == 'G' ? qGreen(pixels[x])
-                                       : c == 'B' ? qBlue(pixels[x]) : 0xff);
+                row[4 * x + i] = uchar(c == 'R'       ? qRed(pixels[x])
+                                           : c == 'G' ? qGreen(pixels[x])
+                                           : c == 'B' ? qBlue(pixels[x])
+                                                      : 0xff);
             }
         }
         return;
@@ -191,7 +193,8 @@ QVideoFrame makeFrame(const QImage &image, QVideoFrameFormat::PixelFormat pixelF
     const char *order = nullptr;
     PackedLuma luma;
     const int rowBytes = rgbOrder(pixelFormat, &order) ? 4 * image.width()
-                       : packedLuma(pixelFormat, &luma) ? luma.groupBytes * image.width() : -1;
+        : packedLuma(pixelFormat, &luma)               ? luma.groupBytes * image.width()
+                                                       : -1;
     if (rowBytes < 0 || frame.bytesPerLine(0) < rowBytes || frame.mappedBytes(0) < frame.bytesPerLine(0) * height) {
         frame.unmap();
         return QVideoFrame();
@@ -220,8 +223,7 @@ QRect darkRect(const QImage &image)
     return rect;
 }
 
-QImage qrCodeScene(const QString &text, const QSize &canvasSize, const QPoint &position, int moduleSize,
-                   QRect *symbolRect)
+QImage qrCodeScene(const QString &text, const QSize &canvasSize, const QPoint &position, int moduleSize, QRect *symbolRect)
 {
     const std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::TypeQRCode));
     barcode->setData(text);
@@ -349,10 +351,14 @@ qsizetype chromaBytes(QVideoFrame::PixelFormat format, int bytesPerLine, int hei
 {
     const Linvar::PixelLayout *layout = Linvar::PixelLayouts::find(format);
     switch (layout ? layout->chroma : Linvar::ChromaPlanes::None) {
-    case Linvar::ChromaPlanes::HalfRowsHalf: return 2 * qsizetype(bytesPerLine / 2) * ((height + 1) / 2);
-    case Linvar::ChromaPlanes::FullRowsHalf: return qsizetype(bytesPerLine) * ((height + 1) / 2);
-    case Linvar::ChromaPlanes::FullRowsFull: return qsizetype(bytesPerLine) * height;
-    case Linvar::ChromaPlanes::None: break;
+    case Linvar::ChromaPlanes::HalfRowsHalf:
+        return 2 * qsizetype(bytesPerLine / 2) * ((height + 1) / 2);
+    case Linvar::ChromaPlanes::FullRowsHalf:
+        return qsizetype(bytesPerLine) * ((height + 1) / 2);
+    case Linvar::ChromaPlanes::FullRowsFull:
+        return qsizetype(bytesPerLine) * height;
+    case Linvar::ChromaPlanes::None:
+        break;
     }
     return 0;
 }
@@ -364,13 +370,26 @@ void writeColour(uchar *out, Linvar::PixelComponents components, QRgb rgb)
     auto put = [out](std::initializer_list<uchar> bytes) { std::copy(bytes.begin(), bytes.end(), out); };
     using C = Linvar::PixelComponents;
     switch (components) {
-    case C::RGB: put({r, g, b}); break;
-    case C::BGR: put({b, g, r}); break;
-    case C::RGBX: put({r, g, b, a}); break;
-    case C::XRGB: put({a, r, g, b}); break;
-    case C::BGRX: put({b, g, r, a}); break;
-    case C::XBGR: put({a, b, g, r}); break;
-    case C::Lum: break;
+    case C::RGB:
+        put({r, g, b});
+        break;
+    case C::BGR:
+        put({b, g, r});
+        break;
+    case C::RGBX:
+        put({r, g, b, a});
+        break;
+    case C::XRGB:
+        put({a, r, g, b});
+        break;
+    case C::BGRX:
+        put({b, g, r, a});
+        break;
+    case C::XBGR:
+        put({a, b, g, r});
+        break;
+    case C::Lum:
+        break;
     }
 }
 
@@ -380,12 +399,23 @@ bool writePacked(uchar *out, QVideoFrame::PixelFormat format, QRgb rgb)
 {
     const uchar a = uchar(qAlpha(rgb)), r = uchar(qRed(rgb)), g = uchar(qGreen(rgb)), b = uchar(qBlue(rgb));
     const int at = format == QVideoFrame::Format_ARGB8565_Premultiplied ? 1 : 0;
-    auto put16 = [out, at](quint16 value) { out[at] = uchar(value); out[at + 1] = uchar(value >> 8); };
+    auto put16 = [out, at](quint16 value) {
+        out[at] = uchar(value);
+        out[at + 1] = uchar(value >> 8);
+    };
     switch (format) {
-    case QVideoFrame::Format_RGB565: put16(quint16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)); return true;
-    case QVideoFrame::Format_BGR565: put16(quint16((b >> 3) << 11 | (g >> 2) << 5 | r >> 3)); return true;
-    case QVideoFrame::Format_RGB555: put16(quint16((r >> 3) << 10 | (g >> 3) << 5 | b >> 3)); return true;
-    case QVideoFrame::Format_BGR555: put16(quint16((b >> 3) << 10 | (g >> 3) << 5 | r >> 3)); return true;
+    case QVideoFrame::Format_RGB565:
+        put16(quint16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3));
+        return true;
+    case QVideoFrame::Format_BGR565:
+        put16(quint16((b >> 3) << 11 | (g >> 2) << 5 | r >> 3));
+        return true;
+    case QVideoFrame::Format_RGB555:
+        put16(quint16((r >> 3) << 10 | (g >> 3) << 5 | b >> 3));
+        return true;
+    case QVideoFrame::Format_BGR555:
+        put16(quint16((b >> 3) << 10 | (g >> 3) << 5 | r >> 3));
+        return true;
     case QVideoFrame::Format_ARGB8565_Premultiplied:
         out[0] = a;
         put16(quint16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3));
@@ -465,7 +495,12 @@ QVideoFrame makeFrame(const QImage &image, QVideoFrame::PixelFormat pixelFormat,
     return QVideoFrame(memory, stored.size(), pixelFormat);
 }
 
-QImage placed(const QImage &image, const QSize &canvasSize, const QPoint &position)
+} // namespace FrameBuilder
+
+#endif
+
+// The same for both Qt versions; FrameBuilder names the builder of the one built against.
+QImage FrameBuilder::placed(const QImage &image, const QSize &canvasSize, const QPoint &position)
 {
     QImage canvas(canvasSize, QImage::Format_ARGB32);
     canvas.fill(Qt::white);
@@ -473,7 +508,3 @@ QImage placed(const QImage &image, const QSize &canvasSize, const QPoint &positi
     painter.drawImage(position, image);
     return canvas;
 }
-
-} // namespace FrameBuilder
-
-#endif

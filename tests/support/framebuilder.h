@@ -45,6 +45,9 @@ QImage qrCodeScene(const QString &text, const QSize &canvasSize, const QPoint &p
 // The rectangle of the dark pixels of image.
 QRect darkRect(const QImage &image);
 
+// image on a white canvas of canvasSize with its top-left corner at position, as with Qt 5.
+QImage placed(const QImage &image, const QSize &canvasSize, const QPoint &position);
+
 // Hands frame to the scanner through sink, as a video output would, waits until its result has
 // been applied and returns the scanner's result; fails the test through QTest when no frame was
 // taken or no result came.
@@ -99,9 +102,9 @@ private:
 
 struct Options {
     QAbstractVideoBuffer::HandleType handleType = QAbstractVideoBuffer::NoHandle;
-    bool flipped = false;    // scan lines stored bottom to top
-    int rowPadding = 0;      // bytes added to the end of every row of the first plane
-    int truncatedTo = -1;    // when not negative, the buffer holds only this many bytes
+    bool flipped = false; // scan lines stored bottom to top
+    int rowPadding = 0;   // bytes added to the end of every row of the first plane
+    int truncatedTo = -1; // when not negative, the buffer holds only this many bytes
     bool mappable = true;
 };
 
