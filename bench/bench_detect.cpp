@@ -168,7 +168,8 @@ std::set<int> matchOf(const Reads &reads, const Scene &scene)
     for (const Read &read : reads) {
         for (int i = 0; i < scene.symbols.size(); ++i) {
             const SymbolTruth &truth = scene.symbols[i];
-            if (read.format == Linvar::ZXingReader::toFormat(readerFormat(truth.symbology)) && read.content == truth.content)
+            if (read.format == Linvar::ZXingReader::toFormat(readerFormat(truth.symbology))
+                && read.content == truth.content)
                 found.insert(i);
         }
     }
@@ -237,15 +238,17 @@ void detect(benchmark::State &state, Case detectCase)
                 p.seed = quint32(1000 + i);
                 const Scene scene = make(p);
                 const int shown = scene.symbols.size();
-                const SceneReads bare = readScene(p, scene, [&](const Scene &s) { return readBare(s.image, hints); });
+                const SceneReads bare =
+                    readScene(p, scene, [&](const Scene &s) { return readBare(s.image, hints); });
                 const SceneReads scanner =
                     readScene(p, scene, [&](const Scene &s) { return worker.read(s.videoFrame(CameraFormat)); });
                 const std::set<int> stillRead = matchOf(stillWorker.read(scene.videoFrame(CameraFormat)), scene);
                 // The strategies, each alone on every frame.
                 size_t bestHeld = 0;
                 for (const auto &[strategy, strategyName] : strategies) {
-                    const SceneReads alone =
-                        readScene(p, scene, [&](const Scene &s) { return readStrategy(s.image, strategy, options); });
+                    const SceneReads alone = readScene(p, scene, [&](const Scene &s) {
+                        return readStrategy(s.image, strategy, options);
+                    });
                     bestHeld = std::max(bestHeld, alone.held.size());
                     Tally &strategyTally = tallies[std::string(strategyName) + " alone held 30"];
                     strategyTally.shown += shown;
@@ -348,12 +351,13 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kSecond);
     }
     for (const QSize &size : {QSize(640, 480), QSize(1280, 720)}) {
-        const std::string name = "Detect/no symbol " + std::to_string(size.width()) + 'x' + std::to_string(size.height());
+        const std::string name =
+            "Detect/no symbol " + std::to_string(size.width()) + 'x' + std::to_string(size.height());
         benchmark::RegisterBenchmark((name + "/worker").c_str(), noSymbol, size)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
     for (Condition condition : conditions())
-        benchmark::RegisterBenchmark((std::string("Scene/") + conditionName(condition) + "/make").c_str(), makeScene,
-                                     condition)
+        benchmark::RegisterBenchmark((std::string("Scene/") + conditionName(condition) + "/make").c_str(),
+                                     makeScene, condition)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -78,8 +78,8 @@ std::vector<Case> cases()
         {"ITF", "15400141288763", TypeItf, "15400141288763", false, BARCODE_C25INTER, ZF::ITF},
         {"ITF", "40 digits", TypeItf, repeated("0123456789", 40), false, BARCODE_C25INTER, ZF::ITF},
         {"Codabar", "A40156B", TypeCodabar, "A40156B", false, BARCODE_CODABAR, ZF::Codabar},
-        {"Codabar", "A+30 digits+B", TypeCodabar, "A" + repeated("0123456789", 30) + "B", false, BARCODE_CODABAR,
-         ZF::Codabar},
+        {"Codabar", "A+30 digits+B", TypeCodabar, "A" + repeated("0123456789", 30) + "B", false,
+         BARCODE_CODABAR, ZF::Codabar},
         {"QRCode", "20 bytes", TypeQRCode, text20, false, BARCODE_QRCODE, ZF::QRCode},
         {"QRCode", "1000 bytes", TypeQRCode, text1000, false, BARCODE_QRCODE, ZF::QRCode},
         {"DataMatrix", "20 bytes", TypeDataMatrix, text20, false, BARCODE_DATAMATRIX, ZF::DataMatrix},
@@ -198,7 +198,7 @@ struct ZintSymbol {
     {
         ZBarcode_Clear(symbol);
         return ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(content.constData()), content.size())
-                   < ZINT_ERROR
+            < ZINT_ERROR
             && ZBarcode_Buffer(symbol, 0) < ZINT_ERROR;
     }
     zint_symbol *const symbol;
@@ -251,8 +251,9 @@ Output zxingOutput(const Case &c)
 {
     try {
         const ZXing::BitMatrix matrix = zxingWriter(c).encode(wideText(c.content), 0, 0);
-        return check(c, fromModules(matrix.width(), matrix.height(),
-                                    [&matrix](int x, int y) { return matrix.get(x, y); }));
+        return check(c, fromModules(matrix.width(), matrix.height(), [&matrix](int x, int y) {
+                         return matrix.get(x, y);
+                     }));
     } catch (const std::exception &e) {
         return {QImage(), e.what()};
     }
@@ -302,8 +303,7 @@ DmtxEncodePtr dmtxSymbol(QByteArray content)
     DmtxEncodePtr encode(dmtxEncodeCreate(), [](DmtxEncode *e) { dmtxEncodeDestroy(&e); });
     dmtxEncodeSetProp(encode.get(), DmtxPropModuleSize, 1);
     dmtxEncodeSetProp(encode.get(), DmtxPropMarginSize, 0);
-    if (dmtxEncodeDataMatrix(encode.get(), content.size(), reinterpret_cast<unsigned char *>(content.data()))
-        != DmtxPass)
+    if (dmtxEncodeDataMatrix(encode.get(), content.size(), reinterpret_cast<unsigned char *>(content.data())) != DmtxPass)
         return DmtxEncodePtr(nullptr, [](DmtxEncode *) {});
     return encode;
 }

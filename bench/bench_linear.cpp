@@ -46,17 +46,29 @@ void encodeAndPaint(benchmark::State &state, BarcodeType type, const char *patte
 } // namespace
 
 // One long digit run: code set C throughout.
-BENCHMARK_CAPTURE(encodeAndPaint, Code128/digits, TypeCode128, "0123456789")
-    ->RangeMultiplier(4)->Range(1000, 60000)->Complexity();
+BENCHMARK_CAPTURE(encodeAndPaint, Code128 / digits, TypeCode128, "0123456789")
+    ->RangeMultiplier(4)
+    ->Range(1000, 60000)
+    ->Complexity();
 // Six-digit runs between letters: a latch to C and a look-ahead back out at every run.
-BENCHMARK_CAPTURE(encodeAndPaint, Code128/digit runs, TypeCode128, "X123456")
-    ->RangeMultiplier(4)->Range(1000, 60000)->Complexity();
+BENCHMARK_CAPTURE(encodeAndPaint, Code128 / digit runs, TypeCode128, "X123456")
+    ->RangeMultiplier(4)
+    ->Range(1000, 60000)
+    ->Complexity();
 // Latin-1: FNC4 before every other character.
-BENCHMARK_CAPTURE(encodeAndPaint, Code128/Latin-1, TypeCode128, "Gr\xfc\xdf" "e ")
-    ->RangeMultiplier(4)->Range(1000, 60000)->Complexity();
-BENCHMARK_CAPTURE(encodeAndPaint, Code39/letters, TypeCode39, "CODE39 ")
-    ->RangeMultiplier(4)->Range(1000, 100000)->Complexity();
-BENCHMARK_CAPTURE(encodeAndPaint, Code93/lower case, TypeCode93, "code93 ")
-    ->RangeMultiplier(4)->Range(1000, 100000)->Complexity();
+BENCHMARK_CAPTURE(encodeAndPaint, Code128 / Latin - 1, TypeCode128,
+                  "Gr\xfc\xdf"
+                  "e ")
+    ->RangeMultiplier(4)
+    ->Range(1000, 60000)
+    ->Complexity();
+BENCHMARK_CAPTURE(encodeAndPaint, Code39 / letters, TypeCode39, "CODE39 ")
+    ->RangeMultiplier(4)
+    ->Range(1000, 100000)
+    ->Complexity();
+BENCHMARK_CAPTURE(encodeAndPaint, Code93 / lower case, TypeCode93, "code93 ")
+    ->RangeMultiplier(4)
+    ->Range(1000, 100000)
+    ->Complexity();
 
 BENCHMARK_MAIN();

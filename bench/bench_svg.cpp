@@ -61,8 +61,9 @@ QByteArray zintSvg(const QByteArray &content, std::string *problem)
     symbol->symbology = BARCODE_AZTEC;
     symbol->option_2 = 36; // full range, 32 layers
     qstrncpy(symbol->outfile, file.constData(), sizeof(symbol->outfile));
-    const int error = ZBarcode_Encode_and_Print(symbol, reinterpret_cast<const unsigned char *>(content.constData()),
-                                                content.size(), 0);
+    const int error =
+        ZBarcode_Encode_and_Print(symbol, reinterpret_cast<const unsigned char *>(content.constData()),
+                                  content.size(), 0);
     const int rows = symbol->rows;
     const std::string message = symbol->errtxt;
     ZBarcode_Delete(symbol);

@@ -76,7 +76,8 @@ void checkArguments(const AztecBarcode &aztec, const uint8_t *data, size_t size,
         aztec.paintFullModeMessage(&canvas, bits);
     }
     AztecBarcode cropper;
-    const QImage symbol = compact ? cropper.cropAndScaleCompact(&canvas, layers) : cropper.cropAndScaleFull(&canvas, layers);
+    const QImage symbol =
+        compact ? cropper.cropAndScaleCompact(&canvas, layers) : cropper.cropAndScaleFull(&canvas, layers);
     FUZZ_CHECK(symbol.isNull() || (symbol.width() == symbol.height() && symbol.width() <= side));
 
     const BitVector words = aztec.bitStuffAndPad(bits, int8_t(data[1]));

@@ -31,7 +31,7 @@ namespace {
 // Opaque, translucent, fully transparent and invalid colours; equal pairs too.
 const QColor Palette[8] = {
     QColor(Qt::black), QColor(Qt::white), QColor(255, 0, 0, 128), QColor(Qt::transparent),
-    QColor(0, 0, 255), QColor(), QColor(16, 16, 16), QColor(240, 240, 240, 1),
+    QColor(0, 0, 255), QColor(),          QColor(16, 16, 16),     QColor(240, 240, 240, 1),
 };
 
 void checkScaled(AbstractBarcode &barcode, const QSizeF &module, const QSizeF &request)

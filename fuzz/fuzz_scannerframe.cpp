@@ -22,10 +22,12 @@ using namespace Linvar;
 namespace {
 
 // Within the range the enumeration can hold (0 to 1023): anything else is not a value of it.
-constexpr int OutsideTheTable[] = {QVideoFrame::NPixelFormats, QVideoFrame::NPixelFormats + 1, 60, 999, 1001, 1023};
+constexpr int OutsideTheTable[] = {
+    QVideoFrame::NPixelFormats, QVideoFrame::NPixelFormats + 1, 60, 999, 1001, 1023};
 constexpr QAbstractVideoBuffer::HandleType HandleTypes[] = {
-    QAbstractVideoBuffer::NoHandle, QAbstractVideoBuffer::GLTextureHandle, QAbstractVideoBuffer::XvShmImageHandle,
-    QAbstractVideoBuffer::QPixmapHandle, QAbstractVideoBuffer::UserHandle,
+    QAbstractVideoBuffer::NoHandle,         QAbstractVideoBuffer::GLTextureHandle,
+    QAbstractVideoBuffer::XvShmImageHandle, QAbstractVideoBuffer::QPixmapHandle,
+    QAbstractVideoBuffer::UserHandle,
 };
 
 struct Reader {
@@ -61,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Reader in{data, size};
     const QVideoFrame::PixelFormat pixelFormat = pixelFormatFrom(in.byte());
-    const int width = in.word() % 1024 - 2;  // a few negative sizes too
+    const int width = in.word() % 1024 - 2; // a few negative sizes too
     const int height = in.word() % 1024 - 2;
     const uint8_t strideMode = in.byte();
     const int strideValue = int16_t(in.word());
@@ -69,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t flags = in.byte();
     // Inputs from before the word of formats keep their meaning.
     const uint32_t formatBits = (flags & 64) ? uint32_t(in.word()) | uint32_t(in.word()) << 16
-        : (flags & 32)                      ? uint32_t(Format::QRCode | Format::EAN13)
-                                            : 0u;
+        : (flags & 32)                       ? uint32_t(Format::QRCode | Format::EAN13)
+                                             : 0u;
 
     const int minimumStride = FrameBuilder::minimumBytesPerLine(pixelFormat, qMax(width, 0));
     const int strides[] = {0, minimumStride, minimumStride + (strideValue & 63), strideValue};

@@ -7,12 +7,12 @@
 
 // A property every input must keep; a broken one aborts, so libFuzzer keeps the input as a
 // crash like any sanitizer report.
-#define FUZZ_CHECK(condition)                                                                  \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
+#define FUZZ_CHECK(condition) \
+    do { \
+        if (!(condition)) { \
             std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                      \
-        }                                                                                      \
+            std::abort(); \
+        } \
     } while (false)
 
 #endif

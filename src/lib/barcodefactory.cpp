@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "barcodefactory.h"
 #include "aztecbarcode.h"
+#include "codabarbarcode.h"
 #include "code128barcode.h"
 #include "code39barcode.h"
 #include "code93barcode.h"
 #include "datamatrixbarcode.h"
-#include "pdf417barcode.h"
-#include "qrcodebarcode.h"
 #include "ean13barcode.h"
 #include "ean8barcode.h"
+#include "itfbarcode.h"
+#include "pdf417barcode.h"
+#include "qrcodebarcode.h"
 #include "upcabarcode.h"
 #include "upcebarcode.h"
-#include "itfbarcode.h"
-#include "codabarbarcode.h"
 
 namespace Linvar {
 

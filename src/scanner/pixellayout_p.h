@@ -22,10 +22,10 @@ using VideoPixelFormat = QVideoFrame::PixelFormat;
 // How the planes after the first one are laid out, for rows of bytesPerLine bytes and height
 // rows; only their size matters here, since only the first plane is ever read.
 enum class ChromaPlanes {
-    None,          // packed formats, Y8, Y16
-    HalfRowsHalf,  // YUV420P, YV12: two planes of bytesPerLine / 2 bytes by (height + 1) / 2 rows
-    FullRowsHalf,  // NV12, NV21, IMC2, IMC4: bytesPerLine bytes by (height + 1) / 2 rows in all
-    FullRowsFull,  // IMC1, IMC3, YUV422P: bytesPerLine bytes by height rows in all
+    None,         // packed formats, Y8, Y16
+    HalfRowsHalf, // YUV420P, YV12: two planes of bytesPerLine / 2 bytes by (height + 1) / 2 rows
+    FullRowsHalf, // NV12, NV21, IMC2, IMC4: bytesPerLine bytes by (height + 1) / 2 rows in all
+    FullRowsFull, // IMC1, IMC3, YUV422P: bytesPerLine bytes by height rows in all
 };
 // Qt 6's P010 and P016 interleave their 16-bit chroma as NV12 does its bytes (FullRowsHalf), and
 // YUV420P10 halves its planes as YUV420P does (HalfRowsHalf).
@@ -33,15 +33,15 @@ enum class ChromaPlanes {
 // Everything the scanner, its tool and its tests know about one video pixel format.
 struct PixelLayout {
     VideoPixelFormat pixelFormat;
-    const char *name;          // the enumerator without "Format_"
-    int bytesPerPixel;         // in the first plane, 1 to 4; 0 for formats without rows (JPEG, raw)
-    int sampleOffset;          // bytes from the start of a pixel to the first byte read
-    int pixelStride;           // bytes from one pixel read to the next
+    const char *name;  // the enumerator without "Format_"
+    int bytesPerPixel; // in the first plane, 1 to 4; 0 for formats without rows (JPEG, raw)
+    int sampleOffset;  // bytes from the start of a pixel to the first byte read
+    int pixelStride;   // bytes from one pixel read to the next
     // The reader's view of a pixel in memory. 32-bit RGB formats are native words, named from
     // their most significant byte, so their byte order is the machine's.
     PixelComponents littleEndian;
     PixelComponents bigEndian;
-    bool converted;            // read from a grey image that Qt converts the frame to
+    bool converted; // read from a grey image that Qt converts the frame to
     ChromaPlanes chroma;
 
     constexpr PixelComponents components() const

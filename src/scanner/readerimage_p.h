@@ -16,8 +16,8 @@ struct ReaderImage {
     const uchar *firstRow = nullptr; // the first byte read of the top row as displayed
     int width = 0;
     int height = 0;
-    int rowStride = 0;               // bytes from a row to the one below it as displayed; negative
-                                     // for rows stored bottom to top
+    int rowStride = 0; // bytes from a row to the one below it as displayed; negative
+                       // for rows stored bottom to top
     int pixelStride = 1;
     PixelComponents components = PixelComponents::Lum;
 };

@@ -16,17 +16,17 @@ struct ScanOptions {
         FixedThreshold,  ///< against the middle grey level
     };
 
-    bool tryHarder = true;    ///< look closer (more rows, more candidates) at a higher cost
-    bool tryRotate = true;    ///< also read linear symbols turned by 90°, 180° and 270°
-    bool tryDownscale = true; ///< also read a reduced copy of large frames
-    bool tryInvert = true;    ///< also read light symbols on dark ground
-    bool tryMirror = true;    ///< also read two-dimensional symbols seen from behind
+    bool tryHarder = true;        ///< look closer (more rows, more candidates) at a higher cost
+    bool tryRotate = true;        ///< also read linear symbols turned by 90°, 180° and 270°
+    bool tryDownscale = true;     ///< also read a reduced copy of large frames
+    bool tryInvert = true;        ///< also read light symbols on dark ground
+    bool tryMirror = true;        ///< also read two-dimensional symbols seen from behind
     bool code39FullAscii = false; ///< read Code 39 with the full-ASCII pairs ("+A" is 'a')
     /// The part of the frame searched, as fractions of its width and height as displayed (0 to
     /// 1); an empty rectangle searches the whole frame. Positions stay those of the whole frame.
     QRectF regionOfInterest;
     Binarizer binarizer = Binarizer::LocalAverage; ///< how modules are told apart
-    int maxSymbols = 1;       ///< symbols reported per frame, 1 to 255
+    int maxSymbols = 1;                            ///< symbols reported per frame, 1 to 255
     /// A still image rather than a video frame: every reading strategy is tried on it at once,
     /// instead of one more per frame while nothing is found.
     bool stillImage = false;
@@ -34,8 +34,8 @@ struct ScanOptions {
     /// Whether every field equals other's.
     bool operator==(const ScanOptions &other) const
     {
-        return tryHarder == other.tryHarder && tryRotate == other.tryRotate && tryDownscale == other.tryDownscale
-            && tryInvert == other.tryInvert && tryMirror == other.tryMirror
+        return tryHarder == other.tryHarder && tryRotate == other.tryRotate
+            && tryDownscale == other.tryDownscale && tryInvert == other.tryInvert && tryMirror == other.tryMirror
             && code39FullAscii == other.code39FullAscii && regionOfInterest == other.regionOfInterest
             && binarizer == other.binarizer && maxSymbols == other.maxSymbols && stillImage == other.stillImage;
     }

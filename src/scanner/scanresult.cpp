@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "scanresult.h"
-#include "scanresult_p.h"
 #include "handover_p.h"
+#include "scanresult_p.h"
 
 namespace Linvar {
 
-ScanResult ScanResultPrivate::create(const QVariant &content, const QRect &boundingRect,
-                                     Format::BarcodeFormat format)
+ScanResult ScanResultPrivate::create(const QVariant &content, const QRect &boundingRect, Format::BarcodeFormat format)
 {
     ScanResult result;
     result.d->m_content = content;

@@ -2,8 +2,8 @@
 #ifndef LINVAR_SCANNER_SCANRESULT_H
 #define LINVAR_SCANNER_SCANRESULT_H
 
-#include "linvarscanner_export.h"
 #include "format.h"
+#include "linvarscanner_export.h"
 
 #include <QByteArray>
 #include <QExplicitlySharedDataPointer>

@@ -16,11 +16,11 @@ public:
     // The same, with every field of fields (its reference count aside).
     static ScanResult create(const ScanResultPrivate &fields);
 
-    QVariant m_content;       // null, a QString or a QByteArray
-    QRect m_boundingRect;     // null rectangle when nothing was found
+    QVariant m_content;   // null, a QString or a QByteArray
+    QRect m_boundingRect; // null rectangle when nothing was found
     Format::BarcodeFormat m_format = Format::NoFormat;
-    QPolygon m_corners;       // top-left, top-right, bottom-right, bottom-left, or empty
-    int m_orientation = 0;    // degrees
+    QPolygon m_corners;    // top-left, top-right, bottom-right, bottom-left, or empty
+    int m_orientation = 0; // degrees
     QString m_symbologyIdentifier;
     ScanResult::ContentType m_contentType = ScanResult::NoContent;
     QString m_gs1HumanReadable;

@@ -70,7 +70,7 @@ public:
     int m_holdTime = 0;                 // ms an empty result is held back after a symbol; 0 = off
     qint64 m_lastSeen = 0;              // clock time of the last result with content
     bool m_seenAny = false;
-    QVariant m_previousContent;   // the content last announced by resultContentChanged
+    QVariant m_previousContent; // the content last announced by resultContentChanged
     // Written on the owner thread, read on the delivering thread.
     std::atomic<int> m_formats{Format::NoFormat};
     // Set on the delivering thread, cleared on the owner thread once the worker has finished

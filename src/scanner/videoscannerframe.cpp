@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "videoscannerframe.h"
-#include "videoscannerframe_p.h"
 #include "handover_p.h"
 #include "pixellayout_p.h"
+#include "videoscannerframe_p.h"
 
 #include <cstring>
 
@@ -13,8 +13,7 @@ namespace Linvar {
 
 VideoScannerFrame::VideoScannerFrame() = default;
 
-VideoScannerFrame::VideoScannerFrame(const QVideoFrame &frame, bool verticallyFlipped,
-                                     Format::BarcodeFormats formats)
+VideoScannerFrame::VideoScannerFrame(const QVideoFrame &frame, bool verticallyFlipped, Format::BarcodeFormats formats)
     : m_frame(frame)
     , m_formats(formats)
     , m_verticallyFlipped(verticallyFlipped)

@@ -2,8 +2,8 @@
 #ifndef LINVAR_SCANNER_VIDEOSCANNERFRAME_H
 #define LINVAR_SCANNER_VIDEOSCANNERFRAME_H
 
-#include "linvarscanner_export.h"
 #include "format.h"
+#include "linvarscanner_export.h"
 #include "scanoptions.h"
 
 #include <QByteArray>
@@ -90,14 +90,14 @@ public:
 private:
     QVideoFrame m_frame;
     const uchar *m_frameData = nullptr; ///< into the scanner's buffer, not owned
-    QImage m_image;                      ///< Format_Grayscale8, or null
+    QImage m_image;                     ///< Format_Grayscale8, or null
     Format::BarcodeFormats m_formats;
     ScanOptions m_options;
     bool m_verticallyFlipped = false;
-    int m_frameDataSize = 0;             ///< bytes at m_frameData
-    int m_frameDataBytesPerLine = 0;     ///< the row stride the frame had when it was copied
+    int m_frameDataSize = 0;         ///< bytes at m_frameData
+    int m_frameDataBytesPerLine = 0; ///< the row stride the frame had when it was copied
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    bool m_textureMapped = false;        ///< a texture frame's one mapping has been made
+    bool m_textureMapped = false; ///< a texture frame's one mapping has been made
 #endif
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "videoscanner_p.h"
 #include "handover_p.h"
+#include "videoscanner_p.h"
 
 #include <QPointer>
 
@@ -14,10 +14,12 @@ void VideoScannerPrivate::start(VideoScanner *q)
 {
     m_worker.moveToThread(&m_thread);
     // Direct: the list waits here for the result that follows it, which carries it across.
-    QObject::connect(&m_worker, &VideoScannerWorker::resultsReady, &m_worker,
-                     [this](const QList<ScanResult> &results) { setResults(results); }, Qt::DirectConnection);
-    QObject::connect(&m_worker, &VideoScannerWorker::result, q,
-                     [this, q](const ScanResult &result) { setResult(q, result); }, Qt::QueuedConnection);
+    QObject::connect(
+        &m_worker, &VideoScannerWorker::resultsReady, &m_worker,
+        [this](const QList<ScanResult> &results) { setResults(results); }, Qt::DirectConnection);
+    QObject::connect(
+        &m_worker, &VideoScannerWorker::result, q,
+        [this, q](const ScanResult &result) { setResult(q, result); }, Qt::QueuedConnection);
     m_thread.setObjectName(QStringLiteral("Linvar Barcode Scanner Worker"));
     m_thread.start();
 }
@@ -188,8 +190,8 @@ bool VideoScannerPrivate::setMaximumScanRate(qreal rate)
 
 qint64 VideoScannerPrivate::monotonicNanoseconds()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace Linvar

@@ -143,7 +143,8 @@ int VideoScanner::binarizer() const
 void VideoScanner::setBinarizer(int binarizer)
 {
     // Values outside the enumeration are ignored: the reader knows no other.
-    if (binarizer < int(ScanOptions::Binarizer::LocalAverage) || binarizer > int(ScanOptions::Binarizer::FixedThreshold))
+    if (binarizer < int(ScanOptions::Binarizer::LocalAverage)
+        || binarizer > int(ScanOptions::Binarizer::FixedThreshold))
         return;
     setOption(this, d, &ScanOptions::binarizer, ScanOptions::Binarizer(binarizer));
 }

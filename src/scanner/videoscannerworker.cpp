@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "videoscannerworker.h"
-#include "videoscannerworker_p.h"
 #include "handover_p.h"
 #include "pixellayout_p.h"
+#include "videoscannerworker_p.h"
 #include "zxingreader_p.h"
 
 #include <algorithm>
@@ -63,7 +63,8 @@ double secondsSince(Clock::time_point start)
 bool sameSymbol(const ScanResult &a, const ScanResult &b)
 {
     return a.format() == b.format() && a.content() == b.content()
-        && (a.boundingRect().contains(b.boundingRect().center()) || b.boundingRect().contains(a.boundingRect().center()));
+        && (a.boundingRect().contains(b.boundingRect().center())
+            || b.boundingRect().contains(a.boundingRect().center()));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "zxingreader_p.h"
 #include "scanresult_p.h"
+#include "zxingreader_p.h"
 
 #include <ReadBarcode.h>
 
@@ -61,19 +61,26 @@ constexpr Format::BarcodeFormats PairedRows = Format::BarcodeFormats(Format::Dat
 
 // The formats the mirrored view is read for: zxing-cpp 1.4 reads linear symbols in both
 // directions anyway.
-constexpr Format::BarcodeFormats TwoDimensional = Format::BarcodeFormats(
-    Format::Aztec | Format::DataMatrix | Format::MaxiCode | Format::PDF417 | Format::QRCode);
+constexpr Format::BarcodeFormats TwoDimensional =
+    Format::BarcodeFormats(Format::Aztec | Format::DataMatrix | Format::MaxiCode | Format::PDF417 | Format::QRCode);
 
 ZXing::ImageFormat imageFormat(PixelComponents components)
 {
     switch (components) {
-    case PixelComponents::RGB: return ZXing::ImageFormat::RGB;
-    case PixelComponents::BGR: return ZXing::ImageFormat::BGR;
-    case PixelComponents::RGBX: return ZXing::ImageFormat::RGBX;
-    case PixelComponents::XRGB: return ZXing::ImageFormat::XRGB;
-    case PixelComponents::BGRX: return ZXing::ImageFormat::BGRX;
-    case PixelComponents::XBGR: return ZXing::ImageFormat::XBGR;
-    case PixelComponents::Lum: break;
+    case PixelComponents::RGB:
+        return ZXing::ImageFormat::RGB;
+    case PixelComponents::BGR:
+        return ZXing::ImageFormat::BGR;
+    case PixelComponents::RGBX:
+        return ZXing::ImageFormat::RGBX;
+    case PixelComponents::XRGB:
+        return ZXing::ImageFormat::XRGB;
+    case PixelComponents::BGRX:
+        return ZXing::ImageFormat::BGRX;
+    case PixelComponents::XBGR:
+        return ZXing::ImageFormat::XBGR;
+    case PixelComponents::Lum:
+        break;
     }
     return ZXing::ImageFormat::Lum;
 }
@@ -175,10 +182,10 @@ void fillContent(const ZXing::Result &found, ScanResultPrivate *fields)
 
 // Where the reader's view lies in the image it was taken from, to bring positions back.
 struct Placement {
-    int left = 0;     // of the region read, in image pixels
+    int left = 0; // of the region read, in image pixels
     int top = 0;
-    int width = 0;    // of the region read, in image pixels
-    int scale = 1;    // image pixels per view pixel
+    int width = 0; // of the region read, in image pixels
+    int scale = 1; // image pixels per view pixel
     bool mirrored = false;
 
     QPoint toImage(const ZXing::PointI &point) const
@@ -230,9 +237,12 @@ ScanResult toScanResult(const ZXing::Result &found, const Placement &placement)
 ZXing::Binarizer binarizerOf(ScanOptions::Binarizer binarizer)
 {
     switch (binarizer) {
-    case ScanOptions::Binarizer::GlobalHistogram: return ZXing::Binarizer::GlobalHistogram;
-    case ScanOptions::Binarizer::FixedThreshold: return ZXing::Binarizer::FixedThreshold;
-    case ScanOptions::Binarizer::LocalAverage: break;
+    case ScanOptions::Binarizer::GlobalHistogram:
+        return ZXing::Binarizer::GlobalHistogram;
+    case ScanOptions::Binarizer::FixedThreshold:
+        return ZXing::Binarizer::FixedThreshold;
+    case ScanOptions::Binarizer::LocalAverage:
+        break;
     }
     return ZXing::Binarizer::LocalAverage;
 }
@@ -287,16 +297,16 @@ struct AiPrefix {
     quint8 fixedLength;
 };
 constexpr AiPrefix AiPrefixes[100] = {
-    {2, 20}, {2, 16}, {2, 16}, {2, 16}, {2, 18}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 00-09
-    {2, 0},  {2, 8},  {2, 8},  {2, 8},  {2, 8},  {2, 8}, {2, 8}, {2, 8}, {2, 8}, {2, 8},   // 10-19
-    {2, 4},  {2, 0},  {2, 0},  {3, 0},  {3, 0},  {3, 0}, {3, 0}, {0, 0}, {0, 0}, {0, 0},   // 20-29
+    {2, 20}, {2, 16}, {2, 16}, {2, 16}, {2, 18}, {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 00-09
+    {2, 0},  {2, 8},  {2, 8},  {2, 8},  {2, 8},  {2, 8},  {2, 8},  {2, 8}, {2, 8}, {2, 8}, // 10-19
+    {2, 4},  {2, 0},  {2, 0},  {3, 0},  {3, 0},  {3, 0},  {3, 0},  {0, 0}, {0, 0}, {0, 0}, // 20-29
     {2, 0},  {4, 10}, {4, 10}, {4, 10}, {4, 10}, {4, 10}, {4, 10}, {2, 0}, {0, 0}, {4, 0}, // 30-39
-    {3, 0},  {3, 16}, {3, 0},  {4, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 40-49
-    {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 50-59
-    {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 60-69
-    {4, 0},  {3, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 70-79
-    {4, 0},  {4, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},   // 80-89
-    {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0}, {2, 0}, {2, 0}, {2, 0}, {2, 0},   // 90-99
+    {3, 0},  {3, 16}, {3, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 40-49
+    {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 50-59
+    {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 60-69
+    {4, 0},  {3, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 70-79
+    {4, 0},  {4, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 80-89
+    {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0}, {2, 0}, {2, 0}, // 90-99
 };
 static_assert(sizeof(AiPrefixes) / sizeof(AiPrefixes[0]) == 100, "one row per two-digit prefix");
 
@@ -313,8 +323,8 @@ bool allDigits(const QString &digits)
 
 // One view of the region, as strategy says, with where it lies; false when the strategy has
 // nothing to read.
-bool viewFor(const ZXing::ImageView &region, const QRect &placed, Strategy strategy, std::vector<uchar> *scratch,
-             ZXing::ImageView *view, Placement *placement)
+bool viewFor(const ZXing::ImageView &region, const QRect &placed, Strategy strategy,
+             std::vector<uchar> *scratch, ZXing::ImageView *view, Placement *placement)
 {
     placement->left = placed.left();
     placement->top = placed.top();
@@ -413,8 +423,8 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
     // gets a quick look; the next frames bring more.
     const bool tryHarder = options.tryHarder
         && (strategy == Strategy::Plain || strategy == Strategy::HalfSize || options.stillImage);
-    Format::BarcodeFormats readFormats = strategy == Strategy::PairedRows ? Format::BarcodeFormats()
-                                                                          : wanted & ~PairedRows;
+    Format::BarcodeFormats readFormats =
+        strategy == Strategy::PairedRows ? Format::BarcodeFormats() : wanted & ~PairedRows;
     if (strategy == Strategy::Mirrored)
         readFormats &= TwoDimensional;
     ScanOptions viewOptions = options;
@@ -427,7 +437,8 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
     try {
         QList<ScanResult> results;
         if (readFormats) {
-            for (const ZXing::Result &found : ZXing::ReadBarcodes(view, hintsFor(readFormats, viewOptions, tryHarder))) {
+            for (const ZXing::Result &found :
+                 ZXing::ReadBarcodes(view, hintsFor(readFormats, viewOptions, tryHarder))) {
                 if (found.isValid())
                     results << toScanResult(found, placement);
             }
@@ -435,7 +446,8 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
         // DataBar in a pass of its own, stopping at its first read. The plain view of a video
         // frame gives it a quick look, unless nothing else is searched: with the reader's full
         // effort it costs a third of a read, which PairedRows spends on frames without a symbol.
-        const bool pairedRows = strategy == Strategy::PairedRows || (strategy == Strategy::Plain && results.isEmpty());
+        const bool pairedRows =
+            strategy == Strategy::PairedRows || (strategy == Strategy::Plain && results.isEmpty());
         if (pairedRows && (wanted & PairedRows)) {
             const bool fullEffort = strategy == Strategy::PairedRows || !readFormats || options.stillImage;
             ZXing::DecodeHints hints = hintsFor(wanted & PairedRows, viewOptions, options.tryHarder && fullEffort);
@@ -493,10 +505,10 @@ Decoding decode(const ReaderImage &image, ZXing::BarcodeFormats formats)
     hints.setFormats(formats);
     // Codabar's start and stop characters are part of what a generator was given.
     hints.setReturnCodabarStartEnd(true);
-    const ZXing::Result found = ZXing::ReadBarcode(
-        ZXing::ImageView(image.firstRow, image.width, image.height, imageFormat(image.components), image.rowStride,
-                         image.pixelStride),
-        hints);
+    const ZXing::Result found =
+        ZXing::ReadBarcode(ZXing::ImageView(image.firstRow, image.width, image.height,
+                                            imageFormat(image.components), image.rowStride, image.pixelStride),
+                           hints);
     if (!found.isValid()) {
         decoding.error = QString::fromStdString(found.error().msg());
         return decoding;

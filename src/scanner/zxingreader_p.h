@@ -2,8 +2,8 @@
 #ifndef LINVAR_SCANNER_ZXINGREADER_P_H
 #define LINVAR_SCANNER_ZXINGREADER_P_H
 
-#include "linvarscanner_export.h"
 #include "format.h"
+#include "linvarscanner_export.h"
 #include "readerimage_p.h"
 #include "scanoptions.h"
 #include "scanresult.h"
@@ -11,15 +11,15 @@
 #include <QByteArray>
 #include <QList>
 #include <QPoint>
-#include <QVector>
 #include <QString>
+#include <QVector>
 
 #include <vector>
 
 // The reader's types, declared so that this header needs none of its headers.
 namespace ZXing {
 enum class BarcodeFormat;
-template <typename Enum>
+template<typename Enum>
 class Flags;
 using BarcodeFormats = Flags<BarcodeFormat>;
 } // namespace ZXing
@@ -78,14 +78,14 @@ LINVARSCANNER_AUTOTEST_EXPORT QString gs1HumanReadable(const QString &text);
 // decoder, which checks generated symbols with it.
 struct Decoding {
     bool valid = false;
-    int format = 0;  // the reader's format bits, Micro QR's included
-    QByteArray bytes; // the content as bytes
-    QString text;     // the content as the reader takes it as text
-    QString ecLevel;  // as the reader names it ("L", "M", ...), if any
-    bool eci = false; // the symbol names its character set with an ECI
+    int format = 0;              // the reader's format bits, Micro QR's included
+    QByteArray bytes;            // the content as bytes
+    QString text;                // the content as the reader takes it as text
+    QString ecLevel;             // as the reader names it ("L", "M", ...), if any
+    bool eci = false;            // the symbol names its character set with an ECI
     QString symbologyIdentifier; // "]C1", "]Q3", ... as the reader gives it
-    QVector<QPoint> corners; // top-left, top-right, bottom-right, bottom-left, as the reader gives them
-    QString error;    // why nothing was decoded
+    QVector<QPoint> corners;     // top-left, top-right, bottom-right, bottom-left, as the reader gives them
+    QString error;               // why nothing was decoded
 };
 
 // One call of the reader with formats as given (empty: every format, Micro QR's included)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "aztecbarcode.h"
-#include "stuffing_p.h"
 #include "barcodefactory.h"
 #include "decoder.h"
+#include "stuffing_p.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -33,7 +33,8 @@ void compareMaps(const QStringList &actual, const QStringList &expected)
     QCOMPARE(actual.size(), expected.size());
     for (int row = 0; row < expected.size(); ++row)
         QVERIFY2(actual.at(row) == expected.at(row),
-                 qPrintable(QStringLiteral("row %1: %2, expected %3").arg(row + 1).arg(actual.at(row), expected.at(row))));
+                 qPrintable(
+                     QStringLiteral("row %1: %2, expected %3").arg(row + 1).arg(actual.at(row), expected.at(row))));
 }
 
 QImage symbolOf(const QByteArray &content)
@@ -51,7 +52,16 @@ QImage symbolOf(const QString &content)
 }
 
 // The painting and cropping members, for a table of bad arguments.
-enum PaintMember { CompactGrid, FullGrid, CompactData, FullData, CompactModeMessage, FullModeMessage, CompactCrop, FullCrop };
+enum PaintMember {
+    CompactGrid,
+    FullGrid,
+    CompactData,
+    FullData,
+    CompactModeMessage,
+    FullModeMessage,
+    CompactCrop,
+    FullCrop
+};
 
 // Caps the memory the process may still take by headroom bytes while it lives, so that a
 // large allocation fails (and the test with it) instead of passing unseen. The sanitizers
@@ -139,24 +149,12 @@ private slots:
         aztec.paintFullGrid(&canvas);
         compareMaps(moduleMap(aztec.cropAndScaleFull(&canvas, 1), qRgb(0, 0, 0)),
                     {
-                        "...................",
-                        ".........X.........",
-                        "..XX............X..",
-                        "..XXXXXXXXXXXXXXX..",
-                        "...X...........X...",
-                        "...X.XXXXXXXXX.X...",
-                        "...X.X.......X.X...",
-                        "...X.X.XXXXX.X.X...",
-                        "...X.X.X...X.X.X...",
-                        ".X.X.X.X.X.X.X.X.X.",
-                        "...X.X.X...X.X.X...",
-                        "...X.X.XXXXX.X.X...",
-                        "...X.X.......X.X...",
-                        "...X.XXXXXXXXX.X...",
-                        "...X...........X...",
-                        "...XXXXXXXXXXXXXX..",
-                        "...................",
-                        ".........X.........",
+                        "...................", ".........X.........", "..XX............X..",
+                        "..XXXXXXXXXXXXXXX..", "...X...........X...", "...X.XXXXXXXXX.X...",
+                        "...X.X.......X.X...", "...X.X.XXXXX.X.X...", "...X.X.X...X.X.X...",
+                        ".X.X.X.X.X.X.X.X.X.", "...X.X.X...X.X.X...", "...X.X.XXXXX.X.X...",
+                        "...X.X.......X.X...", "...X.XXXXXXXXX.X...", "...X...........X...",
+                        "...XXXXXXXXXXXXXX..", "...................", ".........X.........",
                         "...................",
                     });
     }
@@ -201,8 +199,10 @@ private slots:
         QTest::newRow("full grid, compact canvas") << int(FullGrid) << 27 << 1 << canvasWarning.arg(151).arg(27);
         QTest::newRow("compact grid, null canvas") << int(CompactGrid) << 0 << 1 << canvasWarning.arg(27).arg(0);
         QTest::newRow("compact grid, no canvas") << int(CompactGrid) << -1 << 1 << canvasWarning.arg(27).arg(-1);
-        QTest::newRow("full mode message, small canvas") << int(FullModeMessage) << 31 << 1 << canvasWarning.arg(151).arg(31);
-        QTest::newRow("compact mode message, no canvas") << int(CompactModeMessage) << -1 << 1 << canvasWarning.arg(27).arg(-1);
+        QTest::newRow("full mode message, small canvas")
+            << int(FullModeMessage) << 31 << 1 << canvasWarning.arg(151).arg(31);
+        QTest::newRow("compact mode message, no canvas")
+            << int(CompactModeMessage) << -1 << 1 << canvasWarning.arg(27).arg(-1);
         QTest::newRow("compact crop, 5 layers") << int(CompactCrop) << 27 << 5 << layerWarning.arg(5).arg("compact");
         QTest::newRow("full crop, 0 layers") << int(FullCrop) << 151 << 0 << layerWarning.arg(0).arg("full");
         QTest::newRow("full crop, compact canvas") << int(FullCrop) << 27 << 1 << canvasWarning.arg(151).arg(27);
@@ -226,14 +226,30 @@ private slots:
 
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
         switch (member) {
-        case CompactGrid: aztec.paintCompactGrid(target); break;
-        case FullGrid: aztec.paintFullGrid(target); break;
-        case CompactData: aztec.paintCompactData(target, ones, layers); break;
-        case FullData: aztec.paintFullData(target, ones, layers); break;
-        case CompactModeMessage: aztec.paintCompactModeMessage(target, ones); break;
-        case FullModeMessage: aztec.paintFullModeMessage(target, ones); break;
-        case CompactCrop: QVERIFY(aztec.cropAndScaleCompact(target, layers).isNull()); break;
-        case FullCrop: QVERIFY(aztec.cropAndScaleFull(target, layers).isNull()); break;
+        case CompactGrid:
+            aztec.paintCompactGrid(target);
+            break;
+        case FullGrid:
+            aztec.paintFullGrid(target);
+            break;
+        case CompactData:
+            aztec.paintCompactData(target, ones, layers);
+            break;
+        case FullData:
+            aztec.paintFullData(target, ones, layers);
+            break;
+        case CompactModeMessage:
+            aztec.paintCompactModeMessage(target, ones);
+            break;
+        case FullModeMessage:
+            aztec.paintFullModeMessage(target, ones);
+            break;
+        case CompactCrop:
+            QVERIFY(aztec.cropAndScaleCompact(target, layers).isNull());
+            break;
+        case FullCrop:
+            QVERIFY(aztec.cropAndScaleFull(target, layers).isNull());
+            break;
         }
         QCOMPARE(canvas, before);
     }
@@ -252,7 +268,8 @@ private slots:
         QFETCH(int, wordSize);
         BitVector bits;
         bits.appendMSB(0x2A5, 10);
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Aztec code word size out of range: %1").arg(wordSize)));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Aztec code word size out of range: %1").arg(wordSize)));
         QCOMPARE(AztecBarcode().bitStuffAndPad(bits, wordSize).size(), 0);
     }
 
@@ -281,7 +298,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "data too large for Aztec code 15380");
         QVERIFY(aztec.toImage(QSizeF(1000, 1000)).isNull());
         QCOMPARE(aztec.errorString(),
-                 QStringLiteral("The content needs 15380 bits, more than the 15375 the largest Aztec symbol holds."));
+                 QStringLiteral(
+                     "The content needs 15380 bits, more than the 15375 the largest Aztec symbol holds."));
         QCOMPARE(aztec.minimumSize(), QSizeF(-1, -1));
 
         aztec.setData(QByteArray(3075, 'A'));
@@ -295,9 +313,8 @@ private slots:
     {
         QTest::addColumn<QVariant>("content");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("7688 digits")
-            << QVariant(QByteArray(7688, '1'))
-            << QStringLiteral("The content of 7688 bytes is too long for the largest Aztec symbol.");
+        QTest::newRow("7688 digits") << QVariant(
+            QByteArray(7688, '1')) << QStringLiteral("The content of 7688 bytes is too long for the largest Aztec symbol.");
         QTest::newRow("10^6 bytes")
             << QVariant(QByteArray(1000000, '\xFF'))
             << QStringLiteral("The content of 1000000 bytes is too long for the largest Aztec symbol.");
@@ -314,7 +331,8 @@ private slots:
         QFETCH(QString, reason);
         AztecBarcode aztec;
         TestSupport::setContent(aztec, content);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^data too large for Aztec code: \\d+ (bytes|characters)$"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^data too large for Aztec code: \\d+ (bytes|characters)$"));
         {
             // Encoding, or a conversion to UTF-8, would take several times the content's size.
             const AllocationLimit limit(16 * 1024 * 1024);

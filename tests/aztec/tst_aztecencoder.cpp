@@ -53,8 +53,7 @@ private slots:
         QTest::newRow("a: latch to Lower") << QByteArray("a") << QByteArray("11100 00010");
         QTest::newRow("Ab") << QByteArray("Ab") << QByteArray("00010 11100 00011");
         QTest::newRow("aB: U/S at the end") << QByteArray("aB") << QByteArray("11100 00010 11100 00011");
-        QTest::newRow("A1B: U/S from Digit")
-            << QByteArray("A1B") << QByteArray("00010 11110 0011 1111 00011");
+        QTest::newRow("A1B: U/S from Digit") << QByteArray("A1B") << QByteArray("00010 11110 0011 1111 00011");
         QTest::newRow("1a: Digit to Lower through Upper")
             << QByteArray("1a") << QByteArray("11110 0011 1110 11100 00010");
         QTest::newRow("a.b: full stop falls back to Punct")
@@ -79,7 +78,9 @@ private slots:
         QTest::newRow("byte 26 goes binary") << QByteArray("\x1A") << QByteArray("11111 00001 00011010");
         QTest::newRow("byte 27 is Mixed") << QByteArray("\x1B") << QByteArray("11101 01111");
         QTest::newRow("binary run from Digit returns to Upper")
-            << QByteArray("1\xE9" "A") << QByteArray("11110 0011 1110 11111 00001 11101001 00010");
+            << QByteArray("1\xE9"
+                          "A")
+            << QByteArray("11110 0011 1110 11111 00001 11101001 00010");
         QTest::newRow("binary run from Punct")
             << QByteArray("!!\xFF") << QByteArray("11101 11110 00110 00110 11111 11111 00001 11111111");
         QTest::newRow("Lower to Upper latches through Digit")
@@ -109,7 +110,8 @@ private slots:
         QTest::newRow("ECI 26, a latches from Upper")
             << QByteArray("a") << 26 << QByteArray("00000 00000 010 0100 1000 11100 00010");
         QTest::newRow("ECI 26, UTF-8 bytes")
-            << QByteArray("\xC4\x80") << 26 << QByteArray("00000 00000 010 0100 1000 11111 00010 11000100 10000000");
+            << QByteArray("\xC4\x80") << 26
+            << QByteArray("00000 00000 010 0100 1000 11111 00010 11000100 10000000");
         QTest::newRow("ECI 0, one digit") << QByteArray() << 0 << QByteArray("00000 00000 001 0010");
         QTest::newRow("ECI 999999, six digits")
             << QByteArray() << 999999 << QByteArray("00000 00000 110 1011 1011 1011 1011 1011 1011");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "aztecbarcode.h"
-#include "stuffing_p.h"
 #include "decoder.h"
+#include "stuffing_p.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -51,19 +51,25 @@ const QList<QPair<const char *, Piece>> &kinds()
         {"text", [](QRandomGenerator &r) -> QByteArray { return pick(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ      "); }},
         {"digits", [](QRandomGenerator &r) -> QByteArray { return pick(r, "0123456789"); }},
         // The four specials between characters of every mode, alone, in runs and in pairs.
-        {"specials", [](QRandomGenerator &r) -> QByteArray {
-             return pick(r, " \r,. \r,. \r,.aA1!@:;?\n\\|~") + (r.bounded(3) == 0 ? pick(r, " ,.\r") : QByteArray());
+        {"specials",
+         [](QRandomGenerator &r) -> QByteArray {
+             return pick(r, " \r,. \r,. \r,.aA1!@:;?\n\\|~")
+                 + (r.bounded(3) == 0 ? pick(r, " ,.\r") : QByteArray());
          }},
-        {"lower and upper", [](QRandomGenerator &r) -> QByteArray {
+        {"lower and upper",
+         [](QRandomGenerator &r) -> QByteArray {
              return r.bounded(2) ? pick(r, "abcdefghijklmnopqrstuvwxyz") + pick(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ")
                                  : QByteArray(r.bounded(1, 5), char('a' + r.bounded(26)))
                      + QByteArray(r.bounded(1, 5), char('A' + r.bounded(26)));
          }},
-        {"control", [](QRandomGenerator &r) -> QByteArray {
+        {"control",
+         [](QRandomGenerator &r) -> QByteArray {
              return r.bounded(2) ? QByteArray(1, char(r.bounded(32))) : pick(r, "aZ9\x7F@ ");
          }},
-        {"binary short", [](QRandomGenerator &r) -> QByteArray { return binaryRun(r, r.bounded(1, 32)) + pick(r, "aZ9. "); }},
-        {"binary long", [](QRandomGenerator &r) -> QByteArray { return binaryRun(r, r.bounded(32, 400)) + pick(r, "aZ9. "); }},
+        {"binary short",
+         [](QRandomGenerator &r) -> QByteArray { return binaryRun(r, r.bounded(1, 32)) + pick(r, "aZ9. "); }},
+        {"binary long",
+         [](QRandomGenerator &r) -> QByteArray { return binaryRun(r, r.bounded(32, 400)) + pick(r, "aZ9. "); }},
     };
     return list;
 }
@@ -107,8 +113,9 @@ void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
     const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
     QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
     // The reader's own faults are allowed for, and nothing else.
-    QVERIFY2(TestSupport::sameAsAztecDecoded(content, decoded.bytes, TestSupport::usesTwelveBitAztecWords(symbol)),
-             QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes)).constData());
+    QVERIFY2(
+        TestSupport::sameAsAztecDecoded(content, decoded.bytes, TestSupport::usesTwelveBitAztecWords(symbol)),
+        QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes)).constData());
 }
 
 } // namespace

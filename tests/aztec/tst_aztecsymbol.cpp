@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "aztecbarcode.h"
-#include "highlevel_p.h"
 #include "checkwords_p.h"
+#include "highlevel_p.h"
 #include "placement_p.h"
-#include "stuffing_p.h"
 #include "reedsolomon.h"
+#include "stuffing_p.h"
 
 #include <QSet>
 #include <QTest>
@@ -92,24 +92,42 @@ private slots:
             int layers, side, capacity, wordSize, words, longest;
         };
         const Row rows[] = {
-            {true, 1, 15, 104, 6, 17, 80},          {true, 2, 19, 240, 6, 40, 184},
-            {true, 3, 23, 408, 8, 51, 314},         {true, 4, 27, 608, 8, 76, 468},
-            {false, 1, 19, 128, 6, 21, 98},         {false, 2, 23, 288, 6, 48, 221},
-            {false, 3, 27, 480, 8, 60, 369},        {false, 4, 31, 704, 8, 88, 542},
-            {false, 5, 37, 960, 8, 120, 739},       {false, 6, 41, 1248, 8, 156, 960},
-            {false, 7, 45, 1568, 8, 196, 1207},     {false, 8, 49, 1920, 8, 240, 1478},
-            {false, 9, 53, 2304, 10, 230, 1774},    {false, 10, 57, 2720, 10, 272, 2094},
-            {false, 11, 61, 3168, 10, 316, 2439},   {false, 12, 67, 3648, 10, 364, 2808},
-            {false, 13, 71, 4160, 10, 416, 3203},   {false, 14, 75, 4704, 10, 470, 3622},
-            {false, 15, 79, 5280, 10, 528, 4065},   {false, 16, 83, 5888, 10, 588, 4533},
-            {false, 17, 87, 6528, 10, 652, 5026},   {false, 18, 91, 7200, 10, 720, 5543},
-            {false, 19, 95, 7904, 10, 790, 6086},   {false, 20, 101, 8640, 10, 864, 6652},
-            {false, 21, 105, 9408, 10, 940, 7244},  {false, 22, 109, 10208, 10, 1020, 7860},
-            {false, 23, 113, 11040, 12, 920, 8500}, {false, 24, 117, 11904, 12, 992, 9166},
-            {false, 25, 121, 12800, 12, 1066, 9855}, {false, 26, 125, 13728, 12, 1144, 10570},
-            {false, 27, 131, 14688, 12, 1224, 11309}, {false, 28, 135, 15680, 12, 1306, 12073},
-            {false, 29, 139, 16704, 12, 1392, 12862}, {false, 30, 143, 17760, 12, 1480, 13675},
-            {false, 31, 147, 18848, 12, 1570, 14512}, {false, 32, 151, 19968, 12, 1664, 15375},
+            {true, 1, 15, 104, 6, 17, 80},
+            {true, 2, 19, 240, 6, 40, 184},
+            {true, 3, 23, 408, 8, 51, 314},
+            {true, 4, 27, 608, 8, 76, 468},
+            {false, 1, 19, 128, 6, 21, 98},
+            {false, 2, 23, 288, 6, 48, 221},
+            {false, 3, 27, 480, 8, 60, 369},
+            {false, 4, 31, 704, 8, 88, 542},
+            {false, 5, 37, 960, 8, 120, 739},
+            {false, 6, 41, 1248, 8, 156, 960},
+            {false, 7, 45, 1568, 8, 196, 1207},
+            {false, 8, 49, 1920, 8, 240, 1478},
+            {false, 9, 53, 2304, 10, 230, 1774},
+            {false, 10, 57, 2720, 10, 272, 2094},
+            {false, 11, 61, 3168, 10, 316, 2439},
+            {false, 12, 67, 3648, 10, 364, 2808},
+            {false, 13, 71, 4160, 10, 416, 3203},
+            {false, 14, 75, 4704, 10, 470, 3622},
+            {false, 15, 79, 5280, 10, 528, 4065},
+            {false, 16, 83, 5888, 10, 588, 4533},
+            {false, 17, 87, 6528, 10, 652, 5026},
+            {false, 18, 91, 7200, 10, 720, 5543},
+            {false, 19, 95, 7904, 10, 790, 6086},
+            {false, 20, 101, 8640, 10, 864, 6652},
+            {false, 21, 105, 9408, 10, 940, 7244},
+            {false, 22, 109, 10208, 10, 1020, 7860},
+            {false, 23, 113, 11040, 12, 920, 8500},
+            {false, 24, 117, 11904, 12, 992, 9166},
+            {false, 25, 121, 12800, 12, 1066, 9855},
+            {false, 26, 125, 13728, 12, 1144, 10570},
+            {false, 27, 131, 14688, 12, 1224, 11309},
+            {false, 28, 135, 15680, 12, 1306, 12073},
+            {false, 29, 139, 16704, 12, 1392, 12862},
+            {false, 30, 143, 17760, 12, 1480, 13675},
+            {false, 31, 147, 18848, 12, 1570, 14512},
+            {false, 32, 151, 19968, 12, 1664, 15375},
         };
         for (const Row &r : rows) {
             QTest::addRow("%s %d", r.compact ? "compact" : "full", r.layers)
@@ -148,8 +166,9 @@ private slots:
     void symbolBitsHelloWorld()
     {
         const BitVector stuffed = Aztec::stuffBits(Aztec::highLevelEncode("HELLO WORLD"), 6);
-        QCOMPARE(textOf(stuffed), QByteArray("010010 011001 101011 011000 000001 111000 100001 001101 101001 011111")
-                                      .replace(' ', QByteArray()));
+        QCOMPARE(textOf(stuffed),
+                 QByteArray("010010 011001 101011 011000 000001 111000 100001 001101 101001 011111")
+                     .replace(' ', QByteArray()));
         const BitVector bits = Aztec::symbolBits(Aztec::SymbolSize{true, 1}, stuffed);
         const QByteArray expected = "00" + textOf(stuffed) + "110111 101101 110110 110111 101110 010101 101011";
         QCOMPARE(textOf(bits), QByteArray(expected).replace(' ', QByteArray()));
@@ -163,35 +182,37 @@ private slots:
         QTest::addColumn<int>("layers");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("warning");
-        const QString bitsWarning = QStringLiteral("Aztec data words do not fit the symbol: %1 bits for %2 %3");
-        const QString modeWarning = QStringLiteral("Aztec mode message out of range: %1 data words for %2 %3");
+        const QString bitsWarning =
+            QStringLiteral("Aztec data words do not fit the symbol: %1 bits for %2 %3");
+        const QString modeWarning =
+            QStringLiteral("Aztec mode message out of range: %1 data words for %2 %3");
         const QString layerWarning = QStringLiteral("Aztec layer count out of range: %1 %2");
-        QTest::newRow("symbol bits, compact 0 layers") << int(SymbolBits) << true << 0 << 6
-                                                       << bitsWarning.arg(6).arg("compact").arg(0);
-        QTest::newRow("symbol bits, compact 5 layers") << int(SymbolBits) << true << 5 << 6
-                                                       << bitsWarning.arg(6).arg("compact").arg(5);
-        QTest::newRow("symbol bits, full 33 layers") << int(SymbolBits) << false << 33 << 12
-                                                     << bitsWarning.arg(12).arg("full").arg(33);
-        QTest::newRow("symbol bits, full -1 layers") << int(SymbolBits) << false << -1 << 12
-                                                     << bitsWarning.arg(12).arg("full").arg(-1);
-        QTest::newRow("symbol bits, partial word") << int(SymbolBits) << true << 1 << 7
-                                                   << bitsWarning.arg(7).arg("compact").arg(1);
-        QTest::newRow("symbol bits, no room for a check word") << int(SymbolBits) << true << 1 << 17 * 6
-                                                               << bitsWarning.arg(102).arg("compact").arg(1);
-        QTest::newRow("mode message, 0 words") << int(ModeMessage) << true << 1 << 0
-                                               << modeWarning.arg(0).arg("compact").arg(1);
-        QTest::newRow("mode message, 65 compact words") << int(ModeMessage) << true << 4 << 65
-                                                        << modeWarning.arg(65).arg("compact").arg(4);
-        QTest::newRow("mode message, 2049 full words") << int(ModeMessage) << false << 32 << 2049
-                                                       << modeWarning.arg(2049).arg("full").arg(32);
-        QTest::newRow("mode message, full 0 layers") << int(ModeMessage) << false << 0 << 10
-                                                     << modeWarning.arg(10).arg("full").arg(0);
-        QTest::newRow("positions, compact 5 layers") << int(DataPositions) << true << 5 << 0
-                                                     << layerWarning.arg(5).arg("compact");
-        QTest::newRow("positions, full 0 layers") << int(DataPositions) << false << 0 << 0
-                                                  << layerWarning.arg(0).arg("full");
-        QTest::newRow("positions, full 1000000 layers") << int(DataPositions) << false << 1000000 << 0
-                                                        << layerWarning.arg(1000000).arg("full");
+        QTest::newRow("symbol bits, compact 0 layers")
+            << int(SymbolBits) << true << 0 << 6 << bitsWarning.arg(6).arg("compact").arg(0);
+        QTest::newRow("symbol bits, compact 5 layers")
+            << int(SymbolBits) << true << 5 << 6 << bitsWarning.arg(6).arg("compact").arg(5);
+        QTest::newRow("symbol bits, full 33 layers")
+            << int(SymbolBits) << false << 33 << 12 << bitsWarning.arg(12).arg("full").arg(33);
+        QTest::newRow("symbol bits, full -1 layers")
+            << int(SymbolBits) << false << -1 << 12 << bitsWarning.arg(12).arg("full").arg(-1);
+        QTest::newRow("symbol bits, partial word")
+            << int(SymbolBits) << true << 1 << 7 << bitsWarning.arg(7).arg("compact").arg(1);
+        QTest::newRow("symbol bits, no room for a check word")
+            << int(SymbolBits) << true << 1 << 17 * 6 << bitsWarning.arg(102).arg("compact").arg(1);
+        QTest::newRow("mode message, 0 words")
+            << int(ModeMessage) << true << 1 << 0 << modeWarning.arg(0).arg("compact").arg(1);
+        QTest::newRow("mode message, 65 compact words")
+            << int(ModeMessage) << true << 4 << 65 << modeWarning.arg(65).arg("compact").arg(4);
+        QTest::newRow("mode message, 2049 full words")
+            << int(ModeMessage) << false << 32 << 2049 << modeWarning.arg(2049).arg("full").arg(32);
+        QTest::newRow("mode message, full 0 layers")
+            << int(ModeMessage) << false << 0 << 10 << modeWarning.arg(10).arg("full").arg(0);
+        QTest::newRow("positions, compact 5 layers")
+            << int(DataPositions) << true << 5 << 0 << layerWarning.arg(5).arg("compact");
+        QTest::newRow("positions, full 0 layers")
+            << int(DataPositions) << false << 0 << 0 << layerWarning.arg(0).arg("full");
+        QTest::newRow("positions, full 1000000 layers")
+            << int(DataPositions) << false << 1000000 << 0 << layerWarning.arg(1000000).arg("full");
     }
     void badArguments_giveEmptyResult()
     {
@@ -221,8 +242,7 @@ private slots:
         QTest::addColumn<int>("dataWords");
         QTest::addColumn<QByteArray>("start");
         QTest::addColumn<int>("length");
-        QTest::newRow("HELLO WORLD") << true << 1 << 10
-                                     << QByteArray("0000100111000010001100011001") << 28;
+        QTest::newRow("HELLO WORLD") << true << 1 << 10 << QByteArray("0000100111000010001100011001") << 28;
         QTest::newRow("A: all zero") << true << 1 << 1 << QByteArray(28, '0') << 28;
         QTest::newRow("94 letters") << false << 4 << 59 << QByteArray("0001100000111010") << 40;
         QTest::newRow("compact 4, 64 words") << true << 4 << 64 << QByteArray("11111111") << 28;
@@ -345,7 +365,8 @@ private slots:
     // The bits run out exactly at the last position.
     void symbolBitsFillCapacity()
     {
-        for (const Aztec::SymbolSize size : {Aztec::SymbolSize{true, 1}, Aztec::SymbolSize{false, 9}, Aztec::SymbolSize{false, 32}}) {
+        for (const Aztec::SymbolSize size :
+             {Aztec::SymbolSize{true, 1}, Aztec::SymbolSize{false, 9}, Aztec::SymbolSize{false, 32}}) {
             const BitVector bits = Aztec::symbolBits(size, zeros(size.codeWordSize()));
             QCOMPARE(bits.size(), size.capacity());
             QCOMPARE(bits.size(), Aztec::dataPositions(size.compact, size.layerCount).size());

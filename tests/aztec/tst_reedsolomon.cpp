@@ -145,22 +145,24 @@ private slots:
         QTest::addColumn<int>("dataSymbols");
         QTest::addColumn<QString>("warning");
         const QString fieldWarning = QStringLiteral("Reed-Solomon field polynomial out of range: %1");
-        const QString countWarning = QStringLiteral("Reed-Solomon check symbol count out of range: %1 for %2 bits");
+        const QString countWarning =
+            QStringLiteral("Reed-Solomon check symbol count out of range: %1 for %2 bits");
         QTest::newRow("polynom 0") << 0 << 5 << 2 << fieldWarning.arg("0");
         QTest::newRow("polynom 3: one bit") << 3 << 1 << 1 << fieldWarning.arg("3");
         QTest::newRow("negative polynom") << -0x43 << 5 << 2 << fieldWarning.arg("-43");
         QTest::newRow("14 bits") << 0x402b << 5 << 2 << fieldWarning.arg("402b");
         QTest::newRow("largest int") << 0x7fffffff << 5 << 2 << fieldWarning.arg("7fffffff");
-        QTest::newRow("not primitive: x^4 + x^3 + x^2 + x + 1") << 0x1f << 5 << 2
-            << QStringLiteral("Reed-Solomon field polynomial is not primitive: 1f");
-        QTest::newRow("reducible: x^6") << 0x40 << 5 << 2
-            << QStringLiteral("Reed-Solomon field polynomial is not primitive: 40");
+        QTest::newRow("not primitive: x^4 + x^3 + x^2 + x + 1")
+            << 0x1f << 5 << 2 << QStringLiteral("Reed-Solomon field polynomial is not primitive: 1f");
+        QTest::newRow("reducible: x^6")
+            << 0x40 << 5 << 2 << QStringLiteral("Reed-Solomon field polynomial is not primitive: 40");
         QTest::newRow("no check symbols") << 0x13 << 0 << 2 << countWarning.arg(0).arg(4);
         QTest::newRow("negative count") << 0x43 << -7 << 2 << countWarning.arg(-7).arg(6);
         QTest::newRow("count fills the code word") << 0x13 << 15 << 0 << countWarning.arg(15).arg(4);
         QTest::newRow("huge count") << 0x1069 << (1 << 30) << 0 << countWarning.arg(1 << 30).arg(12);
-        QTest::newRow("data too long for GF(16)") << 0x13 << 5 << 11
-            << QStringLiteral("Reed-Solomon code word too long: 11 data symbols and 5 check symbols of 4 bits");
+        QTest::newRow("data too long for GF(16)")
+            << 0x13 << 5
+            << 11 << QStringLiteral("Reed-Solomon code word too long: 11 data symbols and 5 check symbols of 4 bits");
     }
     void badArguments_giveEmptyResult()
     {

@@ -59,10 +59,10 @@ private slots:
         QTest::newRow("msb ignores high bits") << true << 0x1FF << 4 << "1111" << false;
         QTest::newRow("lsb ignores high bits") << false << 0x1FF << 4 << "1111" << false;
         QTest::newRow("msb 13 bits") << true << 0x1ABC << 13 << "1101010111100" << false;
-        QTest::newRow("msb all 32 bits") << true << int(0x80000003) << 32
-                                         << "10000000000000000000000000000011" << false;
-        QTest::newRow("lsb all 32 bits") << false << int(0x80000003) << 32
-                                         << "11000000000000000000000000000001" << false;
+        QTest::newRow("msb all 32 bits")
+            << true << int(0x80000003) << 32 << "10000000000000000000000000000011" << false;
+        QTest::newRow("lsb all 32 bits")
+            << false << int(0x80000003) << 32 << "11000000000000000000000000000001" << false;
         QTest::newRow("zero bits") << true << 7 << 0 << "" << false;
         QTest::newRow("msb negative width") << true << 7 << -3 << "" << true;
         QTest::newRow("lsb negative width") << false << 7 << -3 << "" << true;
@@ -163,7 +163,10 @@ private slots:
         a.append(four);
         a.append(seven);
         a.append(four);
-        const QString expected = head + QLatin1String("1111" "0111010" "1111");
+        const QString expected = head
+            + QLatin1String("1111"
+                            "0111010"
+                            "1111");
         QCOMPARE(bitString(a), expected);
         QCOMPARE(bitString(four), QStringLiteral("1111"));
         QCOMPARE(bitString(seven), QStringLiteral("0111010"));

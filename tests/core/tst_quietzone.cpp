@@ -138,10 +138,7 @@ private slots:
         QCOMPARE(tall.image, flat.image);
     }
 
-    void zeroQuietZone_stillReadsWithMarginAdded_data()
-    {
-        replacesTheSymbologysOwn_data();
-    }
+    void zeroQuietZone_stillReadsWithMarginAdded_data() { replacesTheSymbologysOwn_data(); }
 
     void zeroQuietZone_stillReadsWithMarginAdded()
     {

@@ -43,7 +43,8 @@ void addSymbologies()
 QSizeF sizeAt(AbstractBarcode &barcode, int factor)
 {
     const QSizeF modules = barcode.trueMinimumSize();
-    return QSizeF(modules.width() * factor, barcode.dimensions() == AbstractBarcode::DimensionsOneD ? 60 : modules.height() * factor);
+    return QSizeF(modules.width() * factor,
+                  barcode.dimensions() == AbstractBarcode::DimensionsOneD ? 60 : modules.height() * factor);
 }
 
 QImage transparentImage(const QSize &size)
@@ -94,10 +95,7 @@ class TestVectorOutput : public QObject
     Q_OBJECT
 
 private slots:
-    void paint_equalsToImage_atWholeFactors_data()
-    {
-        addSymbologies();
-    }
+    void paint_equalsToImage_atWholeFactors_data() { addSymbologies(); }
 
     // On an image at a whole factor, paint() sets every pixel as toImage() does: the modules
     // are exact rectangles, merged or not.
@@ -132,7 +130,8 @@ private slots:
             QPainter painter(&image);
             qr->paint(&painter, image.rect());
         }
-        QCOMPARE(inkBox(image, image.rect(), qRgba(0, 0, 0, 0)), QRect(20 + modules.width(), 0, modules.width() * 2, modules.height() * 2));
+        QCOMPARE(inkBox(image, image.rect(), qRgba(0, 0, 0, 0)),
+                 QRect(20 + modules.width(), 0, modules.width() * 2, modules.height() * 2));
 
         const std::unique_ptr<AbstractBarcode> code39 = make(TypeCode39, QStringLiteral("A"));
         image = transparentImage(QSize(58 * 2, 30));
@@ -177,10 +176,7 @@ private slots:
         }
     }
 
-    void svg_rendersAndDecodes_data()
-    {
-        addSymbologies();
-    }
+    void svg_rendersAndDecodes_data() { addSymbologies(); }
 
     void svg_rendersAndDecodes()
     {
@@ -213,12 +209,12 @@ private slots:
         QTest::newRow("opaque") << QColor(0x12, 0x34, 0x56) << QColor(0xfe, 0xdc, 0xba)
                                 << QByteArrayList{"<rect", "fill=\"#123456\"", "fill=\"#fedcba\""}
                                 << QByteArrayList{"opacity"};
-        QTest::newRow("translucent background") << QColor(Qt::black) << QColor(255, 255, 255, 128)
-                                                << QByteArrayList{"<rect", "fill=\"#ffffff\" fill-opacity=\"0.502\""}
-                                                << QByteArrayList{};
-        QTest::newRow("transparent background") << QColor(0, 0, 0x80, 51) << QColor(Qt::transparent)
-                                                << QByteArrayList{"fill=\"#000080\" fill-opacity=\"0.2\""}
-                                                << QByteArrayList{"<rect"};
+        QTest::newRow("translucent background")
+            << QColor(Qt::black) << QColor(255, 255, 255, 128)
+            << QByteArrayList{"<rect", "fill=\"#ffffff\" fill-opacity=\"0.502\""} << QByteArrayList{};
+        QTest::newRow("transparent background")
+            << QColor(0, 0, 0x80, 51) << QColor(Qt::transparent)
+            << QByteArrayList{"fill=\"#000080\" fill-opacity=\"0.2\""} << QByteArrayList{"<rect"};
     }
 
     void svg_writesColoursExactly()
@@ -252,10 +248,7 @@ private slots:
         QVERIFY(nothing->toSvg().isEmpty());
     }
 
-    void pdf_rendersAndDecodes_data()
-    {
-        addSymbologies();
-    }
+    void pdf_rendersAndDecodes_data() { addSymbologies(); }
 
     // Through QPdfWriter as a printer would get it, rasterised again by pdftoppm.
     void pdf_rendersAndDecodes()
@@ -285,8 +278,9 @@ private slots:
         QVERIFY(file.read(5) == "%PDF-");
         file.close();
         QProcess process;
-        process.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-                                 QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+        process.start(pdftoppm,
+                      {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
         const QImage page(dir.filePath(QStringLiteral("page.png")));
@@ -373,7 +367,8 @@ private slots:
                 longestOther = std::max(longestOther, barLength(image, x));
         }
         QVERIFY(longestOther > 50);
-        QVERIFY2(guardLength > longestOther + 5, qPrintable(QStringLiteral("%1, %2").arg(guardLength).arg(longestOther)));
+        QVERIFY2(guardLength > longestOther + 5,
+                 qPrintable(QStringLiteral("%1, %2").arg(guardLength).arg(longestOther)));
 
         // Digits below the ordinary bars, in three groups between the guards.
         const int band = longestOther;

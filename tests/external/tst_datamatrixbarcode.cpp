@@ -41,8 +41,7 @@ LibrarySymbol librarySymbol(QByteArray bytes)
     return symbol;
 }
 
-QImage symbolOf(const QVariant &content, const QColor &foreground = Qt::black,
-                const QColor &background = Qt::white)
+QImage symbolOf(const QVariant &content, const QColor &foreground = Qt::black, const QColor &background = Qt::white)
 {
     DataMatrixBarcode barcode;
     barcode.setForegroundColor(foreground);
@@ -56,13 +55,19 @@ QString firstDifference(const QImage &image, const QSize &size, const std::funct
 {
     if (image.size() != size)
         return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(image.width()).arg(image.height()).arg(size.width()).arg(size.height());
+            .arg(image.width())
+            .arg(image.height())
+            .arg(size.width())
+            .arg(size.height());
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
             const QRgb want = expected(y * size.width() + x);
             if (image.pixel(x, y) != want)
                 return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x).arg(y).arg(image.pixel(x, y), 8, 16).arg(want, 8, 16);
+                    .arg(x)
+                    .arg(y)
+                    .arg(image.pixel(x, y), 8, 16)
+                    .arg(want, 8, 16);
         }
     }
     return QString();
@@ -83,16 +88,21 @@ private slots:
         const QString accents = QString::fromUtf8("Grüße aus Köln, café");
         const QString cjk = QString::fromUtf8("日本語のテキスト 中文");
         const QString emoji = QString::fromUtf8("ok \xF0\x9F\x98\x80\xF0\x9F\x8E\x89");
-        QTest::newRow("ASCII text") << QVariant(QStringLiteral("Hello, World 123")) << QByteArray("Hello, World 123");
+        QTest::newRow("ASCII text") << QVariant(QStringLiteral("Hello, World 123"))
+                                    << QByteArray("Hello, World 123");
         QTest::newRow("u umlaut") << QVariant(QString::fromUtf8("ü")) << QByteArray("\xc3\xbc");
         QTest::newRow("Japan") << QVariant(QString::fromUtf8("日本")) << QString::fromUtf8("日本").toUtf8();
         QTest::newRow("accents") << QVariant(accents) << accents.toUtf8();
         QTest::newRow("CJK") << QVariant(cjk) << cjk.toUtf8();
         QTest::newRow("emoji") << QVariant(emoji) << emoji.toUtf8();
-        QTest::newRow("text trimmed") << QVariant(QStringLiteral(" \t hello world\r\n ")) << QByteArray("hello world");
-        QTest::newRow("bytes, white space kept") << QVariant(QByteArray("  plain bytes\n")) << QByteArray("  plain bytes\n");
-        QTest::newRow("bytes with control") << QVariant(QByteArray("\x01\x02 ctl \x7f\0", 10)) << QByteArray("\x01\x02 ctl \x7f\0", 10);
-        QTest::newRow("bytes above 127") << QVariant(QByteArray("\xe9\xff\x80\x81")) << QByteArray("\xe9\xff\x80\x81");
+        QTest::newRow("text trimmed")
+            << QVariant(QStringLiteral(" \t hello world\r\n ")) << QByteArray("hello world");
+        QTest::newRow("bytes, white space kept")
+            << QVariant(QByteArray("  plain bytes\n")) << QByteArray("  plain bytes\n");
+        QTest::newRow("bytes with control")
+            << QVariant(QByteArray("\x01\x02 ctl \x7f\0", 10)) << QByteArray("\x01\x02 ctl \x7f\0", 10);
+        QTest::newRow("bytes above 127")
+            << QVariant(QByteArray("\xe9\xff\x80\x81")) << QByteArray("\xe9\xff\x80\x81");
         QTest::newRow("1200 digits") << QVariant(QString(1200, QLatin1Char('7'))) << QByteArray(1200, '7');
         QTest::newRow("1200 bytes") << QVariant(QByteArray(1200, 'x')) << QByteArray(1200, 'x');
     }
@@ -123,8 +133,8 @@ private slots:
         QTest::newRow("a million characters") << QVariant(QString(1000000, QLatin1Char('7'))) << tooLong;
         QTest::newRow("a million bytes") << QVariant(QByteArray(1000000, '\xe9')) << tooLong;
         // Within the limit, but 3600 bytes of UTF-8: more than the largest symbol's 1556.
-        QTest::newRow("1200 CJK characters") << QVariant(QString::fromUtf8("日").repeated(1200))
-                                             << "does not fit in a Data Matrix symbol";
+        QTest::newRow("1200 CJK characters")
+            << QVariant(QString::fromUtf8("日").repeated(1200)) << "does not fit in a Data Matrix symbol";
     }
 
     void refused()

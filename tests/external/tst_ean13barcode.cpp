@@ -16,8 +16,7 @@ constexpr int LeftQuietZone = 11; // modules, as GS1 requires
 constexpr int RightQuietZone = 7;
 constexpr int SymbolModules = 95; // guards and twelve digits of seven modules
 
-QImage symbolOf(const QVariant &content, const QColor &foreground = Qt::black,
-                const QColor &background = Qt::white)
+QImage symbolOf(const QVariant &content, const QColor &foreground = Qt::black, const QColor &background = Qt::white)
 {
     Ean13Barcode barcode;
     barcode.setForegroundColor(foreground);
@@ -55,9 +54,8 @@ private slots:
         QCOMPARE(image.size(), QSize(LeftQuietZone + SymbolModules + RightQuietZone, 1));
         QVERIFY(barcode.errorString().isEmpty());
         // Between the quiet zones, the writer's modules.
-        const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::EAN13)
-                                            .setMargin(0)
-                                            .encode(expected.toStdWString(), 1, 1);
+        const ZXing::BitMatrix matrix =
+            ZXing::MultiFormatWriter(ZXing::BarcodeFormat::EAN13).setMargin(0).encode(expected.toStdWString(), 1, 1);
         QCOMPARE(matrix.width(), SymbolModules);
         for (int x = 0; x < SymbolModules; ++x)
             QCOMPARE(image.pixel(LeftQuietZone + x, 0) == qRgb(0, 0, 0), matrix.get(x, 0));
@@ -121,15 +119,18 @@ private slots:
     {
         QTest::addColumn<QVariant>("content");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("wrong check digit") << QVariant(QStringLiteral("4006381333932")) << "check digit of 400638133393 is 1, not 2";
-        QTest::newRow("wrong check digit as bytes") << QVariant(QByteArray("5901234123450")) << "check digit of 590123412345 is 7, not 0";
+        QTest::newRow("wrong check digit")
+            << QVariant(QStringLiteral("4006381333932")) << "check digit of 400638133393 is 1, not 2";
+        QTest::newRow("wrong check digit as bytes")
+            << QVariant(QByteArray("5901234123450")) << "check digit of 590123412345 is 7, not 0";
         QTest::newRow("letters") << QVariant(QStringLiteral("40063813339A")) << "character 'A' (U+0041)";
         QTest::newRow("11 digits") << QVariant(QStringLiteral("40063813339")) << "has 11 characters";
         QTest::newRow("14 digits") << QVariant(QStringLiteral("40063813339310")) << "has 14 characters";
         QTest::newRow("digits with a space") << QVariant(QStringLiteral("400638 333931")) << "character ' ' (U+0020)";
         QTest::newRow("Arabic-Indic digits") << QVariant(QString::fromUtf8("٤٠٠٦٣٨١٣٣٣٩٣")) << "(U+0664)";
         QTest::newRow("bytes with NUL") << QVariant(QByteArray("40063813339\0", 12)) << "character U+0000";
-        QTest::newRow("emoji") << QVariant(QString::fromUtf8("40063813339\xF0\x9F\x98\x80")) << "character '\xF0\x9F\x98\x80' (U+1F600)";
+        QTest::newRow("emoji") << QVariant(QString::fromUtf8("40063813339\xF0\x9F\x98\x80"))
+                               << "character '\xF0\x9F\x98\x80' (U+1F600)";
         QTest::newRow("high bytes") << QVariant(QByteArray(12, '\xb9')) << "(U+00B9)";
         QTest::newRow("a million digits") << QVariant(QString(1000000, QLatin1Char('1'))) << "has 1000000 characters";
         QTest::newRow("a million bytes") << QVariant(QByteArray(1000000, '1')) << "has 1000000 characters";

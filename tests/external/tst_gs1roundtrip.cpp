@@ -15,7 +15,10 @@ namespace {
 
 const QString Content = QStringLiteral("(01)09501101530003(10)AB-123(17)251231(21)4711");
 // As the reader gives it: the element string, GS where FNC1 separates.
-const QByteArray ElementString("0109501101530003" "10AB-123\x1D" "17251231" "214711");
+const QByteArray ElementString("0109501101530003"
+                               "10AB-123\x1D"
+                               "17251231"
+                               "214711");
 
 // libqrencode 4.1.1 cannot write FNC1 in first position; QR Code then refuses GS1 with that
 // reason, which is what is checked. A library that can write it gets the full round trip.
@@ -23,7 +26,9 @@ bool refusedByLibrary(AbstractBarcode &barcode)
 {
     if (!barcode.trueMinimumSize().isEmpty())
         return false;
-    if (barcode.errorString() != QStringLiteral("This libqrencode cannot write FNC1 in first position, so GS1 QR Code is not available."))
+    if (barcode.errorString()
+        != QStringLiteral(
+            "This libqrencode cannot write FNC1 in first position, so GS1 QR Code is not available."))
         return false;
     qInfo("GS1 QR Code refused by libqrencode: %s", qPrintable(barcode.errorString()));
     return true;
@@ -75,17 +80,21 @@ private slots:
 
     // Digits only, many separators and a long variable field: the code-set and mode changes
     // around each FNC1.
-    void separatorsInEveryPosition_data()
-    {
-        readsBackAsGs1_data();
-    }
+    void separatorsInEveryPosition_data() { readsBackAsGs1_data(); }
 
     void separatorsInEveryPosition()
     {
         QFETCH(BarcodeType, type);
         QFETCH(ZXing::BarcodeFormat, format);
-        const QString content = QStringLiteral("(10)1(21)12(22)123(240)abc.DEF(30)12345678(91)x(92)99999999999");
-        const QByteArray expected("101\x1D" "2112\x1D" "22123\x1D" "240abc.DEF\x1D" "3012345678\x1D" "91x\x1D" "9299999999999");
+        const QString content =
+            QStringLiteral("(10)1(21)12(22)123(240)abc.DEF(30)12345678(91)x(92)99999999999");
+        const QByteArray expected("101\x1D"
+                                  "2112\x1D"
+                                  "22123\x1D"
+                                  "240abc.DEF\x1D"
+                                  "3012345678\x1D"
+                                  "91x\x1D"
+                                  "9299999999999");
         std::unique_ptr<AbstractBarcode> barcode(createBarcode(type));
         barcode->setGs1(true);
         barcode->setData(content);
@@ -96,10 +105,7 @@ private slots:
         QCOMPARE(decoded.text.toLatin1(), expected);
     }
 
-    void invalidContentRefused_data()
-    {
-        readsBackAsGs1_data();
-    }
+    void invalidContentRefused_data() { readsBackAsGs1_data(); }
 
     void invalidContentRefused()
     {
@@ -118,8 +124,8 @@ private slots:
     void symbologiesWithoutGs1ModeRefuse_data()
     {
         QTest::addColumn<BarcodeType>("type");
-        for (const BarcodeType type : {TypeCode39, TypeCode93, TypePdf417, TypeEan13, TypeEan8, TypeUpcA,
-                                       TypeUpcE, TypeItf, TypeCodabar})
+        for (const BarcodeType type :
+             {TypeCode39, TypeCode93, TypePdf417, TypeEan13, TypeEan8, TypeUpcA, TypeUpcE, TypeItf, TypeCodabar})
             QTest::newRow(qPrintable(QString::number(type))) << type;
     }
 

@@ -57,19 +57,34 @@ private slots:
         QTest::addColumn<int>("left");         // quiet zone in modules
         QTest::addColumn<int>("right");
         using F = ZXing::BarcodeFormat;
-        QTest::newRow("EAN-8, check digit added") << TypeEan8 << QVariant(QStringLiteral("9638507")) << F::EAN8 << "96385074" << 7 << 7;
-        QTest::newRow("EAN-8 as bytes") << TypeEan8 << QVariant(QByteArray("96385074")) << F::EAN8 << "96385074" << 7 << 7;
-        QTest::newRow("UPC-A, check digit added") << TypeUpcA << QVariant(QStringLiteral("03600029145")) << F::UPCA << "036000291452" << 9 << 9;
-        QTest::newRow("UPC-A") << TypeUpcA << QVariant(QStringLiteral("012345678905")) << F::UPCA << "012345678905" << 9 << 9;
-        QTest::newRow("UPC-E, check digit added") << TypeUpcE << QVariant(QStringLiteral("0425261")) << F::UPCE << "04252614" << 9 << 7;
-        QTest::newRow("UPC-E, number system 1") << TypeUpcE << QVariant(QStringLiteral("1234567")) << F::UPCE << "12345670" << 9 << 7;
-        QTest::newRow("UPC-E ending in 3") << TypeUpcE << QVariant(QStringLiteral("0123453")) << F::UPCE << "0123453" + QString::number(Gs1::checkDigit(QStringLiteral("01230000045"))) << 9 << 7;
-        QTest::newRow("ITF-14") << TypeItf << QVariant(QStringLiteral("15400141288763")) << F::ITF << "15400141288763" << 10 << 10;
-        QTest::newRow("ITF, leading zeros") << TypeItf << QVariant(QByteArray("000012")) << F::ITF << "000012" << 10 << 10;
-        QTest::newRow("ITF, 80 digits") << TypeItf << QVariant(QString(80, QLatin1Char('7'))) << F::ITF << QString(80, QLatin1Char('7')) << 10 << 10;
-        QTest::newRow("Codabar with guards") << TypeCodabar << QVariant(QStringLiteral("A40156B")) << F::Codabar << "A40156B" << 10 << 10;
-        QTest::newRow("Codabar, every data character") << TypeCodabar << QVariant(QStringLiteral("C0123456789-$:/.+D")) << F::Codabar << "C0123456789-$:/.+D" << 10 << 10;
-        QTest::newRow("Codabar without guards") << TypeCodabar << QVariant(QStringLiteral("31117013206375")) << F::Codabar << "A31117013206375A" << 10 << 10;
+        QTest::newRow("EAN-8, check digit added")
+            << TypeEan8 << QVariant(QStringLiteral("9638507")) << F::EAN8 << "96385074" << 7 << 7;
+        QTest::newRow("EAN-8 as bytes")
+            << TypeEan8 << QVariant(QByteArray("96385074")) << F::EAN8 << "96385074" << 7 << 7;
+        QTest::newRow("UPC-A, check digit added")
+            << TypeUpcA << QVariant(QStringLiteral("03600029145")) << F::UPCA << "036000291452" << 9 << 9;
+        QTest::newRow("UPC-A") << TypeUpcA << QVariant(QStringLiteral("012345678905")) << F::UPCA
+                               << "012345678905" << 9 << 9;
+        QTest::newRow("UPC-E, check digit added")
+            << TypeUpcE << QVariant(QStringLiteral("0425261")) << F::UPCE << "04252614" << 9 << 7;
+        QTest::newRow("UPC-E, number system 1")
+            << TypeUpcE << QVariant(QStringLiteral("1234567")) << F::UPCE << "12345670" << 9 << 7;
+        QTest::newRow("UPC-E ending in 3")
+            << TypeUpcE << QVariant(QStringLiteral("0123453")) << F::UPCE
+            << "0123453" + QString::number(Gs1::checkDigit(QStringLiteral("01230000045"))) << 9 << 7;
+        QTest::newRow("ITF-14") << TypeItf << QVariant(QStringLiteral("15400141288763")) << F::ITF
+                                << "15400141288763" << 10 << 10;
+        QTest::newRow("ITF, leading zeros")
+            << TypeItf << QVariant(QByteArray("000012")) << F::ITF << "000012" << 10 << 10;
+        QTest::newRow("ITF, 80 digits") << TypeItf << QVariant(QString(80, QLatin1Char('7'))) << F::ITF
+                                        << QString(80, QLatin1Char('7')) << 10 << 10;
+        QTest::newRow("Codabar with guards")
+            << TypeCodabar << QVariant(QStringLiteral("A40156B")) << F::Codabar << "A40156B" << 10 << 10;
+        QTest::newRow("Codabar, every data character")
+            << TypeCodabar << QVariant(QStringLiteral("C0123456789-$:/.+D")) << F::Codabar
+            << "C0123456789-$:/.+D" << 10 << 10;
+        QTest::newRow("Codabar without guards") << TypeCodabar << QVariant(QStringLiteral("31117013206375"))
+                                                << F::Codabar << "A31117013206375A" << 10 << 10;
     }
 
     // Each symbol reads back as the number with its check digit, and its bars start and end
@@ -98,24 +113,39 @@ private slots:
         QTest::addColumn<BarcodeType>("type");
         QTest::addColumn<QVariant>("content");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("EAN-8, 6 digits") << TypeEan8 << QVariant(QStringLiteral("123456")) << "EAN-8 takes 7 digits, or 8 with the check digit; the content has 6 characters.";
-        QTest::newRow("EAN-8, wrong check digit") << TypeEan8 << QVariant(QStringLiteral("96385075")) << "The check digit of 9638507 is 4, not 5.";
-        QTest::newRow("EAN-8, letter") << TypeEan8 << QVariant(QStringLiteral("963850X")) << "EAN-8 cannot encode the character 'X' (U+0058).";
-        QTest::newRow("UPC-A, 13 digits") << TypeUpcA << QVariant(QStringLiteral("0360002914520")) << "the content has 13 characters";
-        QTest::newRow("UPC-A, wrong check digit") << TypeUpcA << QVariant(QStringLiteral("036000291453")) << "The check digit of 03600029145 is 2, not 3.";
+        QTest::newRow("EAN-8, 6 digits")
+            << TypeEan8 << QVariant(QStringLiteral("123456"))
+            << "EAN-8 takes 7 digits, or 8 with the check digit; the content has 6 characters.";
+        QTest::newRow("EAN-8, wrong check digit")
+            << TypeEan8 << QVariant(QStringLiteral("96385075")) << "The check digit of 9638507 is 4, not 5.";
+        QTest::newRow("EAN-8, letter") << TypeEan8 << QVariant(QStringLiteral("963850X"))
+                                       << "EAN-8 cannot encode the character 'X' (U+0058).";
+        QTest::newRow("UPC-A, 13 digits")
+            << TypeUpcA << QVariant(QStringLiteral("0360002914520")) << "the content has 13 characters";
+        QTest::newRow("UPC-A, wrong check digit") << TypeUpcA << QVariant(QStringLiteral("036000291453"))
+                                                  << "The check digit of 03600029145 is 2, not 3.";
         QTest::newRow("UPC-A, NUL byte") << TypeUpcA << QVariant(QByteArray("0360002914\0", 11)) << "character U+0000";
-        QTest::newRow("UPC-E, number system 2") << TypeUpcE << QVariant(QStringLiteral("2123456")) << "number system 0 or 1, not 2";
-        QTest::newRow("UPC-E, wrong check digit") << TypeUpcE << QVariant(QStringLiteral("04252615")) << "The check digit of 0425261 is 4, not 5.";
+        QTest::newRow("UPC-E, number system 2")
+            << TypeUpcE << QVariant(QStringLiteral("2123456")) << "number system 0 or 1, not 2";
+        QTest::newRow("UPC-E, wrong check digit")
+            << TypeUpcE << QVariant(QStringLiteral("04252615")) << "The check digit of 0425261 is 4, not 5.";
         QTest::newRow("UPC-E, 6 digits") << TypeUpcE << QVariant(QStringLiteral("425261")) << "UPC-E takes 7 digits";
-        QTest::newRow("ITF, odd count") << TypeItf << QVariant(QStringLiteral("123")) << "the content has 3 digits, an odd count";
-        QTest::newRow("ITF, 82 digits") << TypeItf << QVariant(QString(82, QLatin1Char('1'))) << "at most 80 digits; the content has 82";
+        QTest::newRow("ITF, odd count")
+            << TypeItf << QVariant(QStringLiteral("123")) << "the content has 3 digits, an odd count";
+        QTest::newRow("ITF, 82 digits")
+            << TypeItf << QVariant(QString(82, QLatin1Char('1'))) << "at most 80 digits; the content has 82";
         QTest::newRow("ITF, space") << TypeItf << QVariant(QStringLiteral("12 34")) << "character ' ' (U+0020)";
-        QTest::newRow("Codabar, start without stop") << TypeCodabar << QVariant(QStringLiteral("A123")) << "starts with A but ends without a stop";
-        QTest::newRow("Codabar, stop without start") << TypeCodabar << QVariant(QStringLiteral("123D")) << "ends with D but starts without a start";
+        QTest::newRow("Codabar, start without stop")
+            << TypeCodabar << QVariant(QStringLiteral("A123")) << "starts with A but ends without a stop";
+        QTest::newRow("Codabar, stop without start")
+            << TypeCodabar << QVariant(QStringLiteral("123D")) << "ends with D but starts without a start";
         QTest::newRow("Codabar, guards only") << TypeCodabar << QVariant(QStringLiteral("AB")) << "no data between";
-        QTest::newRow("Codabar, guard inside") << TypeCodabar << QVariant(QStringLiteral("A1B2C")) << "character 'B' (U+0042) in its data";
-        QTest::newRow("Codabar, lower case") << TypeCodabar << QVariant(QStringLiteral("a123a")) << "character 'a' (U+0061)";
-        QTest::newRow("Codabar, too long") << TypeCodabar << QVariant(QString(1001, QLatin1Char('1'))) << "longer than the 1000 characters";
+        QTest::newRow("Codabar, guard inside")
+            << TypeCodabar << QVariant(QStringLiteral("A1B2C")) << "character 'B' (U+0042) in its data";
+        QTest::newRow("Codabar, lower case")
+            << TypeCodabar << QVariant(QStringLiteral("a123a")) << "character 'a' (U+0061)";
+        QTest::newRow("Codabar, too long")
+            << TypeCodabar << QVariant(QString(1001, QLatin1Char('1'))) << "longer than the 1000 characters";
     }
 
     void refused()
@@ -134,12 +164,18 @@ private slots:
     {
         QTest::addColumn<QString>("upcE");
         QTest::addColumn<QString>("upcA");
-        QTest::newRow("last 0") << "0123450" << "01200000345";
-        QTest::newRow("last 1") << "0425261" << "04210000526";
-        QTest::newRow("last 2") << "1654322" << "16520000432";
-        QTest::newRow("last 3") << "0123453" << "01230000045";
-        QTest::newRow("last 4") << "0123454" << "01234000005";
-        QTest::newRow("last 9") << "0123459" << "01234500009";
+        QTest::newRow("last 0") << "0123450"
+                                << "01200000345";
+        QTest::newRow("last 1") << "0425261"
+                                << "04210000526";
+        QTest::newRow("last 2") << "1654322"
+                                << "16520000432";
+        QTest::newRow("last 3") << "0123453"
+                                << "01230000045";
+        QTest::newRow("last 4") << "0123454"
+                                << "01234000005";
+        QTest::newRow("last 9") << "0123459"
+                                << "01234500009";
     }
 
     void expandUpcE()
@@ -156,10 +192,14 @@ private slots:
         QTest::addColumn<BarcodeType>("type");
         QTest::addColumn<QString>("withoutCheck");
         QTest::addColumn<QString>("withCheck");
-        QTest::newRow("EAN-8") << TypeEan8 << "9638507" << "96385074";
-        QTest::newRow("UPC-A") << TypeUpcA << "03600029145" << "036000291452";
-        QTest::newRow("UPC-E") << TypeUpcE << "0425261" << "04252614";
-        QTest::newRow("Codabar") << TypeCodabar << "123" << "A123A";
+        QTest::newRow("EAN-8") << TypeEan8 << "9638507"
+                               << "96385074";
+        QTest::newRow("UPC-A") << TypeUpcA << "03600029145"
+                               << "036000291452";
+        QTest::newRow("UPC-E") << TypeUpcE << "0425261"
+                               << "04252614";
+        QTest::newRow("Codabar") << TypeCodabar << "123"
+                                 << "A123A";
     }
 
     void textBytesAndCheckDigitAgree()
@@ -196,7 +236,8 @@ private slots:
         QTest::newRow("refused, too short") << W::Ean8 << "12345" << 7 << 7;
         QTest::newRow("refused, Latin-1 letter") << W::Itf << QString::fromUtf8("12\u00e934") << 10 << 10;
         QTest::newRow("refused, surrogate pair") << W::Codabar << QString::fromUtf8("A1\U0001F600B") << 10 << 10;
-        QTest::newRow("refused, lone surrogate") << W::Codabar << (QStringLiteral("A1") + QChar(0xD800) + QLatin1Char('B')) << 10 << 10;
+        QTest::newRow("refused, lone surrogate")
+            << W::Codabar << (QStringLiteral("A1") + QChar(0xD800) + QLatin1Char('B')) << 10 << 10;
     }
 
     void rowAsGeneralPath()
@@ -210,8 +251,9 @@ private slots:
         ZXingUtil::WriterRequest request{format};
         request.margin = 0;
         QString generalRefusal;
-        const QImage general = ZXingUtil::write(request, ZXingUtil::toStdWString(content), QColor::fromRgba(bar),
-                                                QColor::fromRgba(space), QMargins(left, 0, right, 0), &generalRefusal);
+        const QImage general =
+            ZXingUtil::write(request, ZXingUtil::toStdWString(content), QColor::fromRgba(bar),
+                             QColor::fromRgba(space), QMargins(left, 0, right, 0), &generalRefusal);
         QString rowRefusal;
         const QImage row = ZXingUtil::writeRow(format, content, bar, space, left, right, &rowRefusal);
         QCOMPARE(row.isNull(), general.isNull());
@@ -227,12 +269,18 @@ private slots:
         QTest::addColumn<BarcodeType>("type");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("EAN-8") << TypeEan8 << "9638507" << "1234567";
-        QTest::newRow("EAN-13") << TypeEan13 << "590123412345" << "400638133393";
-        QTest::newRow("UPC-A") << TypeUpcA << "03600029145" << "01234567890";
-        QTest::newRow("UPC-E") << TypeUpcE << "0425261" << "1234567";
-        QTest::newRow("ITF") << TypeItf << "15400141288763" << "12345678901234";
-        QTest::newRow("Codabar") << TypeCodabar << "A40156B" << "A12345B";
+        QTest::newRow("EAN-8") << TypeEan8 << "9638507"
+                               << "1234567";
+        QTest::newRow("EAN-13") << TypeEan13 << "590123412345"
+                                << "400638133393";
+        QTest::newRow("UPC-A") << TypeUpcA << "03600029145"
+                               << "01234567890";
+        QTest::newRow("UPC-E") << TypeUpcE << "0425261"
+                               << "1234567";
+        QTest::newRow("ITF") << TypeItf << "15400141288763"
+                             << "12345678901234";
+        QTest::newRow("Codabar") << TypeCodabar << "A40156B"
+                                 << "A12345B";
     }
 
     void symbolKeptWhileAnotherPaints()

@@ -16,8 +16,7 @@ Q_DECLARE_METATYPE(ZXing::CharacterSet)
 
 namespace {
 
-QImage symbolOf(const QVariant &content, const QColor &foreground = Qt::black,
-                const QColor &background = Qt::white)
+QImage symbolOf(const QVariant &content, const QColor &foreground = Qt::black, const QColor &background = Qt::white)
 {
     Pdf417Barcode barcode;
     barcode.setForegroundColor(foreground);
@@ -47,26 +46,33 @@ private slots:
     void roundTrip_data()
     {
         QTest::addColumn<QVariant>("content");
-        QTest::addColumn<QString>("text");       // checked when not null
-        QTest::addColumn<QByteArray>("bytes");   // checked when text is null
-        QTest::addColumn<bool>("eci");           // text beyond Latin-1 names UTF-8; checked for text
+        QTest::addColumn<QString>("text");     // checked when not null
+        QTest::addColumn<QByteArray>("bytes"); // checked when text is null
+        QTest::addColumn<bool>("eci");         // text beyond Latin-1 names UTF-8; checked for text
 
-        QTest::newRow("ASCII") << QVariant(QStringLiteral("Hello, World 123")) << QStringLiteral("Hello, World 123") << QByteArray() << false;
-        QTest::newRow("u umlaut") << QVariant(QString::fromUtf8("ü")) << QString::fromUtf8("ü") << QByteArray() << false;
+        QTest::newRow("ASCII") << QVariant(QStringLiteral("Hello, World 123"))
+                               << QStringLiteral("Hello, World 123") << QByteArray() << false;
+        QTest::newRow("u umlaut") << QVariant(QString::fromUtf8("ü")) << QString::fromUtf8("ü")
+                                  << QByteArray() << false;
         const QString latin1 = QString::fromUtf8("café Ærø señor ÿ");
         QTest::newRow("Latin-1 accents") << QVariant(latin1) << latin1 << QByteArray() << false;
-        QTest::newRow("Japan") << QVariant(QString::fromUtf8("日本")) << QString::fromUtf8("日本") << QByteArray() << true;
+        QTest::newRow("Japan") << QVariant(QString::fromUtf8("日本")) << QString::fromUtf8("日本")
+                               << QByteArray() << true;
         const QString cjk = QString::fromUtf8("日本語のテキスト 中文");
         QTest::newRow("CJK") << QVariant(cjk) << cjk << QByteArray() << true;
         const QString emoji = QString::fromUtf8("ok \xF0\x9F\x98\x80\xF0\x9F\x8E\x89");
         QTest::newRow("emoji") << QVariant(emoji) << emoji << QByteArray() << true;
         const QString mixed = QString::fromUtf8("naïve Ελληνικά €");
         QTest::newRow("Latin-1 with Greek and euro") << QVariant(mixed) << mixed << QByteArray() << true;
-        QTest::newRow("bytes") << QVariant(QByteArray("plain bytes")) << QString() << QByteArray("plain bytes") << false;
+        QTest::newRow("bytes") << QVariant(QByteArray("plain bytes")) << QString()
+                               << QByteArray("plain bytes") << false;
         QTest::newRow("bytes with control and high")
-            << QVariant(QByteArray("\0\x01\xe9\xff\x7f end", 9)) << QString() << QByteArray("\0\x01\xe9\xff\x7f end", 9) << false;
-        QTest::newRow("longest text") << QVariant(QString(1781, QLatin1Char('a'))) << QString(1781, QLatin1Char('a')) << QByteArray() << false;
-        QTest::newRow("longest bytes") << QVariant(QByteArray(1065, '\xe9')) << QString() << QByteArray(1065, '\xe9') << false;
+            << QVariant(QByteArray("\0\x01\xe9\xff\x7f end", 9)) << QString()
+            << QByteArray("\0\x01\xe9\xff\x7f end", 9) << false;
+        QTest::newRow("longest text") << QVariant(QString(1781, QLatin1Char('a')))
+                                      << QString(1781, QLatin1Char('a')) << QByteArray() << false;
+        QTest::newRow("longest bytes")
+            << QVariant(QByteArray(1065, '\xe9')) << QString() << QByteArray(1065, '\xe9') << false;
     }
 
     void roundTrip()
@@ -123,7 +129,8 @@ private slots:
         QTest::addColumn<ZXing::CharacterSet>("encoding");
         QTest::newRow("ASCII text") << QVariant(QStringLiteral("ABC abc 123")) << ZXing::CharacterSet::Unknown;
         QTest::newRow("Latin-1 text") << QVariant(QString::fromUtf8("déjà vu")) << ZXing::CharacterSet::Unknown;
-        QTest::newRow("text beyond Latin-1") << QVariant(QString::fromUtf8("déjà 日本")) << ZXing::CharacterSet::UTF8;
+        QTest::newRow("text beyond Latin-1")
+            << QVariant(QString::fromUtf8("déjà 日本")) << ZXing::CharacterSet::UTF8;
         QTest::newRow("bytes") << QVariant(QByteArray("ABC abc 123")) << ZXing::CharacterSet::BINARY;
     }
 
@@ -206,8 +213,10 @@ private slots:
         QTest::addColumn<QVariant>("data");
         QTest::addColumn<QVector<uint>>("expected");
         QTest::newRow("text") << QVariant(QString::fromUtf8("aé日")) << QVector<uint>{'a', 0xe9, 0x65e5};
-        QTest::newRow("text beyond the BMP") << QVariant(QString::fromUtf8("\xF0\x9F\x98\x80")) << QVector<uint>{0x1f600};
-        QTest::newRow("bytes, unsigned") << QVariant(QByteArray("\xe9\x00\xff\x7f", 4)) << QVector<uint>{0xe9, 0, 0xff, 0x7f};
+        QTest::newRow("text beyond the BMP")
+            << QVariant(QString::fromUtf8("\xF0\x9F\x98\x80")) << QVector<uint>{0x1f600};
+        QTest::newRow("bytes, unsigned")
+            << QVariant(QByteArray("\xe9\x00\xff\x7f", 4)) << QVector<uint>{0xe9, 0, 0xff, 0x7f};
         QTest::newRow("UTF-8 bytes not decoded") << QVariant(QByteArray("\xc3\xa9")) << QVector<uint>{0xc3, 0xa9};
         QTest::newRow("empty variant") << QVariant() << QVector<uint>{};
         QTest::newRow("number") << QVariant(42) << QVector<uint>{};
@@ -236,9 +245,10 @@ private slots:
         const QColor light(255, 255, 255, 0);
         const QImage image = ZXingUtil::toImage(matrix, dark, light);
         QCOMPARE(image.format(), QImage::Format_ARGB32);
-        QCOMPARE(pixelText(image, dark.rgba()), QStringLiteral("X...X\n"
-                                                               ".X...\n"
-                                                               "..XX.\n"));
+        QCOMPARE(pixelText(image, dark.rgba()),
+                 QStringLiteral("X...X\n"
+                                ".X...\n"
+                                "..XX.\n"));
         QCOMPARE(image.pixel(1, 0), light.rgba());
     }
 

@@ -13,8 +13,7 @@ using namespace Linvar;
 namespace {
 
 // The cache image: toImage() at exactly the cache size returns it unchanged.
-QImage symbolOf(const QVariant &content, const QColor &foreground = Qt::black,
-                const QColor &background = Qt::white)
+QImage symbolOf(const QVariant &content, const QColor &foreground = Qt::black, const QColor &background = Qt::white)
 {
     QRCodeBarcode barcode;
     barcode.setForegroundColor(foreground);
@@ -44,23 +43,34 @@ private slots:
         const QString accents = QString::fromUtf8("Grüße aus Köln, café");
         const QString cjk = QString::fromUtf8("日本語のテキスト 中文");
         const QString emoji = QString::fromUtf8("ok \xF0\x9F\x98\x80\xF0\x9F\x8E\x89");
-        QTest::newRow("ASCII text") << QVariant(QStringLiteral("Hello, World 123")) << QByteArray("Hello, World 123") << false;
+        QTest::newRow("ASCII text") << QVariant(QStringLiteral("Hello, World 123"))
+                                    << QByteArray("Hello, World 123") << false;
         QTest::newRow("u umlaut") << QVariant(QString::fromUtf8("ü")) << QByteArray("\xc3\xbc") << true;
         QTest::newRow("Japan") << QVariant(QString::fromUtf8("日本")) << QString::fromUtf8("日本").toUtf8() << true;
-        QTest::newRow("emoji alone") << QVariant(QString::fromUtf8("\xF0\x9F\x98\x80")) << QByteArray("\xF0\x9F\x98\x80") << true;
+        QTest::newRow("emoji alone") << QVariant(QString::fromUtf8("\xF0\x9F\x98\x80"))
+                                     << QByteArray("\xF0\x9F\x98\x80") << true;
         QTest::newRow("accents") << QVariant(accents) << accents.toUtf8() << true;
         QTest::newRow("CJK") << QVariant(cjk) << cjk.toUtf8() << true;
         QTest::newRow("emoji") << QVariant(emoji) << emoji.toUtf8() << true;
-        QTest::newRow("text trimmed") << QVariant(QStringLiteral(" \t hello world\r\n ")) << QByteArray("hello world") << false;
-        QTest::newRow("non-ASCII text trimmed") << QVariant(QString::fromUtf8("\n über \t")) << QByteArray("\xc3\xbc" "ber") << true;
-        QTest::newRow("text holding NUL")
-            << QVariant(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")) << QByteArray("ab\0cd", 5) << false;
+        QTest::newRow("text trimmed")
+            << QVariant(QStringLiteral(" \t hello world\r\n ")) << QByteArray("hello world") << false;
+        QTest::newRow("non-ASCII text trimmed") << QVariant(QString::fromUtf8("\n über \t"))
+                                                << QByteArray("\xc3\xbc"
+                                                              "ber")
+                                                << true;
+        QTest::newRow("text holding NUL") << QVariant(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"))
+                                          << QByteArray("ab\0cd", 5) << false;
         QTest::newRow("non-ASCII text holding NUL")
-            << QVariant(QString::fromUtf8("ä") + QChar(0) + QStringLiteral("b")) << QByteArray("\xc3\xa4\0b", 4) << true;
-        QTest::newRow("bytes, white space kept") << QVariant(QByteArray("  plain\tbytes\n")) << QByteArray("  plain\tbytes\n") << false;
-        QTest::newRow("bytes above 127") << QVariant(QByteArray("\xe9\xff\x80 x")) << QByteArray("\xe9\xff\x80 x") << false;
-        QTest::newRow("UTF-8 bytes stay unmarked") << QVariant(QByteArray("\xc3\xbc")) << QByteArray("\xc3\xbc") << false;
-        QTest::newRow("bytes with control") << QVariant(QByteArray("\x01\x02 ctl \x7f")) << QByteArray("\x01\x02 ctl \x7f") << false;
+            << QVariant(QString::fromUtf8("ä") + QChar(0) + QStringLiteral("b"))
+            << QByteArray("\xc3\xa4\0b", 4) << true;
+        QTest::newRow("bytes, white space kept")
+            << QVariant(QByteArray("  plain\tbytes\n")) << QByteArray("  plain\tbytes\n") << false;
+        QTest::newRow("bytes above 127")
+            << QVariant(QByteArray("\xe9\xff\x80 x")) << QByteArray("\xe9\xff\x80 x") << false;
+        QTest::newRow("UTF-8 bytes stay unmarked")
+            << QVariant(QByteArray("\xc3\xbc")) << QByteArray("\xc3\xbc") << false;
+        QTest::newRow("bytes with control")
+            << QVariant(QByteArray("\x01\x02 ctl \x7f")) << QByteArray("\x01\x02 ctl \x7f") << false;
         QTest::newRow("bytes with NUL") << QVariant(QByteArray("\0a\0b\0", 5)) << QByteArray("\0a\0b\0", 5) << false;
     }
 
@@ -95,7 +105,8 @@ private slots:
         QTest::newRow("longest at L") << QVariant(QString::fromLatin1(repeated('a', 2953))) << "L";
         QTest::newRow("beyond L") << QVariant(QString::fromLatin1(repeated('a', 2954))) << "";
         QTest::newRow("trimmed to fit Q")
-            << QVariant(QStringLiteral("   ") + QString::fromLatin1(repeated('a', 1663)) + QStringLiteral("\n")) << "Q";
+            << QVariant(QStringLiteral("   ") + QString::fromLatin1(repeated('a', 1663)) + QStringLiteral("\n"))
+            << "Q";
         QTest::newRow("white space only, nothing left") << QVariant(QStringLiteral(" \t\n ")) << "";
         QTest::newRow("bytes, longest at Q") << QVariant(repeated('a', 1663)) << "Q";
         QTest::newRow("bytes, just beyond Q") << QVariant(repeated('a', 1664)) << "M";
@@ -129,8 +140,8 @@ private slots:
         // (The reader needs about four pixels a module to read version 40 reliably.)
         QVERIFY2(decoded.valid, qPrintable(decoded.error));
         QCOMPARE(decoded.ecLevel, level);
-        const QByteArray sent = content.userType() == QMetaType::QString
-            ? content.toString().trimmed().toUtf8() : content.toByteArray();
+        const QByteArray sent = content.userType() == QMetaType::QString ? content.toString().trimmed().toUtf8()
+                                                                         : content.toByteArray();
         QCOMPARE(decoded.bytes.size(), sent.size());
         QCOMPARE(decoded.bytes, sent);
     }
@@ -188,7 +199,9 @@ private slots:
         QTest::newRow("0x80") << bytes('\x80') << "Q";
         QTest::newRow("0xFF") << bytes('\xff') << "Q";
         // Text always takes the string call, but for NUL, at which that call would stop.
-        const auto text = [](char16_t c) { return QVariant(QStringLiteral("a") + QChar(c) + QStringLiteral("b")); };
+        const auto text = [](char16_t c) {
+            return QVariant(QStringLiteral("a") + QChar(c) + QStringLiteral("b"));
+        };
         QTest::newRow("text U+0000") << text(0x00) << "L";
         QTest::newRow("text U+0008 backspace") << text(0x08) << "Q";
         QTest::newRow("text U+001F") << text(0x1f) << "Q";
@@ -205,8 +218,8 @@ private slots:
             TestSupport::decode(TestSupport::enlarged(barcode), ZXing::BarcodeFormat::QRCode);
         QVERIFY2(decoded.valid, qPrintable(decoded.error));
         QCOMPARE(decoded.ecLevel, level);
-        const QByteArray sent = content.userType() == QMetaType::QString ? content.toString().toUtf8()
-                                                                        : content.toByteArray();
+        const QByteArray sent =
+            content.userType() == QMetaType::QString ? content.toString().toUtf8() : content.toByteArray();
         QCOMPARE(TestSupport::describe(decoded.bytes), TestSupport::describe(sent));
     }
 
@@ -219,13 +232,19 @@ private slots:
         const QString doesNotFit = QStringLiteral("does not fit in a QR Code symbol");
         QTest::newRow("white space only") << QVariant(QStringLiteral(" \t\n ")) << "nothing but white space";
         QTest::newRow("letters beyond L") << QVariant(QString::fromLatin1(repeated('a', 2954))) << doesNotFit;
-        QTest::newRow("digits beyond L") << QVariant(QString::fromLatin1(repeated('7', 7090))) << "longer than the 7089 characters";
-        QTest::newRow("control bytes beyond L") << QVariant(QByteArray("\x01") + repeated('a', 2953)) << "longer than the 2953 bytes";
-        QTest::newRow("UTF-8 one byte beyond L") << QVariant(QString::fromUtf8("é").repeated(1476) + QLatin1Char('a')) << doesNotFit;
-        QTest::newRow("a million characters") << QVariant(QString(1000000, QLatin1Char('7'))) << "longer than the 7089 characters";
+        QTest::newRow("digits beyond L")
+            << QVariant(QString::fromLatin1(repeated('7', 7090))) << "longer than the 7089 characters";
+        QTest::newRow("control bytes beyond L")
+            << QVariant(QByteArray("\x01") + repeated('a', 2953)) << "longer than the 2953 bytes";
+        QTest::newRow("UTF-8 one byte beyond L")
+            << QVariant(QString::fromUtf8("é").repeated(1476) + QLatin1Char('a')) << doesNotFit;
+        QTest::newRow("a million characters")
+            << QVariant(QString(1000000, QLatin1Char('7'))) << "longer than the 7089 characters";
         QTest::newRow("a million bytes") << QVariant(repeated('7', 1000000)) << "longer than the 7089 characters";
-        QTest::newRow("a million control bytes") << QVariant(repeated('\x01', 1000000)) << "longer than the 2953 bytes";
-        QTest::newRow("a million non-ASCII") << QVariant(QString::fromUtf8("ü").repeated(1000000)) << "longer than the 2953 bytes";
+        QTest::newRow("a million control bytes")
+            << QVariant(repeated('\x01', 1000000)) << "longer than the 2953 bytes";
+        QTest::newRow("a million non-ASCII")
+            << QVariant(QString::fromUtf8("ü").repeated(1000000)) << "longer than the 2953 bytes";
         QTest::newRow("a million spaces around one letter")
             << QVariant(QString(500000, QLatin1Char(' ')) + QLatin1Char('x') + QString(500000, QLatin1Char(' ')))
             << "";
@@ -288,7 +307,10 @@ private slots:
                 const QRgb expected = dark ? foreground.rgba() : background.rgba();
                 if (image.pixel(x, y) != expected)
                     QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                                         .arg(x).arg(y).arg(image.pixel(x, y), 8, 16).arg(expected, 8, 16)));
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(image.pixel(x, y), 8, 16)
+                                         .arg(expected, 8, 16)));
             }
         }
     }

@@ -114,8 +114,10 @@ private slots:
         QTest::addColumn<QString>("content");
         QTest::addColumn<QSize>("size"); // modules, margin included
         QTest::newRow("square") << int(DataMatrixBarcode::ShapeSquare) << "ABCDEFGHIJ" << QSize(16 + 4, 16 + 4);
-        QTest::newRow("rectangular") << int(DataMatrixBarcode::ShapeRectangular) << "ABCDEFGHIJ" << QSize(32 + 4, 8 + 4);
-        QTest::newRow("rectangular, 8 x 18") << int(DataMatrixBarcode::ShapeRectangular) << "123456" << QSize(18 + 4, 8 + 4);
+        QTest::newRow("rectangular") << int(DataMatrixBarcode::ShapeRectangular) << "ABCDEFGHIJ"
+                                     << QSize(32 + 4, 8 + 4);
+        QTest::newRow("rectangular, 8 x 18")
+            << int(DataMatrixBarcode::ShapeRectangular) << "123456" << QSize(18 + 4, 8 + 4);
     }
 
     void dataMatrixShape()
@@ -157,7 +159,8 @@ private slots:
         DataMatrixBarcode barcode;
         barcode.setShape(DataMatrixBarcode::ShapeRectangular);
         QVERIFY(imageOf(barcode, QString(200, QLatin1Char('x'))).isNull());
-        QCOMPARE(barcode.errorString(), QStringLiteral("The content does not fit in a rectangular Data Matrix symbol."));
+        QCOMPARE(barcode.errorString(),
+                 QStringLiteral("The content does not fit in a rectangular Data Matrix symbol."));
     }
 
     // Each level reads back as itself; the highest gives a larger symbol than the lowest.
@@ -186,7 +189,8 @@ private slots:
         Pdf417Barcode barcode;
         barcode.setErrorCorrectionLevel(8);
         QVERIFY(imageOf(barcode, QString(1000, QLatin1Char('x'))).isNull());
-        QVERIFY2(barcode.errorString().startsWith(QStringLiteral("The content does not fit in a PDF417 symbol")),
+        QVERIFY2(barcode.errorString().startsWith(
+                     QStringLiteral("The content does not fit in a PDF417 symbol")),
                  qPrintable(barcode.errorString()));
     }
 
@@ -247,7 +251,8 @@ private slots:
         AztecBarcode barcode;
         barcode.setErrorCorrectionPercent(90);
         QVERIFY(imageOf(barcode, QString(1500, QLatin1Char('a'))).isNull());
-        QVERIFY2(barcode.errorString().endsWith(QStringLiteral("with 90 % error correction.")), qPrintable(barcode.errorString()));
+        QVERIFY2(barcode.errorString().endsWith(QStringLiteral("with 90 % error correction.")),
+                 qPrintable(barcode.errorString()));
     }
 };
 

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "aztecbarcode.h"
 #include "barcodefactory.h"
+#include "codabarbarcode.h"
 #include "code128barcode.h"
 #include "code39barcode.h"
 #include "code93barcode.h"
 #include "datamatrixbarcode.h"
-#include "codabarbarcode.h"
 #include "ean13barcode.h"
 #include "ean8barcode.h"
 #include "itfbarcode.h"
-#include "upcabarcode.h"
-#include "upcebarcode.h"
 #include "pdf417barcode.h"
 #include "qrcodebarcode.h"
+#include "upcabarcode.h"
+#include "upcebarcode.h"
 
 #include <QtTest>
 
@@ -50,14 +50,14 @@ private slots:
         const int oneD = AbstractBarcode::DimensionsOneD;
         const int twoD = AbstractBarcode::DimensionsTwoD;
         QTest::newRow("QR Code") << 1 << isA<QRCodeBarcode>() << twoD << QVariant(QStringLiteral("factory"));
-        QTest::newRow("Data Matrix") << 2 << isA<DataMatrixBarcode>() << twoD << QVariant(QStringLiteral("factory"));
+        QTest::newRow("Data Matrix") << 2 << isA<DataMatrixBarcode>() << twoD
+                                     << QVariant(QStringLiteral("factory"));
         QTest::newRow("Aztec") << 3 << isA<AztecBarcode>() << twoD << QVariant(QStringLiteral("factory"));
         QTest::newRow("Code 39") << 4 << isA<Code39Barcode>() << oneD << QVariant(QStringLiteral("FACTORY"));
         QTest::newRow("Code 93") << 5 << isA<Code93Barcode>() << oneD << QVariant(QStringLiteral("FACTORY"));
         QTest::newRow("Code 128") << 6 << isA<Code128Barcode>() << oneD << QVariant(QStringLiteral("factory"));
         QTest::newRow("PDF417") << 7 << isA<Pdf417Barcode>() << twoD << QVariant(QStringLiteral("factory"));
-        QTest::newRow("EAN-13") << 8 << isA<Ean13Barcode>() << oneD
-                                << QVariant(QStringLiteral("4006381333931"));
+        QTest::newRow("EAN-13") << 8 << isA<Ean13Barcode>() << oneD << QVariant(QStringLiteral("4006381333931"));
         QTest::newRow("EAN-8") << 9 << isA<Ean8Barcode>() << oneD << QVariant(QStringLiteral("96385074"));
         QTest::newRow("UPC-A") << 10 << isA<UpcABarcode>() << oneD << QVariant(QStringLiteral("036000291452"));
         QTest::newRow("UPC-E") << 11 << isA<UpcEBarcode>() << oneD << QVariant(QStringLiteral("04252614"));

@@ -22,9 +22,9 @@ namespace {
 // How a hostile frame lies about itself.
 struct Recipe {
     int pixelFormat = QVideoFrame::Format_Invalid;
-    QSize size;                  // what the frame claims
-    int bytesPerLine = 0;        // what its buffer reports when mapped
-    int byteCount = -1;          // the bytes it holds; -1: all of the image's
+    QSize size;           // what the frame claims
+    int bytesPerLine = 0; // what its buffer reports when mapped
+    int byteCount = -1;   // the bytes it holds; -1: all of the image's
     QAbstractVideoBuffer::HandleType handleType = QAbstractVideoBuffer::NoHandle;
     bool mappable = true;
 };
@@ -98,8 +98,9 @@ private:
 
 void TestHostileFrames::initTestCase()
 {
-    connect(&VideoScannerPrivate::get(&m_scanner)->m_worker, &VideoScannerWorker::result, &m_context,
-            [this] { ++m_workerResults; }, Qt::QueuedConnection);
+    connect(
+        &VideoScannerPrivate::get(&m_scanner)->m_worker, &VideoScannerWorker::result, &m_context,
+        [this] { ++m_workerResults; }, Qt::QueuedConnection);
 }
 
 ScanResult TestHostileFrames::scanOnce(const QVideoFrame &frame)
@@ -117,8 +118,9 @@ ScanResult TestHostileFrames::scanOnce(const QVideoFrame &frame)
 void TestHostileFrames::verifyGoodFrameScanned()
 {
     const QImage symbol = Symbols::qrCode(GoodText, 3);
-    const QVideoFrame good = FrameBuilder::makeFrame(
-        FrameBuilder::placed(symbol, symbol.size() + QSize(30, 30), QPoint(15, 15)), QVideoFrame::Format_RGB32);
+    const QVideoFrame good =
+        FrameBuilder::makeFrame(FrameBuilder::placed(symbol, symbol.size() + QSize(30, 30), QPoint(15, 15)),
+                                QVideoFrame::Format_RGB32);
     QCOMPARE(scanOnce(good).text(), QString::fromLatin1(GoodText));
 }
 
@@ -190,12 +192,12 @@ void TestHostileFrames::oddWidths_readEveryByteAndNoMore_data()
     QTest::addColumn<int>("rowPadding");
     QTest::addColumn<int>("handleType");
     const QVideoFrame::PixelFormat formats[] = {
-        QVideoFrame::Format_UYVY, QVideoFrame::Format_YUYV, QVideoFrame::Format_AYUV444,
-        QVideoFrame::Format_YUV444, QVideoFrame::Format_YUV420P, QVideoFrame::Format_YV12,
-        QVideoFrame::Format_NV12, QVideoFrame::Format_NV21, QVideoFrame::Format_IMC1,
-        QVideoFrame::Format_IMC2, QVideoFrame::Format_IMC3, QVideoFrame::Format_IMC4,
-        QVideoFrame::Format_YUV422P, QVideoFrame::Format_Y8, QVideoFrame::Format_Y16,
-        QVideoFrame::Format_RGB24, QVideoFrame::Format_BGR24,
+        QVideoFrame::Format_UYVY,    QVideoFrame::Format_YUYV,    QVideoFrame::Format_AYUV444,
+        QVideoFrame::Format_YUV444,  QVideoFrame::Format_YUV420P, QVideoFrame::Format_YV12,
+        QVideoFrame::Format_NV12,    QVideoFrame::Format_NV21,    QVideoFrame::Format_IMC1,
+        QVideoFrame::Format_IMC2,    QVideoFrame::Format_IMC3,    QVideoFrame::Format_IMC4,
+        QVideoFrame::Format_YUV422P, QVideoFrame::Format_Y8,      QVideoFrame::Format_Y16,
+        QVideoFrame::Format_RGB24,   QVideoFrame::Format_BGR24,
     };
     for (const QVideoFrame::PixelFormat format : formats) {
         const QByteArray name = FrameBuilder::pixelFormatName(format).toLatin1();
@@ -203,8 +205,7 @@ void TestHostileFrames::oddWidths_readEveryByteAndNoMore_data()
             for (int padding : {0, 3}) {
                 QTest::addRow("%s %dx%d, %d bytes padding", name.constData(), size.width(), size.height(), padding)
                     << int(format) << size << padding << int(QAbstractVideoBuffer::NoHandle);
-                QTest::addRow("%s %dx%d, %d bytes padding, OpenGL", name.constData(), size.width(), size.height(),
-                              padding)
+                QTest::addRow("%s %dx%d, %d bytes padding, OpenGL", name.constData(), size.width(), size.height(), padding)
                     << int(format) << size << padding << int(QAbstractVideoBuffer::GLTextureHandle);
             }
         }
@@ -243,7 +244,8 @@ void TestHostileFrames::framesDuringDestruction_giveNoResult_data()
     QTest::addColumn<int>("handleType");
     QTest::newRow("plain") << int(QVideoFrame::Format_RGB32) << int(QAbstractVideoBuffer::NoHandle);
     QTest::newRow("OpenGL, copied") << int(QVideoFrame::Format_NV12) << int(QAbstractVideoBuffer::GLTextureHandle);
-    QTest::newRow("OpenGL, converted") << int(QVideoFrame::Format_RGB565) << int(QAbstractVideoBuffer::GLTextureHandle);
+    QTest::newRow("OpenGL, converted")
+        << int(QVideoFrame::Format_RGB565) << int(QAbstractVideoBuffer::GLTextureHandle);
 }
 
 void TestHostileFrames::framesDuringDestruction_giveNoResult()
@@ -260,14 +262,18 @@ void TestHostileFrames::framesDuringDestruction_giveNoResult()
     int announced = 0;
     connect(scanner, &VideoScanner::resultChanged, &context, [&] { ++announced; });
     std::atomic<int> results{0};
-    connect(&d->m_worker, &VideoScannerWorker::result, &context, [&] { ++results; }, Qt::DirectConnection);
+    connect(
+        &d->m_worker, &VideoScannerWorker::result, &context, [&] { ++results; }, Qt::DirectConnection);
     const std::unique_ptr<QVideoFilterRunnable> runnable(scanner->createFilterRunnable());
     std::atomic<bool> offered{false};
-    connect(&d->m_thread, &QThread::finished, &context, [&] {
-        offered = d->m_frameInFlight == false;
-        runnable->run(&late, surfaceOf(late), {});
-        runnable->run(&late, surfaceOf(late), {});
-    }, Qt::DirectConnection);
+    connect(
+        &d->m_thread, &QThread::finished, &context,
+        [&] {
+            offered = d->m_frameInFlight == false;
+            runnable->run(&late, surfaceOf(late), {});
+            runnable->run(&late, surfaceOf(late), {});
+        },
+        Qt::DirectConnection);
 
     // The scanner is idle, so the first late frame is accepted.
     QCOMPARE(Symbols::scanFrame(*scanner, late).text(), QStringLiteral("hostile"));

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int Pipelines = 4;
 constexpr int FramesPerPipeline = 1500; // several thousand in all
-constexpr int ScansWanted = 400;       // and enough of them scanned to matter
+constexpr int ScansWanted = 400;        // and enough of them scanned to matter
 
 QVideoSurfaceFormat surfaceOf(const QVideoFrame &frame)
 {
@@ -89,17 +89,21 @@ void TestScannerStress::manyPipelines_everyAcceptedFrameAnsweredOnce()
     std::atomic<int> accepted{0};
     std::atomic<int> answered{0};
     std::atomic<int> applied{0};
-    connect(&d->m_worker, &VideoScannerWorker::scanFrameRequest, &context, [&] { ++accepted; },
-            Qt::DirectConnection);
-    connect(&d->m_worker, &VideoScannerWorker::result, &context, [&] { ++answered; }, Qt::DirectConnection);
-    const Format::BarcodeFormats formatCycle[] = {Format::NoFormat, Format::QRCode, Format::QRCode | Format::EAN13,
-                                                  Format::EAN13};
+    connect(
+        &d->m_worker, &VideoScannerWorker::scanFrameRequest, &context, [&] { ++accepted; }, Qt::DirectConnection);
+    connect(
+        &d->m_worker, &VideoScannerWorker::result, &context, [&] { ++answered; }, Qt::DirectConnection);
+    const Format::BarcodeFormats formatCycle[] = {Format::NoFormat, Format::QRCode,
+                                                  Format::QRCode | Format::EAN13, Format::EAN13};
     QStringList unexpected;
-    connect(&d->m_worker, &VideoScannerWorker::result, &context, [&](const ScanResult &result) {
-        if (result.hasContent() && !texts.contains(result.text()))
-            unexpected << result.text();
-        scanner.setFormats(formatCycle[++applied % 4]);
-    }, Qt::QueuedConnection);
+    connect(
+        &d->m_worker, &VideoScannerWorker::result, &context,
+        [&](const ScanResult &result) {
+            if (result.hasContent() && !texts.contains(result.text()))
+                unexpected << result.text();
+            scanner.setFormats(formatCycle[++applied % 4]);
+        },
+        Qt::QueuedConnection);
 
     std::atomic<int> finished{0};
     std::atomic<bool> gaveUp{false};
@@ -141,9 +145,9 @@ void TestScannerStress::manyPipelines_everyAcceptedFrameAnsweredOnce()
     qInfo("%d frames accepted, each answered once", accepted.load());
 
     scanner.setFormats(Format::NoFormat);
-    QCOMPARE(Symbols::scanFrame(scanner, FrameBuilder::makeFrame(symbolImage("after"), QVideoFrame::Format_RGB32))
-                 .text(),
-             QStringLiteral("after"));
+    QCOMPARE(
+        Symbols::scanFrame(scanner, FrameBuilder::makeFrame(symbolImage("after"), QVideoFrame::Format_RGB32)).text(),
+        QStringLiteral("after"));
 }
 
 QTEST_GUILESS_MAIN(TestScannerStress)

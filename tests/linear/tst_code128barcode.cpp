@@ -19,18 +19,17 @@ namespace {
 // Bar and space widths of the symbol characters 0 to 105, as the Code 128 standard lists them;
 // written apart from the library's bit patterns so that module strings can be read back.
 const char *const Code128Widths[106] = {
-    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
-    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
-    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
-    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
-    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
-    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
-    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
-    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
-    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
-    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
-    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
-    "113141", "114131", "311141", "411131", "211412", "211214", "211232",
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213",
+    "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132",
+    "221231", "213212", "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211",
+    "212123", "212321", "232121", "111323", "131123", "131321", "112313", "132113", "132311", "211313",
+    "231113", "231311", "112133", "112331", "132131", "113123", "113321", "133121", "313121", "211331",
+    "231131", "213113", "213311", "213131", "311123", "311321", "331121", "312113", "312311", "332111",
+    "314111", "221411", "431111", "111224", "111422", "121124", "121421", "141122", "141221", "112214",
+    "112412", "122114", "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111",
+    "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311", "113141",
+    "114131", "311141", "411131", "211412", "211214", "211232",
 };
 const char StopWidths[] = "2331112";
 
@@ -101,8 +100,7 @@ QVector<RoundTripCase> roundTripCases()
         {"two digits, start C", "12", "12"},
         {"code set C, every pair", pairs, pairs},
         {"code set B, space to DEL", byteRange(32, 127), byteRange(32, 127)},
-        {"code set A, NUL to underscore", byteRange(0, 31) + byteRange(32, 95),
-         byteRange(0, 31) + byteRange(32, 95)},
+        {"code set A, NUL to underscore", byteRange(0, 31) + byteRange(32, 95), byteRange(0, 31) + byteRange(32, 95)},
         {"shift from B to A", QByteArray("a\tb"), QByteArray("a\tb")},
         {"latch from B to A", QByteArray("ab\n\n\n"), QByteArray("ab\n\n\n")},
         {"shift from A to B", QByteArray("\na\n"), QByteArray("\na\n")},
@@ -113,11 +111,32 @@ QVector<RoundTripCase> roundTripCases()
         {"check symbol 102", QByteArray("AB1234"), QByteArray("AB1234")},
         {"check symbol 103", QByteArray("ABC"), QByteArray("ABC")},
         {"bytes 128 to 255", byteRange(128, 255), byteRange(128, 255)},
-        {"bytes from every range", QByteArray("\x00\x01\x7f\x80\xff" "A", 6), QByteArray("\x00\x01\x7f\x80\xff" "A", 6)},
-        {"high bytes among the others", QByteArray("\xff" "abc\x80" "1234\xe9" "5"),
-         QByteArray("\xff" "abc\x80" "1234\xe9" "5")},
-        {"high byte after a digit pair", QByteArray("12345678\xff" "9"), QByteArray("12345678\xff" "9")},
-        {"FNC4 before a Shift from B", QByteArray("a\x89" "b"), QByteArray("a\x89" "b")},
+        {"bytes from every range",
+         QByteArray("\x00\x01\x7f\x80\xff"
+                    "A",
+                    6),
+         QByteArray("\x00\x01\x7f\x80\xff"
+                    "A",
+                    6)},
+        {"high bytes among the others",
+         QByteArray("\xff"
+                    "abc\x80"
+                    "1234\xe9"
+                    "5"),
+         QByteArray("\xff"
+                    "abc\x80"
+                    "1234\xe9"
+                    "5")},
+        {"high byte after a digit pair",
+         QByteArray("12345678\xff"
+                    "9"),
+         QByteArray("12345678\xff"
+                    "9")},
+        {"FNC4 before a Shift from B",
+         QByteArray("a\x89"
+                    "b"),
+         QByteArray("a\x89"
+                    "b")},
         {"FNC4 before a Shift from A", QByteArray("\n\xe1\n"), QByteArray("\n\xe1\n")},
     };
 }
@@ -171,7 +190,8 @@ void TestCode128Barcode::encode_data()
     QTest::newRow("run of 6 at start") << QByteArray("123456X") << QVector<int>{105, 12, 34, 56, 100, 56, 3};
     QTest::newRow("run of 6 alone") << QByteArray("123456") << QVector<int>{105, 12, 34, 56, 44};
     QTest::newRow("run of 2 in middle") << QByteArray("X12X") << QVector<int>{104, 56, 17, 18, 56, 60};
-    QTest::newRow("run of 4 in middle") << QByteArray("X1234X") << QVector<int>{104, 56, 17, 18, 19, 20, 56, 39};
+    QTest::newRow("run of 4 in middle")
+        << QByteArray("X1234X") << QVector<int>{104, 56, 17, 18, 19, 20, 56, 39};
     QTest::newRow("run of 5 in middle")
         << QByteArray("X12345X") << QVector<int>{104, 56, 17, 18, 19, 20, 21, 56, 15};
     QTest::newRow("run of 6 in middle")
@@ -179,7 +199,8 @@ void TestCode128Barcode::encode_data()
     QTest::newRow("run of 2 at end") << QByteArray("X12") << QVector<int>{104, 56, 17, 18, 42};
     QTest::newRow("run of 3 at end") << QByteArray("X123") << QVector<int>{104, 56, 17, 18, 19, 15};
     QTest::newRow("run of 4 at end") << QByteArray("X1234") << QVector<int>{104, 56, 99, 12, 34, 15};
-    QTest::newRow("run of 5 at end") << QByteArray("X12345") << QVector<int>{104, 56, 99, 12, 34, 100, 21, 23};
+    QTest::newRow("run of 5 at end") << QByteArray("X12345")
+                                     << QVector<int>{104, 56, 99, 12, 34, 100, 21, 23};
     QTest::newRow("run of 6 at end") << QByteArray("X123456") << QVector<int>{104, 56, 99, 12, 34, 56, 89};
 
     // Start symbols, shifts and latches, ties included.
@@ -189,23 +210,32 @@ void TestCode128Barcode::encode_data()
     QTest::newRow("latch from A to B") << QByteArray("\nab") << QVector<int>{103, 74, 100, 65, 66, 12};
     QTest::newRow("last character latched from A") << QByteArray("\na") << QVector<int>{103, 74, 100, 65, 57};
     QTest::newRow("last character shifted from B") << QByteArray("a\t") << QVector<int>{104, 65, 98, 73, 69};
-    QTest::newRow("control after C latches A") << QByteArray("1234\n") << QVector<int>{105, 12, 34, 101, 74, 63};
+    QTest::newRow("control after C latches A")
+        << QByteArray("1234\n") << QVector<int>{105, 12, 34, 101, 74, 63};
     QTest::newRow("upper case after C latches A when A reaches further")
         << QByteArray("1234A\n") << QVector<int>{105, 12, 34, 101, 33, 74, 63};
-    QTest::newRow("lower case after C latches B") << QByteArray("1234a") << QVector<int>{105, 12, 34, 100, 65, 24};
+    QTest::newRow("lower case after C latches B")
+        << QByteArray("1234a") << QVector<int>{105, 12, 34, 100, 65, 24};
 
     // Bytes of 128 or more: FNC4, then the low seven bits in code set A or B, chosen for those
     // seven bits; after a latch, before a Shift.
     QTest::newRow("\u00e9, FNC4 in B") << QByteArray("\xe9") << QVector<int>{104, 100, 73, 41};
-    QTest::newRow("Gr\u00fc\u00dfe") << QByteArray("Gr\xfc\xdf" "e") << QVector<int>{104, 39, 82, 100, 92, 100, 63, 69, 70};
+    QTest::newRow("Gr\u00fc\u00dfe") << QByteArray("Gr\xfc\xdf"
+                                                   "e")
+                                     << QVector<int>{104, 39, 82, 100, 92, 100, 63, 69, 70};
     QTest::newRow("only high bytes, FNC4 in A then in B")
         << QByteArray("\x80\xff") << QVector<int>{103, 101, 64, 100, 100, 95, 65};
     QTest::newRow("FNC4 in A") << QByteArray("\n\xc1\n") << QVector<int>{103, 74, 101, 33, 74, 53};
-    QTest::newRow("FNC4 before a Shift from B") << QByteArray("a\x89" "b") << QVector<int>{104, 65, 100, 98, 73, 66, 49};
-    QTest::newRow("FNC4 before a Shift from A") << QByteArray("\n\xe1\n") << QVector<int>{103, 74, 101, 98, 65, 74, 67};
-    QTest::newRow("FNC4 after a latch from C") << QByteArray("1234\xe9") << QVector<int>{105, 12, 34, 100, 100, 73, 14};
-    QTest::newRow("high byte splits a digit run")
-        << QByteArray("12\xb3" "34") << QVector<int>{104, 17, 18, 100, 19, 19, 20, 27};
+    QTest::newRow("FNC4 before a Shift from B") << QByteArray("a\x89"
+                                                              "b")
+                                                << QVector<int>{104, 65, 100, 98, 73, 66, 49};
+    QTest::newRow("FNC4 before a Shift from A")
+        << QByteArray("\n\xe1\n") << QVector<int>{103, 74, 101, 98, 65, 74, 67};
+    QTest::newRow("FNC4 after a latch from C")
+        << QByteArray("1234\xe9") << QVector<int>{105, 12, 34, 100, 100, 73, 14};
+    QTest::newRow("high byte splits a digit run") << QByteArray("12\xb3"
+                                                                "34")
+                                                  << QVector<int>{104, 17, 18, 100, 19, 19, 20, 27};
 }
 
 void TestCode128Barcode::encode()
@@ -274,7 +304,8 @@ void TestCode128Barcode::paintImage_readsTextAsLatin1()
     Code128Barcode fromText;
     fromText.setData(QStringLiteral("a\u00e9\u00ff1"));
     Code128Barcode fromBytes;
-    fromBytes.setData(QByteArray("a\xe9\xff" "1"));
+    fromBytes.setData(QByteArray("a\xe9\xff"
+                                 "1"));
     QCOMPARE(rowText(cacheImage(fromText)), rowText(cacheImage(fromBytes)));
     // Start, a, FNC4, \u00e9, FNC4, \u00ff, 1, check.
     QCOMPARE(cacheImage(fromText).width(), 11 * 8 + 13 + 20);
@@ -285,14 +316,17 @@ void TestCode128Barcode::paintImage_refuses_data()
     QTest::addColumn<QVariant>("content");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("beyond Latin-1") << QVariant(QStringLiteral("price: 5\u20ac"))
-                                    << QStringLiteral("Code 128 cannot encode the character '\u20ac' (U+20AC).");
+    QTest::newRow("beyond Latin-1") << QVariant(QStringLiteral(
+        "price: 5\u20ac")) << QStringLiteral("Code 128 cannot encode the character '\u20ac' (U+20AC).");
     QTest::newRow("surrogate pair") << QVariant(QStringLiteral("Gr\u00fc\u00dfe \U0001F600"))
-                                    << QStringLiteral("Code 128 cannot encode the character '\U0001F600' (U+1F600).");
-    QTest::newRow("60001 characters") << QVariant(QString(60001, QLatin1Char('1')))
-                                      << QStringLiteral("The content is longer than the 60000 characters Code 128 accepts.");
+                                    << QStringLiteral(
+                                           "Code 128 cannot encode the character '\U0001F600' (U+1F600).");
+    QTest::newRow("60001 characters")
+        << QVariant(QString(60001, QLatin1Char('1')))
+        << QStringLiteral("The content is longer than the 60000 characters Code 128 accepts.");
     QTest::newRow("60001 bytes") << QVariant(QByteArray(60001, '\xff'))
-                                 << QStringLiteral("The content is longer than the 60000 bytes Code 128 accepts.");
+                                 << QStringLiteral(
+                                        "The content is longer than the 60000 bytes Code 128 accepts.");
 }
 
 void TestCode128Barcode::paintImage_refuses()

@@ -36,8 +36,9 @@ void TestCode39Barcode::row_matchesWorkedExample()
     const QImage image = cacheImage(barcode);
     QCOMPARE(image.size(), QSize(58, 1));
     QCOMPARE(image.format(), QImage::Format_ARGB32);
-    QCOMPARE(rowText(image), LinearTest::ungrouped(QStringLiteral(
-                                 "0000000000 100101101101 0 110101001011 0 100101101101 0000000000")));
+    QCOMPARE(rowText(image),
+             LinearTest::ungrouped(
+                 QStringLiteral("0000000000 100101101101 0 110101001011 0 100101101101 0000000000")));
     QCOMPARE(barcode.minimumSize(), QSizeF(58, 10));
 }
 
@@ -78,24 +79,29 @@ void TestCode39Barcode::refused_data()
                                 << QStringLiteral("Code 39 cannot encode the character '_' (U+005F).");
     QTest::newRow("nothing encodable") << QVariant(QStringLiteral("_!@"))
                                        << QStringLiteral("Code 39 cannot encode the character '_' (U+005F).");
-    QTest::newRow("asterisk, the start and stop") << QVariant(QStringLiteral("A*B"))
-                                                  << QStringLiteral("Code 39 cannot encode the character '*' (U+002A).");
+    QTest::newRow("asterisk, the start and stop")
+        << QVariant(QStringLiteral("A*B")) << QStringLiteral("Code 39 cannot encode the character '*' (U+002A).");
     QTest::newRow("accent") << QVariant(QStringLiteral("CAF\u00c9"))
                             << QStringLiteral("Code 39 cannot encode the character '\u00c9' (U+00C9).");
-    QTest::newRow("control character") << QVariant(QStringLiteral("A\tB"))
-                                       << QStringLiteral("Code 39 cannot encode the character U+0009.");
+    QTest::newRow("control character")
+        << QVariant(QStringLiteral("A\tB")) << QStringLiteral("Code 39 cannot encode the character U+0009.");
     QTest::newRow("surrogate pair as one character")
-        << QVariant(QStringLiteral("A\U0001F600")) << QStringLiteral("Code 39 cannot encode the character '\U0001F600' (U+1F600).");
+        << QVariant(QStringLiteral("A\U0001F600"))
+        << QStringLiteral("Code 39 cannot encode the character '\U0001F600' (U+1F600).");
     QTest::newRow("lone surrogate") << QVariant(QString(QChar(0xd83d)) + QLatin1Char('A'))
                                     << QStringLiteral("Code 39 cannot encode the character U+D83D.");
-    QTest::newRow("zero byte") << QVariant(QByteArray("\x00\x01\x7f\x80\xff" "A", 6))
+    QTest::newRow("zero byte") << QVariant(QByteArray("\x00\x01\x7f\x80\xff"
+                                                      "A",
+                                                      6))
                                << QStringLiteral("Code 39 cannot encode the byte 0x00.");
     QTest::newRow("byte 0xE9") << QVariant(QByteArray("A\xe9"))
                                << QStringLiteral("Code 39 cannot encode the byte 0xE9.");
-    QTest::newRow("100001 characters") << QVariant(QString(100001, QLatin1Char('A')))
-                                       << QStringLiteral("The content is longer than the 100000 characters Code 39 accepts.");
-    QTest::newRow("100001 bytes, length checked first") << QVariant(QByteArray(100001, '_'))
-                                                        << QStringLiteral("The content is longer than the 100000 bytes Code 39 accepts.");
+    QTest::newRow("100001 characters")
+        << QVariant(QString(100001, QLatin1Char('A')))
+        << QStringLiteral("The content is longer than the 100000 characters Code 39 accepts.");
+    QTest::newRow("100001 bytes, length checked first")
+        << QVariant(QByteArray(100001, '_'))
+        << QStringLiteral("The content is longer than the 100000 bytes Code 39 accepts.");
 }
 
 void TestCode39Barcode::refused()
@@ -117,8 +123,8 @@ void TestCode39Barcode::width_data()
 
     QTest::newRow("abc") << QStringLiteral("abc") << 84;
     QTest::newRow("Code-39") << QStringLiteral("Code-39") << 136;
-    QTest::newRow("all 43 characters") << QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%")
-                                       << 45 + 13 * 43;
+    QTest::newRow("all 43 characters")
+        << QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%") << 45 + 13 * 43;
     QTest::newRow("longest content") << QString(100000, QLatin1Char('Z')) << 45 + 13 * 100000;
 }
 
@@ -148,8 +154,8 @@ void TestCode39Barcode::colours_keepTheirAlpha()
     QCOMPARE(image.pixel(10, 0), foreground.rgba());
     QCOMPARE(image.pixel(11, 0), background.rgba());
     QCOMPARE(rowText(image, foreground.rgba()),
-             LinearTest::ungrouped(QStringLiteral(
-                 "0000000000 100101101101 0 110101001011 0 100101101101 0000000000")));
+             LinearTest::ungrouped(
+                 QStringLiteral("0000000000 100101101101 0 110101001011 0 100101101101 0000000000")));
 }
 
 void TestCode39Barcode::roundTrip_data()
@@ -162,8 +168,8 @@ void TestCode39Barcode::roundTrip_data()
     QTest::newRow("digits") << QStringLiteral("0123456789") << QByteArray("0123456789");
     QTest::newRow("specials") << QStringLiteral("-. $/+%") << QByteArray("-. $/+%");
     QTest::newRow("lower case") << QStringLiteral("code39") << QByteArray("CODE39");
-    QTest::newRow("lower case a to z") << QStringLiteral("abcdefghijklmnopqrstuvwxyz")
-                                       << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QTest::newRow("lower case a to z")
+        << QStringLiteral("abcdefghijklmnopqrstuvwxyz") << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
 void TestCode39Barcode::roundTrip()

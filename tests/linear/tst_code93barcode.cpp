@@ -17,13 +17,12 @@ namespace {
 // Module patterns by symbol ID as the Code 93 standard lists them, kept apart from the library's
 // copy so that a row can be read back into IDs.
 const char *const Code93Patterns[48] = {
-    "100010100", "101001000", "101000100", "101000010", "100101000", "100100100", "100100010",
-    "101010000", "100010010", "100001010", "110101000", "110100100", "110100010", "110010100",
-    "110010010", "110001010", "101101000", "101100100", "101100010", "100110100", "100011010",
-    "101011000", "101001100", "101000110", "100101100", "100010110", "110110100", "110110010",
-    "110101100", "110100110", "110010110", "110011010", "101101100", "101100110", "100110110",
-    "100111010", "100101110", "111010100", "111010010", "111001010", "101101110", "101110110",
-    "110101110", "100100110", "111011010", "111010110", "100110010", "101011110",
+    "100010100", "101001000", "101000100", "101000010", "100101000", "100100100", "100100010", "101010000",
+    "100010010", "100001010", "110101000", "110100100", "110100010", "110010100", "110010010", "110001010",
+    "101101000", "101100100", "101100010", "100110100", "100011010", "101011000", "101001100", "101000110",
+    "100101100", "100010110", "110110100", "110110010", "110101100", "110100110", "110010110", "110011010",
+    "101101100", "101100110", "100110110", "100111010", "100101110", "111010100", "111010010", "111001010",
+    "101101110", "101110110", "110101110", "100100110", "111011010", "111010110", "100110010", "101011110",
 };
 constexpr int StartStop = 47;
 
@@ -98,8 +97,9 @@ void TestCode93Barcode::row_matchesWorkedExample()
     const QImage image = paintedRow(QStringLiteral("A"));
     QCOMPARE(image.format(), QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(66, 1));
-    QCOMPARE(rowText(image), LinearTest::ungrouped(QStringLiteral(
-                                 "0000000000 101011110 110101000 110101000 110010110 101011110 1 0000000000")));
+    QCOMPARE(rowText(image),
+             LinearTest::ungrouped(QStringLiteral(
+                 "0000000000 101011110 110101000 110101000 110010110 101011110 1 0000000000")));
 }
 
 // Data IDs, check characters and width of the symbol; the IDs are read back from the row.
@@ -161,18 +161,23 @@ void TestCode93Barcode::refused_data()
     QTest::addColumn<QVariant>("content");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("Latin-1 character") << QVariant(QStringLiteral("A\u00e9\u20ac"))
-                                       << QStringLiteral("Code 93 cannot encode the character '\u00e9' (U+00E9).");
-    QTest::newRow("character beyond Latin-1") << QVariant(QStringLiteral("A\u20ac"))
-                                              << QStringLiteral("Code 93 cannot encode the character '\u20ac' (U+20AC).");
-    QTest::newRow("byte 0x80 among the others") << QVariant(QByteArray("\x00\x01\x7f\x80\xff" "A", 6))
+    QTest::newRow("Latin-1 character")
+        << QVariant(QStringLiteral("A\u00e9\u20ac"))
+        << QStringLiteral("Code 93 cannot encode the character '\u00e9' (U+00E9).");
+    QTest::newRow("character beyond Latin-1")
+        << QVariant(QStringLiteral("A\u20ac"))
+        << QStringLiteral("Code 93 cannot encode the character '\u20ac' (U+20AC).");
+    QTest::newRow("byte 0x80 among the others") << QVariant(QByteArray("\x00\x01\x7f\x80\xff"
+                                                                       "A",
+                                                                       6))
                                                 << QStringLiteral("Code 93 cannot encode the byte 0x80.");
     QTest::newRow("byte 0xFF") << QVariant(QByteArray("\xff"))
                                << QStringLiteral("Code 93 cannot encode the byte 0xFF.");
-    QTest::newRow("100001 characters") << QVariant(QString(100001, QLatin1Char('A')))
-                                       << QStringLiteral("The content is longer than the 100000 characters Code 93 accepts.");
-    QTest::newRow("100001 bytes") << QVariant(QByteArray(100001, 'A'))
-                                  << QStringLiteral("The content is longer than the 100000 bytes Code 93 accepts.");
+    QTest::newRow("100001 characters")
+        << QVariant(QString(100001, QLatin1Char('A')))
+        << QStringLiteral("The content is longer than the 100000 characters Code 93 accepts.");
+    QTest::newRow("100001 bytes") << QVariant(
+        QByteArray(100001, 'A')) << QStringLiteral("The content is longer than the 100000 bytes Code 93 accepts.");
 }
 
 void TestCode93Barcode::refused()

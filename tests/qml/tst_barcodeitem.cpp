@@ -130,7 +130,8 @@ struct Scene {
     QImage grab() { return grab(item); }
     QImage grab(QQuickItem *grabbed)
     {
-        const QSharedPointer<QQuickItemGrabResult> result = grabbed->grabToImage(grabbed->size().toSize() * ratio());
+        const QSharedPointer<QQuickItemGrabResult> result =
+            grabbed->grabToImage(grabbed->size().toSize() * ratio());
         if (!result)
             return QImage();
         QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
@@ -342,8 +343,10 @@ void tst_BarcodeItem::grab_decodesCentredAndCrisp_data()
     QTest::addColumn<QString>("content");
     QTest::addColumn<QSize>("itemSize");
 
-    QTest::newRow("QR Code, wide item") << BarcodeItem::TypeQRCode << QStringLiteral("https://example.org/q?x=1") << QSize(333, 201);
-    QTest::newRow("Aztec, tall item") << BarcodeItem::TypeAztec << QStringLiteral("Aztec in QML") << QSize(150, 301);
+    QTest::newRow("QR Code, wide item")
+        << BarcodeItem::TypeQRCode << QStringLiteral("https://example.org/q?x=1") << QSize(333, 201);
+    QTest::newRow("Aztec, tall item")
+        << BarcodeItem::TypeAztec << QStringLiteral("Aztec in QML") << QSize(150, 301);
     QTest::newRow("Data Matrix") << BarcodeItem::TypeDataMatrix << QStringLiteral("DM 12345") << QSize(200, 200);
     QTest::newRow("PDF417") << BarcodeItem::TypePdf417 << QStringLiteral("PDF417 item") << QSize(401, 151);
     QTest::newRow("Code 39") << BarcodeItem::TypeCode39 << QStringLiteral("CODE39") << QSize(307, 81);
@@ -400,14 +403,22 @@ void tst_BarcodeItem::repaints_onlyWhenSymbolOrSizeChanges_data()
     QTest::addColumn<bool>("repaints");
 
     QTest::newRow("same content") << Change([](BarcodeItem *item) { item->setContent(item->content()); }) << false;
-    QTest::newRow("same type") << Change([](BarcodeItem *item) { item->setBarcodeType(item->barcodeType()); }) << false;
-    QTest::newRow("same foreground") << Change([](BarcodeItem *item) { item->setForegroundColor(Qt::black); }) << false;
-    QTest::newRow("same background") << Change([](BarcodeItem *item) { item->setBackgroundColor(Qt::white); }) << false;
+    QTest::newRow("same type") << Change([](BarcodeItem *item) { item->setBarcodeType(item->barcodeType()); })
+                               << false;
+    QTest::newRow("same foreground") << Change([](BarcodeItem *item) { item->setForegroundColor(Qt::black); })
+                                     << false;
+    QTest::newRow("same background") << Change([](BarcodeItem *item) { item->setBackgroundColor(Qt::white); })
+                                     << false;
     QTest::newRow("moved") << Change([](BarcodeItem *item) { item->setPosition(QPointF(5, 7)); }) << false;
-    QTest::newRow("new content") << Change([](BarcodeItem *item) { item->setContent(QStringLiteral("OTHER")); }) << true;
-    QTest::newRow("new type") << Change([](BarcodeItem *item) { item->setBarcodeType(BarcodeItem::TypeCode128); }) << true;
-    QTest::newRow("new foreground") << Change([](BarcodeItem *item) { item->setForegroundColor(Qt::darkBlue); }) << true;
-    QTest::newRow("new background") << Change([](BarcodeItem *item) { item->setBackgroundColor(Qt::yellow); }) << true;
+    QTest::newRow("new content") << Change([](BarcodeItem *item) { item->setContent(QStringLiteral("OTHER")); })
+                                 << true;
+    QTest::newRow("new type") << Change([](BarcodeItem *item) {
+        item->setBarcodeType(BarcodeItem::TypeCode128);
+    }) << true;
+    QTest::newRow("new foreground") << Change([](BarcodeItem *item) { item->setForegroundColor(Qt::darkBlue); })
+                                    << true;
+    QTest::newRow("new background") << Change([](BarcodeItem *item) { item->setBackgroundColor(Qt::yellow); })
+                                    << true;
     QTest::newRow("resized") << Change([](BarcodeItem *item) { item->setWidth(item->width() + 40); }) << true;
 }
 
@@ -436,12 +447,17 @@ void tst_BarcodeItem::grab_equalsGeneratorImage_data()
     QTest::addColumn<QSize>("itemSize");
 
     // Odd differences between item and symbol put the exact centre on half pixels.
-    QTest::newRow("QR Code, odd margin across") << BarcodeItem::TypeQRCode << QStringLiteral("pixels") << QSize(333, 200);
-    QTest::newRow("Aztec, opaque cache") << BarcodeItem::TypeAztec << QStringLiteral("Aztec pixels") << QSize(150, 301);
-    QTest::newRow("Data Matrix, large item") << BarcodeItem::TypeDataMatrix << QStringLiteral("DM") << QSize(1201, 999);
+    QTest::newRow("QR Code, odd margin across")
+        << BarcodeItem::TypeQRCode << QStringLiteral("pixels") << QSize(333, 200);
+    QTest::newRow("Aztec, opaque cache")
+        << BarcodeItem::TypeAztec << QStringLiteral("Aztec pixels") << QSize(150, 301);
+    QTest::newRow("Data Matrix, large item")
+        << BarcodeItem::TypeDataMatrix << QStringLiteral("DM") << QSize(1201, 999);
     QTest::newRow("PDF417") << BarcodeItem::TypePdf417 << QStringLiteral("PDF417 pixels") << QSize(401, 151);
-    QTest::newRow("Code 39, odd margin across") << BarcodeItem::TypeCode39 << QStringLiteral("CODE39") << QSize(307, 81);
-    QTest::newRow("EAN-13, odd height") << BarcodeItem::TypeEan13 << QStringLiteral("400638133393") << QSize(255, 99);
+    QTest::newRow("Code 39, odd margin across")
+        << BarcodeItem::TypeCode39 << QStringLiteral("CODE39") << QSize(307, 81);
+    QTest::newRow("EAN-13, odd height")
+        << BarcodeItem::TypeEan13 << QStringLiteral("400638133393") << QSize(255, 99);
 }
 
 // The item shows exactly what toImage gives for its size in device pixels, at the whole pixel
@@ -479,9 +495,12 @@ void tst_BarcodeItem::fractionalPosition_keepsModulesWhole_data()
     QTest::addColumn<QPointF>("position");
     QTest::addColumn<QSize>("itemSize");
 
-    QTest::newRow("Code 128, half a pixel across") << BarcodeItem::TypeCode128 << QStringLiteral("Hi") << QPointF(10.5, 20) << QSize(151, 41);
-    QTest::newRow("QR Code, quarter pixels") << BarcodeItem::TypeQRCode << QStringLiteral("between pixels") << QPointF(3.25, 7.75) << QSize(120, 101);
-    QTest::newRow("Aztec, half a pixel down") << BarcodeItem::TypeAztec << QStringLiteral("between pixels") << QPointF(0, 12.5) << QSize(90, 90);
+    QTest::newRow("Code 128, half a pixel across")
+        << BarcodeItem::TypeCode128 << QStringLiteral("Hi") << QPointF(10.5, 20) << QSize(151, 41);
+    QTest::newRow("QR Code, quarter pixels") << BarcodeItem::TypeQRCode << QStringLiteral("between pixels")
+                                             << QPointF(3.25, 7.75) << QSize(120, 101);
+    QTest::newRow("Aztec, half a pixel down")
+        << BarcodeItem::TypeAztec << QStringLiteral("between pixels") << QPointF(0, 12.5) << QSize(90, 90);
 }
 
 // In the window, an item between pixels still shows every module as whole pixels of the two
@@ -627,8 +646,8 @@ void tst_BarcodeItem::unknownType_givesNoSymbol()
 // The item passes on the generator's reason, with a change signal QML can bind to.
 void tst_BarcodeItem::errorString_followsGenerator()
 {
-    const QMetaProperty property = BarcodeItem::staticMetaObject.property(
-        BarcodeItem::staticMetaObject.indexOfProperty("errorString"));
+    const QMetaProperty property =
+        BarcodeItem::staticMetaObject.property(BarcodeItem::staticMetaObject.indexOfProperty("errorString"));
     QVERIFY(property.isValid());
     QVERIFY(!property.isWritable());
     QCOMPARE(property.notifySignal(), QMetaMethod::fromSignal(&BarcodeItem::errorStringChanged));
@@ -660,8 +679,7 @@ void tst_BarcodeItem::errorString_followsGenerator()
         const QString errorString = QString::fromLatin1(step.errorString);
         QCOMPARE(item.errorString(), errorString);
         QCOMPARE(item.property("errorString").toString(), errorString);
-        QCOMPARE(item.isValid(), errorString.isEmpty() && step.type != BarcodeItem::TypeNone
-                                     && *step.content != 0);
+        QCOMPARE(item.isValid(), errorString.isEmpty() && step.type != BarcodeItem::TypeNone && *step.content != 0);
         QCOMPARE(changes.count(), step.changes);
     }
 }
@@ -721,7 +739,8 @@ void tst_BarcodeItem::fillBackground_coversWholeItem()
     const QImage image = scene.grab();
     QCOMPARE(image.size(), deviceSize);
     const QImage expected = generatorImage(BarcodeItem::TypeQRCode, content, deviceSize, Qt::black, background);
-    const QRect symbol(QPoint((deviceSize.width() - expected.width()) / 2, (deviceSize.height() - expected.height()) / 2),
+    const QRect symbol(QPoint((deviceSize.width() - expected.width()) / 2,
+                              (deviceSize.height() - expected.height()) / 2),
                        expected.size());
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {

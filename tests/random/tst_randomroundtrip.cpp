@@ -242,8 +242,13 @@ Sample drawPdf417(QRandomGenerator &random)
 Sample drawAztec(QRandomGenerator &random)
 {
     const QByteArray pools[] = {
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZ ", "abcdefghijklmnopqrstuvwxyz ", "0123456789,.", " \r\n,.:",
-        byteRange(0, 127), byteRange(128, 255), byteRange(0, 255),
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ ",
+        "abcdefghijklmnopqrstuvwxyz ",
+        "0123456789,.",
+        " \r\n,.:",
+        byteRange(0, 127),
+        byteRange(128, 255),
+        byteRange(0, 255),
     };
     const int length = drawLength(random, 2000);
     QByteArray bytes;
@@ -361,9 +366,12 @@ private slots:
         for (int i = 0; i < count; ++i) {
             const Sample sample = symbology.draw(random);
             const QString error = ::roundTrip(symbology, sample);
-            QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("seed %1, content %2 of %3, %4: %5")
-                                                     .arg(seed()).arg(i + 1).arg(count)
-                                                     .arg(describe(sample.content), error)));
+            QVERIFY2(error.isEmpty(),
+                     qPrintable(QStringLiteral("seed %1, content %2 of %3, %4: %5")
+                                    .arg(seed())
+                                    .arg(i + 1)
+                                    .arg(count)
+                                    .arg(describe(sample.content), error)));
         }
     }
 };

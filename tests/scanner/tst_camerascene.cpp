@@ -222,10 +222,11 @@ void TestCameraScene::truthCorners_lieOnTheSymbolsEdges()
                 outside += sample(scene.image, onEdge - 1.5 * normal);
             }
             const double inkward = inkSign * (outside - inside) / Samples;
-            QVERIFY2(inkward > 4, qPrintable(QStringLiteral("edge %1 of %2: %3 grey levels from outside to inside")
-                                                 .arg(edge)
-                                                 .arg(QLatin1String(symbologyName(truth.symbology)))
-                                                 .arg(inkward)));
+            QVERIFY2(inkward > 4,
+                     qPrintable(QStringLiteral("edge %1 of %2: %3 grey levels from outside to inside")
+                                    .arg(edge)
+                                    .arg(QLatin1String(symbologyName(truth.symbology)))
+                                    .arg(inkward)));
         }
     }
 }
@@ -265,10 +266,12 @@ void TestCameraScene::truthCorners_matchTheReadersCorners()
         if (byRows) {
             double nearestEdge = 1e9;
             for (int e = 0; e < 4; ++e)
-                nearestEdge = qMin(nearestEdge, distanceToSegment(found, truth.corners[size_t(e)],
-                                                                 truth.corners[size_t((e + 1) % 4)]));
+                nearestEdge =
+                    qMin(nearestEdge,
+                         distanceToSegment(found, truth.corners[size_t(e)], truth.corners[size_t((e + 1) % 4)]));
             QVERIFY2(insideQuad(found, truth) || nearestEdge <= Tolerance,
-                     qPrintable(QStringLiteral("point %1 at %2,%3 lies off the bars").arg(i).arg(found.x()).arg(found.y())));
+                     qPrintable(
+                         QStringLiteral("point %1 at %2,%3 lies off the bars").arg(i).arg(found.x()).arg(found.y())));
         } else {
             const QPointF off = found - truth.corners[size_t(i)];
             QVERIFY2(std::hypot(off.x(), off.y()) <= Tolerance,
@@ -310,8 +313,8 @@ void TestCameraScene::mildConditions_bareReaderReadsEverySymbol()
         QPoint offset;
         const QImage image = scene.symbols.size() == 1 ? scene.image : cropAround(scene.image, truth, &offset);
         const TestSupport::Decoded decoded = TestSupport::decode(image, readerFormat(truth.symbology));
-        QVERIFY2(decoded.valid, qPrintable(QLatin1String(symbologyName(truth.symbology)) + QLatin1String(": ")
-                                           + decoded.error));
+        QVERIFY2(decoded.valid,
+                 qPrintable(QLatin1String(symbologyName(truth.symbology)) + QLatin1String(": ") + decoded.error));
         QCOMPARE(decoded.format, readerFormat(truth.symbology));
         QCOMPARE(decoded.text, truth.content);
     }

@@ -44,10 +44,10 @@ struct Key {
 };
 
 constexpr Key Keys[] = {
-    {"NoFormat", 0x0000}, {"Aztec", 0x0001},     {"Codabar", 0x0002},         {"Code39", 0x0004},
-    {"Code93", 0x0008},   {"Code128", 0x0010},   {"DataBar", 0x0020},         {"DataBarExpanded", 0x0040},
-    {"DataMatrix", 0x0080}, {"EAN8", 0x0100},    {"EAN13", 0x0200},           {"ITF", 0x0400},
-    {"MaxiCode", 0x0800}, {"PDF417", 0x1000},    {"QRCode", 0x2000},          {"UPCA", 0x4000},
+    {"NoFormat", 0x0000},   {"Aztec", 0x0001},   {"Codabar", 0x0002}, {"Code39", 0x0004},
+    {"Code93", 0x0008},     {"Code128", 0x0010}, {"DataBar", 0x0020}, {"DataBarExpanded", 0x0040},
+    {"DataMatrix", 0x0080}, {"EAN8", 0x0100},    {"EAN13", 0x0200},   {"ITF", 0x0400},
+    {"MaxiCode", 0x0800},   {"PDF417", 0x1000},  {"QRCode", 0x2000},  {"UPCA", 0x4000},
     {"UPCE", 0x8000},
 };
 
@@ -138,9 +138,10 @@ void TestFormat::toFormat_data()
     QTest::newRow("None") << int(ZXing::BarcodeFormat::None) << int(Format::NoFormat);
     QTest::newRow("QRCode") << int(ZXing::BarcodeFormat::QRCode) << int(Format::QRCode);
     QTest::newRow("UPCE") << int(ZXing::BarcodeFormat::UPCE) << int(Format::UPCE);
-    QTest::newRow("MicroQRCode has no counterpart") << int(ZXing::BarcodeFormat::MicroQRCode) << int(Format::NoFormat);
-    QTest::newRow("two formats at once") << (int(ZXing::BarcodeFormat::QRCode) | int(ZXing::BarcodeFormat::Aztec))
-                                         << int(Format::NoFormat);
+    QTest::newRow("MicroQRCode has no counterpart")
+        << int(ZXing::BarcodeFormat::MicroQRCode) << int(Format::NoFormat);
+    QTest::newRow("two formats at once")
+        << (int(ZXing::BarcodeFormat::QRCode) | int(ZXing::BarcodeFormat::Aztec)) << int(Format::NoFormat);
 }
 
 void TestFormat::toFormat()
@@ -195,7 +196,8 @@ void TestFormat::fromName_data()
     QTest::addColumn<int>("expected");
     QTest::newRow("mixed case") << QStringLiteral("qrCODE") << int(Format::QRCode);
     QTest::newRow("digits") << QStringLiteral("ean13") << int(Format::EAN13);
-    QTest::newRow("a longer name that starts alike") << QStringLiteral("DataBarExpanded") << int(Format::DataBarExpanded);
+    QTest::newRow("a longer name that starts alike")
+        << QStringLiteral("DataBarExpanded") << int(Format::DataBarExpanded);
     QTest::newRow("a prefix of a name") << QStringLiteral("DataBa") << int(Format::NoFormat);
     QTest::newRow("spaces around") << QStringLiteral(" QRCode") << int(Format::NoFormat);
     QTest::newRow("the reader's name for Micro QR") << QStringLiteral("MicroQRCode") << int(Format::NoFormat);

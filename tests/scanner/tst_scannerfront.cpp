@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // What both scanner fronts share through their private part: several results, reader options,
 // the scan rate and the hold time. Built against either Qt version.
+#include "scanresult_p.h"
 #include "videoscanner.h"
 #include "videoscanner_p.h"
-#include "scanresult_p.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -105,8 +105,8 @@ void TestScannerFront::option_reachesTheNextAcceptedFrame_data()
     };
     QTest::newRow("maximumResults") << QByteArray("maximumResults") << QVariant(4)
                                     << with([](ScanOptions &o) { o.maxSymbols = 4; });
-    QTest::newRow("maximumResults above 255") << QByteArray("maximumResults") << QVariant(1000)
-                                              << with([](ScanOptions &o) { o.maxSymbols = 255; });
+    QTest::newRow("maximumResults above 255")
+        << QByteArray("maximumResults") << QVariant(1000) << with([](ScanOptions &o) { o.maxSymbols = 255; });
     QTest::newRow("tryHarder") << QByteArray("tryHarder") << QVariant(false)
                                << with([](ScanOptions &o) { o.tryHarder = false; });
     QTest::newRow("tryRotate") << QByteArray("tryRotate") << QVariant(false)
@@ -119,10 +119,13 @@ void TestScannerFront::option_reachesTheNextAcceptedFrame_data()
                                << with([](ScanOptions &o) { o.tryMirror = false; });
     QTest::newRow("code39FullAscii") << QByteArray("code39FullAscii") << QVariant(true)
                                      << with([](ScanOptions &o) { o.code39FullAscii = true; });
-    QTest::newRow("regionOfInterest") << QByteArray("regionOfInterest") << QVariant(QRectF(0.25, 0.25, 0.5, 0.5))
-                                      << with([](ScanOptions &o) { o.regionOfInterest = QRectF(0.25, 0.25, 0.5, 0.5); });
+    QTest::newRow("regionOfInterest")
+        << QByteArray("regionOfInterest") << QVariant(QRectF(0.25, 0.25, 0.5, 0.5))
+        << with([](ScanOptions &o) { o.regionOfInterest = QRectF(0.25, 0.25, 0.5, 0.5); });
     QTest::newRow("binarizer") << QByteArray("binarizer") << QVariant(int(ScanOptions::Binarizer::FixedThreshold))
-                               << with([](ScanOptions &o) { o.binarizer = ScanOptions::Binarizer::FixedThreshold; });
+                               << with([](ScanOptions &o) {
+                                      o.binarizer = ScanOptions::Binarizer::FixedThreshold;
+                                  });
 }
 
 void TestScannerFront::option_reachesTheNextAcceptedFrame()
@@ -133,9 +136,11 @@ void TestScannerFront::option_reachesTheNextAcceptedFrame()
     VideoScanner scanner;
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
     QList<ScanOptions> carried;
-    connect(&d->m_worker, &VideoScannerWorker::scanFrameRequest, this,
-            [&](const VideoScannerFrame &frame) { carried << frame.options(); }, Qt::DirectConnection);
-    const QMetaProperty meta = scanner.metaObject()->property(scanner.metaObject()->indexOfProperty(property.constData()));
+    connect(
+        &d->m_worker, &VideoScannerWorker::scanFrameRequest, this,
+        [&](const VideoScannerFrame &frame) { carried << frame.options(); }, Qt::DirectConnection);
+    const QMetaProperty meta =
+        scanner.metaObject()->property(scanner.metaObject()->indexOfProperty(property.constData()));
     QVERIFY(meta.isValid());
     QSignalSpy changed(&scanner, meta.notifySignal());
 
@@ -159,8 +164,9 @@ void TestScannerFront::scanOptions_stillImageReachesTheFrame()
     VideoScanner scanner;
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
     QList<ScanOptions> carried;
-    connect(&d->m_worker, &VideoScannerWorker::scanFrameRequest, this,
-            [&](const VideoScannerFrame &frame) { carried << frame.options(); }, Qt::DirectConnection);
+    connect(
+        &d->m_worker, &VideoScannerWorker::scanFrameRequest, this,
+        [&](const VideoScannerFrame &frame) { carried << frame.options(); }, Qt::DirectConnection);
     QSignalSpy tryInvertChanged(&scanner, &VideoScanner::tryInvertChanged);
     QSignalSpy tryHarderChanged(&scanner, &VideoScanner::tryHarderChanged);
     ScanOptions options;
@@ -184,11 +190,13 @@ void TestScannerFront::options_changedWhileAnotherThreadOffersFrames()
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
     std::vector<ScanOptions> carried; // written on the pipeline thread only, read after it ends
     std::atomic<int> accepted{0};
-    connect(&d->m_worker, &VideoScannerWorker::scanFrameRequest, this,
-            [&](const VideoScannerFrame &frame) {
-                carried.push_back(frame.options());
-                ++accepted;
-            }, Qt::DirectConnection);
+    connect(
+        &d->m_worker, &VideoScannerWorker::scanFrameRequest, this,
+        [&](const VideoScannerFrame &frame) {
+            carried.push_back(frame.options());
+            ++accepted;
+        },
+        Qt::DirectConnection);
     ScanOptions a;
     ScanOptions b;
     b.tryInvert = false;
@@ -239,8 +247,9 @@ void TestScannerFront::maximumScanRate_dropsFramesTooSoon()
     d.m_clock = &fakeClock;
     d.setMaximumScanRate(rate);
     QList<qint64> acceptedAt;
-    connect(&d.m_worker, &VideoScannerWorker::scanFrameRequest, &d.m_worker, [&] { acceptedAt << fakeNow.load(); },
-            Qt::DirectConnection);
+    connect(
+        &d.m_worker, &VideoScannerWorker::scanFrameRequest, &d.m_worker,
+        [&] { acceptedAt << fakeNow.load(); }, Qt::DirectConnection);
     const QVideoFrame frame = blankFrame();
     const qint64 start = 1000000000;
     for (int i = 0; i < 90; ++i) {
@@ -267,20 +276,19 @@ void TestScannerFront::holdTime_keepsTheResultThroughEmptyFrames_data()
     QTest::addColumn<QString>("finalText");
 
     QTest::newRow("symbol, blank, blank, symbol within the hold")
-        << 500 << QList<int>{0, 100, 200, 300} << QStringList{"A", "", "", "A"} << QStringList{"cC", "", "", ""}
-        << "A";
-    QTest::newRow("blank beyond the hold")
-        << 500 << QList<int>{0, 100, 600, 700} << QStringList{"A", "", "", "A"}
-        << QStringList{"cC", "", "cC", "cC"} << "A";
+        << 500 << QList<int>{0, 100, 200, 300} << QStringList{"A", "", "", "A"}
+        << QStringList{"cC", "", "", ""} << "A";
+    QTest::newRow("blank beyond the hold") << 500 << QList<int>{0, 100, 600, 700} << QStringList{"A", "", "", "A"}
+                                           << QStringList{"cC", "", "cC", "cC"} << "A";
     QTest::newRow("the hold counts from the last sighting")
-        << 500 << QList<int>{0, 400, 800, 1000} << QStringList{"A", "A", "", ""} << QStringList{"cC", "", "", "cC"}
-        << "";
+        << 500 << QList<int>{0, 400, 800, 1000} << QStringList{"A", "A", "", ""}
+        << QStringList{"cC", "", "", "cC"} << "";
     QTest::newRow("another symbol within the hold")
         << 500 << QList<int>{0, 100, 200} << QStringList{"A", "", "B"} << QStringList{"cC", "", "cC"} << "B";
     QTest::newRow("off") << 0 << QList<int>{0, 100, 200} << QStringList{"A", "", "A"}
                          << QStringList{"cC", "cC", "cC"} << "A";
-    QTest::newRow("blank before any symbol") << 500 << QList<int>{0, 100} << QStringList{"", "A"}
-                                             << QStringList{"", "cC"} << "A";
+    QTest::newRow("blank before any symbol")
+        << 500 << QList<int>{0, 100} << QStringList{"", "A"} << QStringList{"", "cC"} << "A";
 }
 
 void TestScannerFront::holdTime_keepsTheResultThroughEmptyFrames()

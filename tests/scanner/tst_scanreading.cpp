@@ -83,10 +83,11 @@ QList<ScanResult> scan(VideoScannerWorker &worker, const QVideoFrame &frame, con
     QList<ScanResult> results;
     ScanResult first;
     int lists = 0;
-    const auto listed = QObject::connect(&worker, &VideoScannerWorker::resultsReady, [&](const QList<ScanResult> &r) {
-        results = r;
-        ++lists;
-    });
+    const auto listed =
+        QObject::connect(&worker, &VideoScannerWorker::resultsReady, [&](const QList<ScanResult> &r) {
+            results = r;
+            ++lists;
+        });
     const auto single = QObject::connect(&worker, &VideoScannerWorker::result, [&](const ScanResult &r) {
         // The list comes first, and the single result is its first entry.
         [&] { QCOMPARE(lists, 1); }();
@@ -122,8 +123,7 @@ bool bareReaderReads(const CameraScene::Scene &shown)
 const ScanResult *resultFor(const QList<ScanResult> &results, const CameraScene::SymbolTruth &truth)
 {
     for (const ScanResult &result : results) {
-        if (result.text() == truth.content
-            && int(result.format()) == int(CameraScene::readerFormat(truth.symbology)))
+        if (result.text() == truth.content && int(result.format()) == int(CameraScene::readerFormat(truth.symbology)))
             return &result;
     }
     return nullptr;
@@ -183,8 +183,8 @@ QVideoFrame frameOf(const QImage &image)
 void TestScanReading::stillImage_readsWhatThePlainViewMisses_data()
 {
     QTest::addColumn<CameraScene::Parameters>("parameters");
-    const Symbology inverted[] = {Symbology::QRCode, Symbology::DataMatrix, Symbology::Aztec, Symbology::Code128,
-                                  Symbology::Ean13, Symbology::Pdf417};
+    const Symbology inverted[] = {Symbology::QRCode,  Symbology::DataMatrix, Symbology::Aztec,
+                                  Symbology::Code128, Symbology::Ean13,      Symbology::Pdf417};
     for (const Symbology symbology : inverted) {
         QTest::addRow("inverted %s", CameraScene::symbologyName(symbology))
             << scene(Condition::Inverted, 0, symbology, 3);
@@ -256,8 +256,10 @@ void TestScanReading::severalSymbols_areAllReportedWhereTheyLie_data()
     QTest::newRow("PDF417, Code 128") << scene(Condition::Several, 0, Symbology::Pdf417, 1) << false;
     QTest::newRow("Code 128, EAN-13") << scene(Condition::Several, 0, Symbology::Code128, 2) << false;
     for (quint32 seed : {1u, 3u})
-        QTest::addRow("4 symbols turned, seed %u", seed) << scene(Condition::Several, 1, Symbology::Pdf417, seed) << false;
-    QTest::newRow("4 symbols turned, rows bottom to top") << scene(Condition::Several, 1, Symbology::Pdf417, 4) << true;
+        QTest::addRow("4 symbols turned, seed %u", seed)
+            << scene(Condition::Several, 1, Symbology::Pdf417, seed) << false;
+    QTest::newRow("4 symbols turned, rows bottom to top")
+        << scene(Condition::Several, 1, Symbology::Pdf417, 4) << true;
 }
 
 void TestScanReading::severalSymbols_areAllReportedWhereTheyLie()
@@ -271,7 +273,8 @@ void TestScanReading::severalSymbols_areAllReportedWhereTheyLie()
                                 : shown.videoFrame(QVideoFrame::Format_NV12);
     VideoScannerWorker worker;
     QList<ScanResult> results;
-    QObject::connect(&worker, &VideoScannerWorker::resultsReady, [&](const QList<ScanResult> &r) { results = r; });
+    QObject::connect(&worker, &VideoScannerWorker::resultsReady,
+                     [&](const QList<ScanResult> &r) { results = r; });
     VideoScannerFrame scannerFrame(frame, flipped, Format::NoFormat);
     scannerFrame.setOptions(options);
     worker.slotScanFrame(scannerFrame);
@@ -286,8 +289,10 @@ void TestScanReading::severalSymbols_areAllReportedWhereTheyLie()
             || (truth.symbology == Symbology::Pdf417 && parameters.severity == 0))
             compareCorners(*found, truth);
         else
-            QVERIFY(found->boundingRect().intersects(QPolygonF({truth.corners[0], truth.corners[1], truth.corners[2],
-                                                                 truth.corners[3]}).boundingRect().toRect()));
+            QVERIFY(found->boundingRect().intersects(
+                QPolygonF({truth.corners[0], truth.corners[1], truth.corners[2], truth.corners[3]})
+                    .boundingRect()
+                    .toRect()));
     }
 }
 
@@ -316,30 +321,34 @@ void TestScanReading::content_textUnlessBinary_data()
     const auto qr = [](const QByteArray &data) { return Symbols::qrCode(data, 4); };
     QTest::newRow("plain text") << qr("Linvar") << QVariant(QStringLiteral("Linvar")) << int(ScanResult::Text)
                                 << QStringLiteral("]Q1") << QString();
-    QTest::newRow("tab and line breaks") << qr("Line\t1\r\nLine 2\n")
-                                         << QVariant(QStringLiteral("Line\t1\r\nLine 2\n")) << int(ScanResult::Text)
-                                         << QStringLiteral("]Q1") << QString();
-    QTest::newRow("UTF-8 with escape") << qr("\x1b[1mgr\xc3\xbc\xc3\x9f")
-                                       << QVariant(QString::fromUtf8("\x1b[1mgr\xc3\xbc\xc3\x9f"))
-                                       << int(ScanResult::Text) << QStringLiteral("]Q1") << QString();
-    const QByteArray message("[)>\x1e" "06\x1dP123\x1e\x04");
+    QTest::newRow("tab and line breaks")
+        << qr("Line\t1\r\nLine 2\n") << QVariant(QStringLiteral("Line\t1\r\nLine 2\n"))
+        << int(ScanResult::Text) << QStringLiteral("]Q1") << QString();
+    QTest::newRow("UTF-8 with escape")
+        << qr("\x1b[1mgr\xc3\xbc\xc3\x9f") << QVariant(QString::fromUtf8("\x1b[1mgr\xc3\xbc\xc3\x9f"))
+        << int(ScanResult::Text) << QStringLiteral("]Q1") << QString();
+    const QByteArray message("[)>\x1e"
+                             "06\x1dP123\x1e\x04");
     QTest::newRow("ISO 15434 message") << qr(message) << QVariant(QString::fromLatin1(message))
                                        << int(ScanResult::ISO15434) << QStringLiteral("]Q1") << QString();
     const QByteArray controls("\x01\x02\x03xyz");
     QTest::newRow("other controls") << qr(controls) << QVariant(controls) << int(ScanResult::Binary)
                                     << QStringLiteral("]Q1") << QString();
     const QByteArray nul("ab\0cd", 5);
-    QTest::newRow("NUL") << qr(nul) << QVariant(nul) << int(ScanResult::Binary) << QStringLiteral("]Q1") << QString();
+    QTest::newRow("NUL") << qr(nul) << QVariant(nul) << int(ScanResult::Binary) << QStringLiteral("]Q1")
+                         << QString();
     const QByteArray notUtf8("\xff\xfe\x80\tbinary");
     QTest::newRow("not UTF-8") << qr(notUtf8) << QVariant(notUtf8) << int(ScanResult::Binary)
                                << QStringLiteral("]Q1") << QString();
     // FNC1 first (the writer's U+00F1) makes the symbol GS1-128.
     QTest::newRow("GS1-128") << written(ZXing::BarcodeFormat::Code128, L"\u00f10109501101530003\u00f110ABC12", 2, 60)
-                             << QVariant(QStringLiteral("0109501101530003\x1d" "10ABC12")) << int(ScanResult::GS1)
-                             << QStringLiteral("]C1") << QStringLiteral("(01)09501101530003(10)ABC12");
+                             << QVariant(QStringLiteral("0109501101530003\x1d"
+                                                        "10ABC12"))
+                             << int(ScanResult::GS1) << QStringLiteral("]C1")
+                             << QStringLiteral("(01)09501101530003(10)ABC12");
     QTest::newRow("Code 128") << written(ZXing::BarcodeFormat::Code128, L"ABC12", 2, 60)
-                              << QVariant(QStringLiteral("ABC12")) << int(ScanResult::Text) << QStringLiteral("]C0")
-                              << QString();
+                              << QVariant(QStringLiteral("ABC12")) << int(ScanResult::Text)
+                              << QStringLiteral("]C0") << QString();
     const QImage dataBar(QFINDTESTDATA("data/databar-photo.png"));
     QTest::newRow("DataBar") << dataBar << QVariant(QStringLiteral("0102001234567893")) << int(ScanResult::GS1)
                              << QStringLiteral("]e0") << QStringLiteral("(01)02001234567893");
@@ -370,19 +379,20 @@ void TestScanReading::gs1HumanReadable_data()
     QTest::addColumn<QString>("readable");
     const QChar gs(0x1d);
     QTest::newRow("GTIN") << QStringLiteral("0109501101530003") << QStringLiteral("(01)09501101530003");
-    QTest::newRow("fixed lengths in a row") << QStringLiteral("010950110153000317250101")
-                                            << QStringLiteral("(01)09501101530003(17)250101");
-    QTest::newRow("variable length ended by GS")
-        << QStringLiteral("10AB12") + gs + QStringLiteral("0109501101530003")
-        << QStringLiteral("(10)AB12(01)09501101530003");
-    QTest::newRow("variable length at the end") << QStringLiteral("0109501101530003" "21XYZ")
+    QTest::newRow("fixed lengths in a row")
+        << QStringLiteral("010950110153000317250101") << QStringLiteral("(01)09501101530003(17)250101");
+    QTest::newRow("variable length ended by GS") << QStringLiteral("10AB12") + gs
+            + QStringLiteral("0109501101530003") << QStringLiteral("(10)AB12(01)09501101530003");
+    QTest::newRow("variable length at the end") << QStringLiteral("0109501101530003"
+                                                                  "21XYZ")
                                                 << QStringLiteral("(01)09501101530003(21)XYZ");
     QTest::newRow("GS after fixed length") << QStringLiteral("0109501101530003") + gs + QStringLiteral("10A")
                                            << QStringLiteral("(01)09501101530003(10)A");
     QTest::newRow("four-digit identifier, fixed") << QStringLiteral("3103000750") << QStringLiteral("(3103)000750");
-    QTest::newRow("three-digit identifier, variable") << QStringLiteral("400ORDER7") << QStringLiteral("(400)ORDER7");
-    QTest::newRow("four-digit identifier, variable") << QStringLiteral("8200https://x.org")
-                                                     << QStringLiteral("(8200)https://x.org");
+    QTest::newRow("three-digit identifier, variable")
+        << QStringLiteral("400ORDER7") << QStringLiteral("(400)ORDER7");
+    QTest::newRow("four-digit identifier, variable")
+        << QStringLiteral("8200https://x.org") << QStringLiteral("(8200)https://x.org");
     QTest::newRow("fixed length cut short") << QStringLiteral("01095011015300") << QString();
     QTest::newRow("unknown prefix") << QStringLiteral("5512") << QString();
     QTest::newRow("not digits") << QStringLiteral("AB12") << QString();
@@ -425,15 +435,16 @@ void TestScanReading::options_changeWhatIsRead_data()
     QTest::newRow("inverted, inverting") << inverted.image << still << inverted.symbols.first().content;
     QTest::newRow("inverted, not inverting") << inverted.image << noInvert << QString();
 
-    const CameraScene::Scene mirrored = CameraScene::make(scene(Condition::Mirrored, 0, Symbology::QRCode, MirroredQrSeed));
+    const CameraScene::Scene mirrored =
+        CameraScene::make(scene(Condition::Mirrored, 0, Symbology::QRCode, MirroredQrSeed));
     ScanOptions noMirror = still;
     noMirror.tryMirror = false;
     QTest::newRow("mirrored, mirroring") << mirrored.image << still << mirrored.symbols.first().content;
     QTest::newRow("mirrored, not mirroring") << mirrored.image << noMirror << QString();
 
     // Pale symbol: dark modules at 140, light at 250, everything above the fixed threshold.
-    QImage pale = FrameBuilder::placed(Symbols::qrCode("PALE", 4), QSize(320, 240), QPoint(80, 40))
-                      .convertToFormat(QImage::Format_Grayscale8);
+    QImage pale =
+        FrameBuilder::placed(Symbols::qrCode("PALE", 4), QSize(320, 240), QPoint(80, 40)).convertToFormat(QImage::Format_Grayscale8);
     for (int y = 0; y < pale.height(); ++y) {
         uchar *row = pale.scanLine(y);
         for (int x = 0; x < pale.width(); ++x)
@@ -545,7 +556,8 @@ void TestScanReading::everyStrategy_readsEveryPixelFormat()
     const QVideoFrame frame = FrameBuilder::makeFrame(image, QVideoFrame::PixelFormat(pixelFormat), options);
     VideoScannerWorker worker;
     QList<ScanResult> results;
-    QObject::connect(&worker, &VideoScannerWorker::resultsReady, [&](const QList<ScanResult> &r) { results = r; });
+    QObject::connect(&worker, &VideoScannerWorker::resultsReady,
+                     [&](const QList<ScanResult> &r) { results = r; });
     VideoScannerFrame scannerFrame(frame, options.flipped, Format::NoFormat);
     scannerFrame.setOptions(scanOptions);
     worker.slotScanFrame(scannerFrame);

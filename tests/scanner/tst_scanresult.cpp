@@ -33,13 +33,23 @@ void TestScanResult::metaObject_hasReadOnlyProperties()
     QCOMPARE(meta.methodCount(), 0);
 
     const QList<QPair<QByteArray, QByteArray>> expected = {
-        {"hasContent", "bool"}, {"content", "QVariant"},       {"hasText", "bool"},
-        {"text", "QString"},    {"hasBinaryData", "bool"},     {"binaryData", "QByteArray"},
-        {"format", "Linvar::Format::BarcodeFormat"},           {"boundingRect", "QRect"},
+        {"hasContent", "bool"},
+        {"content", "QVariant"},
+        {"hasText", "bool"},
+        {"text", "QString"},
+        {"hasBinaryData", "bool"},
+        {"binaryData", "QByteArray"},
+        {"format", "Linvar::Format::BarcodeFormat"},
+        {"boundingRect", "QRect"},
         // Added after the first eight, which keep their places.
-        {"topLeft", "QPoint"}, {"topRight", "QPoint"}, {"bottomRight", "QPoint"}, {"bottomLeft", "QPoint"},
-        {"orientation", "int"}, {"symbologyIdentifier", "QString"},
-        {"contentType", "Linvar::ScanResult::ContentType"}, {"gs1HumanReadable", "QString"},
+        {"topLeft", "QPoint"},
+        {"topRight", "QPoint"},
+        {"bottomRight", "QPoint"},
+        {"bottomLeft", "QPoint"},
+        {"orientation", "int"},
+        {"symbologyIdentifier", "QString"},
+        {"contentType", "Linvar::ScanResult::ContentType"},
+        {"gs1HumanReadable", "QString"},
     };
     QCOMPARE(meta.propertyCount(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
@@ -130,10 +140,10 @@ void TestScanResult::equality_data()
         return ScanResultPrivate::create(content, r, f);
     };
     QTest::newRow("two empty results") << ScanResult() << ScanResult() << true;
-    QTest::newRow("same fields, separate data") << make(text, rect, Format::QRCode) << make(text, rect, Format::QRCode)
-                                                << true;
-    QTest::newRow("rectangle differs") << make(text, rect, Format::QRCode)
-                                       << make(text, rect.translated(1, 0), Format::QRCode) << false;
+    QTest::newRow("same fields, separate data")
+        << make(text, rect, Format::QRCode) << make(text, rect, Format::QRCode) << true;
+    QTest::newRow("rectangle differs")
+        << make(text, rect, Format::QRCode) << make(text, rect.translated(1, 0), Format::QRCode) << false;
     QTest::newRow("format differs") << make(text, rect, Format::QRCode) << make(text, rect, Format::Aztec) << false;
     QTest::newRow("content differs") << make(text, rect, Format::QRCode)
                                      << make(QStringLiteral("B"), rect, Format::QRCode) << false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "scanresult_p.h"
 #include "videoscanner.h"
 #include "videoscanner_p.h"
-#include "scanresult_p.h"
 
 #include "framebuilder.h"
 #include "symbols.h"
@@ -219,7 +219,8 @@ void TestVideoScanner::run_dropsFramesWhileOneIsInFlight()
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
     QObject context;
     int workerResults = 0;
-    connect(&d->m_worker, &VideoScannerWorker::result, &context, [&] { ++workerResults; }, Qt::QueuedConnection);
+    connect(
+        &d->m_worker, &VideoScannerWorker::result, &context, [&] { ++workerResults; }, Qt::QueuedConnection);
     const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
 
     QVideoFrame first = qrFrame("first");
@@ -290,7 +291,8 @@ void TestVideoScanner::results_holdEverySymbolOfTheFrame()
     if (maximumResults != 1)
         scanner.setMaximumResults(maximumResults);
     QSignalSpy resultsChanged(&scanner, &VideoScanner::resultsChanged);
-    const ScanResult result = Symbols::scanFrame(scanner, FrameBuilder::makeFrame(scene, QVideoFrame::Format_RGB32));
+    const ScanResult result =
+        Symbols::scanFrame(scanner, FrameBuilder::makeFrame(scene, QVideoFrame::Format_RGB32));
     const QList<ScanResult> results = scanner.results();
     QCOMPARE(results.size(), expectedCount);
     QVERIFY(results.first() == result);
@@ -335,8 +337,8 @@ void TestVideoScanner::deletionFromOwnSignal_isSafe_data()
     QTest::addColumn<QByteArray>("signal");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("resultChanged") << QByteArray(SIGNAL(resultChanged(Linvar::ScanResult))) << QStringList{"c"};
-    QTest::newRow("resultContentChanged") << QByteArray(SIGNAL(resultContentChanged(Linvar::ScanResult)))
-                                          << QStringList{"c", "C"};
+    QTest::newRow("resultContentChanged")
+        << QByteArray(SIGNAL(resultContentChanged(Linvar::ScanResult))) << QStringList{"c", "C"};
     QTest::newRow("frameScanned") << QByteArray(SIGNAL(frameScanned(Linvar::ScanResult)))
                                   << QStringList{"c", "C", "f"};
 }
@@ -373,8 +375,8 @@ void TestVideoScanner::framesOfferedAtOnce_onlyOneAccepted()
 {
     VideoScannerPrivate d;
     std::atomic<int> accepted{0};
-    connect(&d.m_worker, &VideoScannerWorker::scanFrameRequest, &d.m_worker, [&] { ++accepted; },
-            Qt::DirectConnection);
+    connect(
+        &d.m_worker, &VideoScannerWorker::scanFrameRequest, &d.m_worker, [&] { ++accepted; }, Qt::DirectConnection);
     const QVideoFrame frame = qrFrame("race");
     constexpr int Rounds = 20000;
     std::atomic<int> round{0};
@@ -422,19 +424,27 @@ void TestVideoScanner::manyFramesFromAnotherThread_areScannedOneAtATime()
         qrFrame("plain"),
         qrFrame("copied", QVideoFrame::Format_NV12, openGl),
         qrFrame("converted", QVideoFrame::Format_RGB565, openGl),
-        qrFrame("padded", QVideoFrame::Format_YUYV, [] { FrameBuilder::Options o; o.rowPadding = 6; return o; }()),
+        qrFrame("padded", QVideoFrame::Format_YUYV,
+                [] {
+                    FrameBuilder::Options o;
+                    o.rowPadding = 6;
+                    return o;
+                }()),
     };
     const QStringList texts = {"plain", "copied", "converted", "padded"};
 
     std::atomic<int> applied{0};
     QStringList unexpected;
     QObject context;
-    connect(&d->m_worker, &VideoScannerWorker::result, &context, [&](const ScanResult &result) {
-        if (!texts.contains(result.text()))
-            unexpected << (result.hasContent() ? result.text() : QStringLiteral("<nothing>"));
-        ++applied;
-        scanner.setFormats(applied % 2 ? Format::QRCode : Format::NoFormat);
-    }, Qt::QueuedConnection);
+    connect(
+        &d->m_worker, &VideoScannerWorker::result, &context,
+        [&](const ScanResult &result) {
+            if (!texts.contains(result.text()))
+                unexpected << (result.hasContent() ? result.text() : QStringLiteral("<nothing>"));
+            ++applied;
+            scanner.setFormats(applied % 2 ? Format::QRCode : Format::NoFormat);
+        },
+        Qt::QueuedConnection);
 
     std::atomic<int> sent{0};
     std::atomic<bool> done{false};

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "videoscannerframe.h"
 #include "pixellayout_p.h"
+#include "videoscannerframe.h"
 
 #include "framebuilder.h"
 
@@ -85,8 +85,8 @@ void TestVideoScannerFrame::copyRequired_onlyForOpenGL()
     QFETCH(bool, required);
     FrameBuilder::Options options;
     options.handleType = QAbstractVideoBuffer::HandleType(handleType);
-    const VideoScannerFrame frame(FrameBuilder::makeFrame(gradient(8, 8), QVideoFrame::Format_RGB32, options), true,
-                                  Format::QRCode);
+    const VideoScannerFrame frame(FrameBuilder::makeFrame(gradient(8, 8), QVideoFrame::Format_RGB32, options),
+                                  true, Format::QRCode);
     QCOMPARE(frame.copyRequired(), required);
     QVERIFY(frame.isVerticallyFlipped());
     QCOMPARE(frame.formats(), Format::BarcodeFormats(Format::QRCode));
@@ -97,8 +97,8 @@ void TestVideoScannerFrame::needsConversion_data()
     QTest::addColumn<int>("pixelFormat");
     QTest::addColumn<bool>("needed");
     const QList<QVideoFrame::PixelFormat> converted = {
-        QVideoFrame::Format_RGB565, QVideoFrame::Format_RGB555, QVideoFrame::Format_ARGB8565_Premultiplied,
-        QVideoFrame::Format_BGR565, QVideoFrame::Format_BGR555, QVideoFrame::Format_BGRA5658_Premultiplied,
+        QVideoFrame::Format_RGB565, QVideoFrame::Format_RGB555,    QVideoFrame::Format_ARGB8565_Premultiplied,
+        QVideoFrame::Format_BGR565, QVideoFrame::Format_BGR555,    QVideoFrame::Format_BGRA5658_Premultiplied,
         QVideoFrame::Format_Jpeg,   QVideoFrame::Format_CameraRaw, QVideoFrame::Format_AdobeDng,
         QVideoFrame::Format_User,
     };
@@ -138,8 +138,8 @@ void TestVideoScannerFrame::frameDataSize()
     QFETCH(int, expected);
     FrameBuilder::Options options;
     options.rowPadding = rowPadding;
-    VideoScannerFrame frame(
-        FrameBuilder::makeFrame(gradient(640, 480), QVideoFrame::PixelFormat(pixelFormat), options), false, {});
+    VideoScannerFrame frame(FrameBuilder::makeFrame(gradient(640, 480), QVideoFrame::PixelFormat(pixelFormat), options),
+                            false, {});
     frame.map();
     QCOMPARE(frame.frameDataSize(), expected);
     frame.unmap();
@@ -196,7 +196,8 @@ void TestVideoScannerFrame::copyFrameData_ofFailedMapping_isEmpty()
 {
     FrameBuilder::Options options;
     options.mappable = false;
-    VideoScannerFrame frame(FrameBuilder::makeFrame(gradient(16, 16), QVideoFrame::Format_RGB32, options), false, {});
+    VideoScannerFrame frame(FrameBuilder::makeFrame(gradient(16, 16), QVideoFrame::Format_RGB32, options),
+                            false, {});
     QByteArray copy("stale");
     frame.map();
     frame.copyFrameData(copy);
@@ -230,7 +231,8 @@ void TestVideoScannerFrame::convertToImage_refusesShortBuffer()
 {
     FrameBuilder::Options options;
     options.truncatedTo = 100; // of 2 × 40 × 40
-    VideoScannerFrame frame(FrameBuilder::makeFrame(gradient(40, 40), QVideoFrame::Format_RGB565, options), false, {});
+    VideoScannerFrame frame(FrameBuilder::makeFrame(gradient(40, 40), QVideoFrame::Format_RGB565, options),
+                            false, {});
     frame.map();
     frame.convertToImage();
     frame.unmap();
@@ -245,20 +247,34 @@ void TestVideoScannerFrame::pixelLayout_bytesPerPixel_asTheFormatsDefineThem_dat
     QTest::addColumn<int>("pixelFormat");
     QTest::addColumn<int>("expected");
     const QHash<int, int> defined = {
-        {QVideoFrame::Format_BGRA32, 4}, {QVideoFrame::Format_BGRA32_Premultiplied, 4},
-        {QVideoFrame::Format_BGR32, 4}, {QVideoFrame::Format_BGR24, 3},
-        {QVideoFrame::Format_BGR565, 2}, {QVideoFrame::Format_BGR555, 2},
-        {QVideoFrame::Format_BGRA5658_Premultiplied, 3}, {QVideoFrame::Format_AYUV444, 4},
-        {QVideoFrame::Format_AYUV444_Premultiplied, 4}, {QVideoFrame::Format_YUV444, 3},
-        {QVideoFrame::Format_YUV420P, 1}, {QVideoFrame::Format_YV12, 1},
-        {QVideoFrame::Format_UYVY, 2}, {QVideoFrame::Format_YUYV, 2},
-        {QVideoFrame::Format_NV12, 1}, {QVideoFrame::Format_NV21, 1},
-        {QVideoFrame::Format_IMC1, 1}, {QVideoFrame::Format_IMC2, 1},
-        {QVideoFrame::Format_IMC3, 1}, {QVideoFrame::Format_IMC4, 1},
-        {QVideoFrame::Format_Y8, 1}, {QVideoFrame::Format_Y16, 2},
-        {QVideoFrame::Format_Jpeg, 0}, {QVideoFrame::Format_CameraRaw, 0},
-        {QVideoFrame::Format_AdobeDng, 0}, {QVideoFrame::Format_ABGR32, 4},
-        {QVideoFrame::Format_YUV422P, 1}, {QVideoFrame::Format_User, 0},
+        {QVideoFrame::Format_BGRA32, 4},
+        {QVideoFrame::Format_BGRA32_Premultiplied, 4},
+        {QVideoFrame::Format_BGR32, 4},
+        {QVideoFrame::Format_BGR24, 3},
+        {QVideoFrame::Format_BGR565, 2},
+        {QVideoFrame::Format_BGR555, 2},
+        {QVideoFrame::Format_BGRA5658_Premultiplied, 3},
+        {QVideoFrame::Format_AYUV444, 4},
+        {QVideoFrame::Format_AYUV444_Premultiplied, 4},
+        {QVideoFrame::Format_YUV444, 3},
+        {QVideoFrame::Format_YUV420P, 1},
+        {QVideoFrame::Format_YV12, 1},
+        {QVideoFrame::Format_UYVY, 2},
+        {QVideoFrame::Format_YUYV, 2},
+        {QVideoFrame::Format_NV12, 1},
+        {QVideoFrame::Format_NV21, 1},
+        {QVideoFrame::Format_IMC1, 1},
+        {QVideoFrame::Format_IMC2, 1},
+        {QVideoFrame::Format_IMC3, 1},
+        {QVideoFrame::Format_IMC4, 1},
+        {QVideoFrame::Format_Y8, 1},
+        {QVideoFrame::Format_Y16, 2},
+        {QVideoFrame::Format_Jpeg, 0},
+        {QVideoFrame::Format_CameraRaw, 0},
+        {QVideoFrame::Format_AdobeDng, 0},
+        {QVideoFrame::Format_ABGR32, 4},
+        {QVideoFrame::Format_YUV422P, 1},
+        {QVideoFrame::Format_User, 0},
     };
     for (const PixelLayout &layout : PixelLayouts::Table) {
         const QImage::Format imageFormat = QVideoFrame::imageFormatFromPixelFormat(layout.pixelFormat);

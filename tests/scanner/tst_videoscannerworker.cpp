@@ -123,9 +123,10 @@ void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed_data()
         int bytesPerPixel;
         int offset;
     } formats[] = {
-        {QVideoFrame::Format_ARGB32, 4, 0}, {QVideoFrame::Format_RGB24, 3, 0}, {QVideoFrame::Format_AYUV444, 4, 1},
-        {QVideoFrame::Format_YUV444, 3, 0}, {QVideoFrame::Format_UYVY, 2, 1},   {QVideoFrame::Format_YUYV, 2, 0},
-        {QVideoFrame::Format_NV12, 1, 0},   {QVideoFrame::Format_Y16, 2, 1},
+        {QVideoFrame::Format_ARGB32, 4, 0},  {QVideoFrame::Format_RGB24, 3, 0},
+        {QVideoFrame::Format_AYUV444, 4, 1}, {QVideoFrame::Format_YUV444, 3, 0},
+        {QVideoFrame::Format_UYVY, 2, 1},    {QVideoFrame::Format_YUYV, 2, 0},
+        {QVideoFrame::Format_NV12, 1, 0},    {QVideoFrame::Format_Y16, 2, 1},
     };
     for (const auto &entry : formats) {
         const QByteArray name = FrameBuilder::pixelFormatName(entry.format).toLatin1();
@@ -185,8 +186,8 @@ void TestVideoScannerWorker::packedRgb_readsNativeWords()
     const auto format = QVideoFrame::PixelFormat(pixelFormat);
     const QRgb darkRed = qRgb(130, 0, 0);
     const QRgb cyan = qRgb(0, 255, 255);
-    QImage shown = FrameBuilder::placed(Symbols::qrCode(Content, Module), Canvas, SymbolAt)
-                       .convertToFormat(QImage::Format_RGB32);
+    QImage shown =
+        FrameBuilder::placed(Symbols::qrCode(Content, Module), Canvas, SymbolAt).convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < shown.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(shown.scanLine(y));
         for (int x = 0; x < shown.width(); ++x)
@@ -317,7 +318,9 @@ void TestVideoScannerWorker::content_textOrBinary_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("isText");
     QTest::newRow("ASCII") << QByteArray("HELLO 123") << true;
-    QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e") << true;
+    QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                         "e")
+                           << true;
     QTest::newRow("binary") << QByteArray("\x00\xff\x80\x01\x02\xfe\x10", 7) << false;
 }
 
@@ -356,17 +359,18 @@ void TestVideoScannerWorker::formats_restrictTheSearch_data()
     QTest::newRow("Micro QR, every format") << micro << 0 << QString() << int(Format::NoFormat);
     QTest::newRow("Micro QR, QR only") << micro << int(Format::QRCode) << QString() << int(Format::NoFormat);
     // A frame on which the reader's Micro QR detector aborts the process.
-    QTest::newRow("QR, QR and unknown bits") << qr << (0x10000 | int(Format::QRCode)) << QStringLiteral("QR only")
-                                            << int(Format::QRCode);
+    QTest::newRow("QR, QR and unknown bits")
+        << qr << (0x10000 | int(Format::QRCode)) << QStringLiteral("QR only") << int(Format::QRCode);
     const QImage dataBar(QFINDTESTDATA("data/databar-photo.png"));
     const QString gtin = QStringLiteral("0102001234567893");
     QTest::newRow("DataBar photograph, every format") << dataBar << 0 << gtin << int(Format::DataBar);
-    QTest::newRow("DataBar photograph, DataBar only") << dataBar << int(Format::DataBar) << gtin
-                                                      << int(Format::DataBar);
+    QTest::newRow("DataBar photograph, DataBar only")
+        << dataBar << int(Format::DataBar) << gtin << int(Format::DataBar);
     QTest::newRow("DataBar photograph, both DataBars and EAN-13")
-        << dataBar << int(Format::DataBar | Format::DataBarExpanded | Format::EAN13) << gtin << int(Format::DataBar);
-    QTest::newRow("DataBar photograph, EAN-13 only") << dataBar << int(Format::EAN13) << QString()
-                                                     << int(Format::NoFormat);
+        << dataBar << int(Format::DataBar | Format::DataBarExpanded | Format::EAN13) << gtin
+        << int(Format::DataBar);
+    QTest::newRow("DataBar photograph, EAN-13 only")
+        << dataBar << int(Format::EAN13) << QString() << int(Format::NoFormat);
 }
 
 void TestVideoScannerWorker::formats_restrictTheSearch()
@@ -379,7 +383,8 @@ void TestVideoScannerWorker::formats_restrictTheSearch()
     VideoScanner scanner;
     scanner.setFormats(Format::BarcodeFormats(formats));
     const QImage shown = FrameBuilder::placed(symbol, symbol.size() + QSize(40, 40), QPoint(20, 20));
-    const ScanResult result = Symbols::scanFrame(scanner, FrameBuilder::makeFrame(shown, QVideoFrame::Format_BGR24));
+    const ScanResult result =
+        Symbols::scanFrame(scanner, FrameBuilder::makeFrame(shown, QVideoFrame::Format_BGR24));
     QCOMPARE(result.text(), expectedText);
     QCOMPARE(int(result.format()), expectedFormat);
     QCOMPARE(result.hasContent(), !expectedText.isEmpty());
@@ -400,7 +405,8 @@ void TestVideoScannerWorker::readerAbortingFrames_giveOneResult_data()
     // Bits that name no format search nothing; they must not become the reader's "any".
     QTest::newRow("Micro QR detector, Micro QR's bit only") << microQr << 0x10000 << QString();
     QTest::newRow("Micro QR detector, high bits only") << microQr << int(0xfffe0000u) << QString();
-    QTest::newRow("Micro QR detector, QR and unknown bits") << microQr << (0x10000 | int(Format::QRCode)) << QString();
+    QTest::newRow("Micro QR detector, QR and unknown bits")
+        << microQr << (0x10000 | int(Format::QRCode)) << QString();
     // Its comparison of two DataBar reads of one symbol aborts on this one.
     const QString dataBar = QStringLiteral("data/databar-photo.png");
     const QString gtin = QStringLiteral("0102001234567893");

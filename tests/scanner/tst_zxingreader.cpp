@@ -76,8 +76,8 @@ void TestZXingReader::boundingRect_isTheSymbolsExtent_data()
     const QImage pdf417 = written(ZXing::BarcodeFormat::PDF417, L"Linvar 12345", 2, &extent);
     QTest::newRow("PDF417") << pdf417 << int(Format::PDF417) << extent << false;
     const QImage qr116 = Symbols::qrCode("Linvar scanner", 4); // 29 modules: 116 pixels
-    QTest::newRow("QR of 116 pixels") << qr116 << int(Format::QRCode) << Symbols::qrModulesRect(qr116, QPoint(), 4)
-                                      << false;
+    QTest::newRow("QR of 116 pixels")
+        << qr116 << int(Format::QRCode) << Symbols::qrModulesRect(qr116, QPoint(), 4) << false;
     QImage ean = written(ZXing::BarcodeFormat::EAN13, L"5901234123457", 2, &extent);
     extent.setHeight(1);
     ean = ean.copy(0, 0, ean.width(), At.y() + 40); // bars 40 rows high
@@ -97,10 +97,10 @@ void TestZXingReader::boundingRect_isTheSymbolsExtent()
     if (rowsFromReader) {
         ZXing::DecodeHints hints;
         hints.setFormats(ZXingReader::toZXing(Format::BarcodeFormat(format)));
-        const ZXing::Result found = ZXing::ReadBarcode(
-            ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                             int(grey.bytesPerLine())),
-            hints);
+        const ZXing::Result found =
+            ZXing::ReadBarcode(ZXing::ImageView(grey.constBits(), grey.width(), grey.height(),
+                                                ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
+                               hints);
         QVERIFY(found.isValid());
         int top = INT_MAX, bottom = INT_MIN;
         for (const ZXing::PointI &point : found.position()) {

@@ -81,13 +81,19 @@ QString randomEan13(QRandomGenerator &random)
 QString randomContent(Symbology symbology, QRandomGenerator &random)
 {
     switch (symbology) {
-    case Symbology::QRCode: return QStringLiteral("https://example.org/") + randomText(random, 6, 24);
-    case Symbology::Aztec: return randomText(random, 10, 40);
-    case Symbology::DataMatrix: return randomText(random, 8, 32);
-    case Symbology::Pdf417: return randomText(random, 8, 28);
+    case Symbology::QRCode:
+        return QStringLiteral("https://example.org/") + randomText(random, 6, 24);
+    case Symbology::Aztec:
+        return randomText(random, 10, 40);
+    case Symbology::DataMatrix:
+        return randomText(random, 8, 32);
+    case Symbology::Pdf417:
+        return randomText(random, 8, 28);
     // Short enough that a turned symbol still fits a VGA frame with two-pixel bars.
-    case Symbology::Code128: return randomText(random, 5, 10);
-    case Symbology::Ean13: return randomEan13(random);
+    case Symbology::Code128:
+        return randomText(random, 5, 10);
+    case Symbology::Ean13:
+        return randomEan13(random);
     }
     return QString();
 }
@@ -96,12 +102,24 @@ std::unique_ptr<Linvar::AbstractBarcode> generatorFor(Symbology symbology)
 {
     Linvar::BarcodeType type = Linvar::TypeNone;
     switch (symbology) {
-    case Symbology::QRCode: type = Linvar::TypeQRCode; break;
-    case Symbology::Aztec: type = Linvar::TypeAztec; break;
-    case Symbology::DataMatrix: type = Linvar::TypeDataMatrix; break;
-    case Symbology::Pdf417: type = Linvar::TypePdf417; break;
-    case Symbology::Code128: type = Linvar::TypeCode128; break;
-    case Symbology::Ean13: type = Linvar::TypeEan13; break;
+    case Symbology::QRCode:
+        type = Linvar::TypeQRCode;
+        break;
+    case Symbology::Aztec:
+        type = Linvar::TypeAztec;
+        break;
+    case Symbology::DataMatrix:
+        type = Linvar::TypeDataMatrix;
+        break;
+    case Symbology::Pdf417:
+        type = Linvar::TypePdf417;
+        break;
+    case Symbology::Code128:
+        type = Linvar::TypeCode128;
+        break;
+    case Symbology::Ean13:
+        type = Linvar::TypeEan13;
+        break;
     }
     return std::unique_ptr<Linvar::AbstractBarcode>(Linvar::createBarcode(type));
 }
@@ -141,8 +159,8 @@ Label makeLabel(Symbology symbology, const QString &content, bool inverted, QRan
     // Linear symbols get bars about 40 % as tall as the symbol is wide, as printed ones are.
     const bool linear = isLinear(symbology);
     const int barRows = linear ? qMax(30, int(0.4 * dark.width())) * SourceModule : 0;
-    const QImage symbol = generator->toImage(linear ? QSizeF(minimum.width() * SourceModule, barRows)
-                                                    : minimum * SourceModule);
+    const QImage symbol =
+        generator->toImage(linear ? QSizeF(minimum.width() * SourceModule, barRows) : minimum * SourceModule);
     const QRectF symbolModules(dark.x() * SourceModule, linear ? 0 : dark.y() * SourceModule,
                                dark.width() * SourceModule, linear ? barRows : dark.height() * SourceModule);
 
@@ -196,8 +214,8 @@ QPolygonF labelCorners(const Label &label)
 // The label centred on the origin, mirrored, sized to modulePixels a module and turned by
 // angle degrees, with its corners then moved by up to cornerShift of its shorter side, which
 // keeps even a wide label from folding over.
-QPolygonF quadAtOrigin(const Label &label, bool mirrored, double modulePixels, double angle, double cornerShift,
-                       QRandomGenerator &random)
+QPolygonF quadAtOrigin(const Label &label, bool mirrored, double modulePixels, double angle,
+                       double cornerShift, QRandomGenerator &random)
 {
     QTransform transform;
     transform.rotate(angle);
@@ -206,7 +224,8 @@ QPolygonF quadAtOrigin(const Label &label, bool mirrored, double modulePixels, d
         transform.scale(-1, 1);
     transform.translate(-label.image.width() / 2.0, -label.image.height() / 2.0);
     QPolygonF quad = transform.map(labelCorners(label));
-    const double reach = cornerShift * modulePixels / SourceModule * qMin(label.image.width(), label.image.height());
+    const double reach =
+        cornerShift * modulePixels / SourceModule * qMin(label.image.width(), label.image.height());
     for (QPointF &corner : quad) {
         const double direction = uniform(random, 0, 2 * Pi);
         const double distance = reach * std::sqrt(random.generateDouble());
@@ -257,10 +276,12 @@ QVector<QPolygonF> arrange(QVector<QPolygonF> quads, const QSize &frameSize, QRa
                 bottom = qMin(bottom, aim.y() + AimReach * box.height());
             }
             for (int tryAt = 0; tryAt < 100; ++tryAt) {
-                const QPointF shift(uniform(random, left, qMax(left, right)), uniform(random, top, qMax(top, bottom)));
+                const QPointF shift(uniform(random, left, qMax(left, right)),
+                                    uniform(random, top, qMax(top, bottom)));
                 const QRectF at = box.translated(shift);
                 const QRectF spaced = at.adjusted(-Border, -Border, Border, Border);
-                if (std::none_of(taken.cbegin(), taken.cend(), [&](const QRectF &r) { return r.intersects(spaced); })) {
+                if (std::none_of(taken.cbegin(), taken.cend(),
+                                 [&](const QRectF &r) { return r.intersects(spaced); })) {
                     placed.append(fitted.translated(shift));
                     taken.append(at);
                     break;
@@ -471,9 +492,9 @@ constexpr double HeldNoise = 2.0;
 
 QVector<Placement> placeSymbols(const Parameters &p)
 {
-    const int count = p.symbolCount <= 0 ? 0
-                      : p.condition == Condition::Several ? 2 + int(std::lround(2 * qBound(0.0, p.severity, 1.0)))
-                                                          : 1;
+    const int count = p.symbolCount <= 0    ? 0
+        : p.condition == Condition::Several ? 2 + int(std::lround(2 * qBound(0.0, p.severity, 1.0)))
+                                            : 1;
     QRandomGenerator layout = streamOf(p.seed, Layout);
     QRandomGenerator symbolRandom = streamOf(p.seed, Symbol);
     const QList<Symbology> &all = symbologies();
@@ -485,8 +506,8 @@ QVector<Placement> placeSymbols(const Parameters &p)
         Placement placement;
         placement.symbology = all[(first + i) % all.size()];
         placement.content = randomContent(placement.symbology, symbolRandom);
-        placement.label = makeLabel(placement.symbology, placement.content, p.condition == Condition::Inverted,
-                                    symbolRandom);
+        placement.label =
+            makeLabel(placement.symbology, placement.content, p.condition == Condition::Inverted, symbolRandom);
         // A held symbol fills a part of the frame, whatever its modules: a wide one across
         // most of the width, a square one a third to a half of the height. Several symbols
         // share the frame, so each is smaller. The module sizes stay within what a camera
@@ -494,20 +515,27 @@ QVector<Placement> placeSymbols(const Parameters &p)
         const bool wide = isLinear(placement.symbology) || placement.symbology == Symbology::Pdf417;
         const bool several = count > 1;
         const QSizeF labelModules = QSizeF(placement.label.image.size()) / SourceModule;
-        const double extent = wide ? uniform(layout, 0.5, 0.85) * p.size.width() / labelModules.width()
-                                   : uniform(layout, 0.3, 0.5) * qMin(p.size.width(), p.size.height())
-                                         / labelModules.height();
+        const double extent = wide
+            ? uniform(layout, 0.5, 0.85) * p.size.width() / labelModules.width()
+            : uniform(layout, 0.3, 0.5) * qMin(p.size.width(), p.size.height()) / labelModules.height();
         const double modulePixels = qBound(wide ? 1.8 : 3.0, several ? 0.7 * extent : extent, wide ? 4.0 : 10.0);
         double angle = 0;
         double shift = 0;
         switch (p.condition) {
-        case Condition::Rotation: angle = 180 * p.severity * uniform(layout, -1, 1); break;
-        case Condition::Perspective: shift = 0.3 * p.severity; break;
-        case Condition::Several: angle = 10 * p.severity * uniform(layout, -1, 1); break;
-        default: break;
+        case Condition::Rotation:
+            angle = 180 * p.severity * uniform(layout, -1, 1);
+            break;
+        case Condition::Perspective:
+            shift = 0.3 * p.severity;
+            break;
+        case Condition::Several:
+            angle = 10 * p.severity * uniform(layout, -1, 1);
+            break;
+        default:
+            break;
         }
-        quads.append(quadAtOrigin(placement.label, p.condition == Condition::Mirrored, modulePixels, angle, shift,
-                                  layout));
+        quads.append(quadAtOrigin(placement.label, p.condition == Condition::Mirrored, modulePixels, angle,
+                                  shift, layout));
         placements.append(placement);
     }
     quads = arrange(quads, p.size, layout);
@@ -532,12 +560,18 @@ const QList<Symbology> &symbologies()
 const char *symbologyName(Symbology symbology)
 {
     switch (symbology) {
-    case Symbology::QRCode: return "QR Code";
-    case Symbology::Aztec: return "Aztec";
-    case Symbology::DataMatrix: return "Data Matrix";
-    case Symbology::Pdf417: return "PDF417";
-    case Symbology::Code128: return "Code 128";
-    case Symbology::Ean13: return "EAN-13";
+    case Symbology::QRCode:
+        return "QR Code";
+    case Symbology::Aztec:
+        return "Aztec";
+    case Symbology::DataMatrix:
+        return "Data Matrix";
+    case Symbology::Pdf417:
+        return "PDF417";
+    case Symbology::Code128:
+        return "Code 128";
+    case Symbology::Ean13:
+        return "EAN-13";
     }
     return "";
 }
@@ -545,21 +579,27 @@ const char *symbologyName(Symbology symbology)
 ZXing::BarcodeFormat readerFormat(Symbology symbology)
 {
     switch (symbology) {
-    case Symbology::QRCode: return ZXing::BarcodeFormat::QRCode;
-    case Symbology::Aztec: return ZXing::BarcodeFormat::Aztec;
-    case Symbology::DataMatrix: return ZXing::BarcodeFormat::DataMatrix;
-    case Symbology::Pdf417: return ZXing::BarcodeFormat::PDF417;
-    case Symbology::Code128: return ZXing::BarcodeFormat::Code128;
-    case Symbology::Ean13: return ZXing::BarcodeFormat::EAN13;
+    case Symbology::QRCode:
+        return ZXing::BarcodeFormat::QRCode;
+    case Symbology::Aztec:
+        return ZXing::BarcodeFormat::Aztec;
+    case Symbology::DataMatrix:
+        return ZXing::BarcodeFormat::DataMatrix;
+    case Symbology::Pdf417:
+        return ZXing::BarcodeFormat::PDF417;
+    case Symbology::Code128:
+        return ZXing::BarcodeFormat::Code128;
+    case Symbology::Ean13:
+        return ZXing::BarcodeFormat::EAN13;
     }
     return ZXing::BarcodeFormat::None;
 }
 
 const QList<Condition> &conditions()
 {
-    static const QList<Condition> all = {Condition::Plain,       Condition::Rotation,    Condition::Perspective,
-                                         Condition::Blur,        Condition::Noise,       Condition::UnevenLight,
-                                         Condition::LowContrast, Condition::Inverted,    Condition::Mirrored,
+    static const QList<Condition> all = {Condition::Plain,       Condition::Rotation, Condition::Perspective,
+                                         Condition::Blur,        Condition::Noise,    Condition::UnevenLight,
+                                         Condition::LowContrast, Condition::Inverted, Condition::Mirrored,
                                          Condition::Several};
     return all;
 }
@@ -567,16 +607,26 @@ const QList<Condition> &conditions()
 const char *conditionName(Condition condition)
 {
     switch (condition) {
-    case Condition::Plain: return "plain";
-    case Condition::Rotation: return "rotation";
-    case Condition::Perspective: return "perspective";
-    case Condition::Blur: return "blur";
-    case Condition::Noise: return "noise";
-    case Condition::UnevenLight: return "uneven light";
-    case Condition::LowContrast: return "low contrast";
-    case Condition::Inverted: return "inverted";
-    case Condition::Mirrored: return "mirrored";
-    case Condition::Several: return "several";
+    case Condition::Plain:
+        return "plain";
+    case Condition::Rotation:
+        return "rotation";
+    case Condition::Perspective:
+        return "perspective";
+    case Condition::Blur:
+        return "blur";
+    case Condition::Noise:
+        return "noise";
+    case Condition::UnevenLight:
+        return "uneven light";
+    case Condition::LowContrast:
+        return "low contrast";
+    case Condition::Inverted:
+        return "inverted";
+    case Condition::Mirrored:
+        return "mirrored";
+    case Condition::Several:
+        return "several";
     }
     return "";
 }
@@ -602,8 +652,10 @@ Scene make(const Parameters &p)
     drawLabels(scene.image, placements);
     for (const Placement &placement : placements) {
         const QRectF &m = placement.label.modules;
-        const QPolygonF corners = placement.toFrame.map(QPolygonF({m.topLeft(), m.topRight(), m.bottomRight(), m.bottomLeft()}));
-        scene.symbols.append({placement.symbology, placement.content, {corners[0], corners[1], corners[2], corners[3]}});
+        const QPolygonF corners =
+            placement.toFrame.map(QPolygonF({m.topLeft(), m.topRight(), m.bottomRight(), m.bottomLeft()}));
+        scene.symbols.append(
+            {placement.symbology, placement.content, {corners[0], corners[1], corners[2], corners[3]}});
     }
 
     // The scene's light, then the lens, then the sensor.

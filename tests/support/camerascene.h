@@ -2,13 +2,13 @@
 #ifndef LINVAR_TESTS_CAMERASCENE_H
 #define LINVAR_TESTS_CAMERASCENE_H
 
+#include "pixellayout_p.h"
 #include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QVector>
-#include "pixellayout_p.h"
 
 #include <QVideoFrame>
 

@@ -18,12 +18,12 @@ namespace TestSupport {
 struct Decoded {
     bool valid = false;
     ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
-    QByteArray bytes; // the symbol's content as bytes
-    QString text;     // the same as text, as the reader interprets it
-    QString ecLevel;  // the error-correction level as the reader names it ("L", "M", ...), if any
-    bool eci = false; // the symbol names its character set with an ECI
+    QByteArray bytes;            // the symbol's content as bytes
+    QString text;                // the same as text, as the reader interprets it
+    QString ecLevel;             // the error-correction level as the reader names it ("L", "M", ...), if any
+    bool eci = false;            // the symbol names its character set with an ECI
     QString symbologyIdentifier; // "]C1" for GS1-128, "]Q3" for GS1 QR Code, ...
-    QString error;    // why nothing was decoded, for failure messages
+    QString error;               // why nothing was decoded, for failure messages
     // The symbol's top-left, top-right, bottom-right and bottom-left corners in image pixels,
     // as the reader located them.
     QVector<QPoint> corners;
@@ -31,8 +31,7 @@ struct Decoded {
 
 // Decodes image (any format) with the zxing-cpp reader, restricted to formats when not None.
 // A white margin of margin pixels is added first, since some symbols carry no quiet zone.
-Decoded decode(const QImage &image, ZXing::BarcodeFormats formats = ZXing::BarcodeFormat::None,
-               int margin = 10);
+Decoded decode(const QImage &image, ZXing::BarcodeFormats formats = ZXing::BarcodeFormat::None, int margin = 10);
 
 // The generator's symbol enlarged by factor (factor × factor pixels a module; linear symbols
 // 50 rows high) through toImage().

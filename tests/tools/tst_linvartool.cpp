@@ -5,15 +5,15 @@
 #include "abstractbarcode.h"
 #include "barcodefactory.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSvgRenderer>
-#include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,8 +122,9 @@ QImage pixelsOf(const QByteArray &bytes, const QString &format, const QString &d
             return QImage();
         pdf.close();
         QProcess process;
-        process.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("192"), QStringLiteral("-png"),
-                                 QStringLiteral("-singlefile"), pdf.fileName(), dir + QStringLiteral("/page")});
+        process.start(pdftoppm,
+                      {QStringLiteral("-r"), QStringLiteral("192"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf.fileName(), dir + QStringLiteral("/page")});
         process.waitForFinished(60000);
         return QImage(dir + QStringLiteral("/page.png"));
     }
@@ -159,8 +160,8 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<QSize>("size");
 
-        QTest::newRow("text, preferred size") << QStringList{} << "CODE39" << QByteArray("CODE39")
-                                              << QSize(2 * (45 + 13 * 6), 50);
+        QTest::newRow("text, preferred size")
+            << QStringList{} << "CODE39" << QByteArray("CODE39") << QSize(2 * (45 + 13 * 6), 50);
         QTest::newRow("bytes as hex") << QStringList{QStringLiteral("--bytes")} << "48 49 2d 31"
                                       << QByteArray("HI-1") << QSize(2 * (45 + 13 * 4), 50);
         QTest::newRow("scale") << QStringList{QStringLiteral("--scale"), QStringLiteral("3")} << "AB"
@@ -205,13 +206,15 @@ private slots:
         };
         QTest::newRow("no command") << QStringList{} << "no command";
         QTest::newRow("unknown command") << QStringList{QStringLiteral("paint")} << "unknown command";
-        QTest::newRow("unknown type") << encode({QStringLiteral("--type"), QStringLiteral("code11"), QStringLiteral("A")})
-                                      << "unknown type 'code11'";
+        QTest::newRow("unknown type")
+            << encode({QStringLiteral("--type"), QStringLiteral("code11"), QStringLiteral("A")})
+            << "unknown type 'code11'";
         QTest::newRow("no type") << encode({QStringLiteral("A")}) << "needs --type";
         QTest::newRow("no content") << encode({QStringLiteral("--type"), QStringLiteral("code39")})
                                     << "exactly one CONTENT";
         QTest::newRow("bad colour") << encode({QStringLiteral("--type"), QStringLiteral("code39"),
-                                               QStringLiteral("--fg"), QStringLiteral("notacolour"), QStringLiteral("A")})
+                                               QStringLiteral("--fg"), QStringLiteral("notacolour"),
+                                               QStringLiteral("A")})
                                     << "bad colour 'notacolour'";
         QTest::newRow("bad hex") << encode({QStringLiteral("--type"), QStringLiteral("code39"),
                                             QStringLiteral("--bytes"), QStringLiteral("4G")})
@@ -219,57 +222,88 @@ private slots:
         QTest::newRow("odd hex") << encode({QStringLiteral("--type"), QStringLiteral("code39"),
                                             QStringLiteral("--bytes"), QStringLiteral("414")})
                                  << "hexadecimal";
-        QTest::newRow("size below symbol") << encode({QStringLiteral("--type"), QStringLiteral("code39"),
-                                                      QStringLiteral("--size"), QStringLiteral("57x20"), QStringLiteral("A")})
-                                           << "the minimum is 58x1";
+        QTest::newRow("size below symbol")
+            << encode({QStringLiteral("--type"), QStringLiteral("code39"), QStringLiteral("--size"),
+                       QStringLiteral("57x20"), QStringLiteral("A")})
+            << "the minimum is 58x1";
         QTest::newRow("bad size") << encode({QStringLiteral("--type"), QStringLiteral("code39"),
                                              QStringLiteral("--size"), QStringLiteral("big"), QStringLiteral("A")})
                                   << "bad size";
-        QTest::newRow("size and scale") << encode({QStringLiteral("--type"), QStringLiteral("code39"),
-                                                   QStringLiteral("--size"), QStringLiteral("100x100"),
-                                                   QStringLiteral("--scale"), QStringLiteral("2"), QStringLiteral("A")})
+        QTest::newRow("size and scale") << encode(
+            {QStringLiteral("--type"), QStringLiteral("code39"), QStringLiteral("--size"),
+             QStringLiteral("100x100"), QStringLiteral("--scale"), QStringLiteral("2"), QStringLiteral("A")})
                                         << "exclude each other";
         QTest::newRow("unknown option") << encode({QStringLiteral("--type"), QStringLiteral("code39"),
                                                    QStringLiteral("--colour"), QStringLiteral("A")})
                                         << "Unknown option";
-        QTest::newRow("bad background") << encode({QStringLiteral("--type"), QStringLiteral("qr"),
-                                                   QStringLiteral("--bg"), QStringLiteral("#12345"), QStringLiteral("A")})
-                                        << "bad colour '#12345' for --bg";
-        QTest::newRow("line break in type") << encode({QStringLiteral("--type"), QStringLiteral("qr\ncode"), QStringLiteral("A")})
-                                            << "unknown type 'qr\\ncode'";
-        QTest::newRow("empty content") << encode({QStringLiteral("--type"), QStringLiteral("qr"), QString()})
-                                       << "CONTENT is empty";
-        QTest::newRow("empty bytes") << encode({QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--bytes"), QStringLiteral(" ")})
+        QTest::newRow("bad background")
+            << encode({QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--bg"),
+                       QStringLiteral("#12345"), QStringLiteral("A")})
+            << "bad colour '#12345' for --bg";
+        QTest::newRow("line break in type")
+            << encode({QStringLiteral("--type"), QStringLiteral("qr\ncode"), QStringLiteral("A")})
+            << "unknown type 'qr\\ncode'";
+        QTest::newRow("empty content")
+            << encode({QStringLiteral("--type"), QStringLiteral("qr"), QString()}) << "CONTENT is empty";
+        QTest::newRow("empty bytes") << encode(
+            {QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--bytes"), QStringLiteral(" ")})
                                      << "cannot encode this content as qr";
-        QTest::newRow("letters as EAN-13") << encode({QStringLiteral("--type"), QStringLiteral("ean13"), QStringLiteral("ABCDEFGHIJKL")})
-                                           << "cannot encode this content as ean13";
+        QTest::newRow("letters as EAN-13")
+            << encode({QStringLiteral("--type"), QStringLiteral("ean13"), QStringLiteral("ABCDEFGHIJKL")})
+            << "cannot encode this content as ean13";
         // The Aztec generator warns about this in its logging category as well.
-        QTest::newRow("too long for Aztec") << encode({QStringLiteral("--type"), QStringLiteral("aztec"), QString(5000, QLatin1Char('A'))})
-                                            << "cannot encode this content as aztec";
-        QTest::newRow("image too large") << encode({QStringLiteral("--type"), QStringLiteral("qr"),
-                                                    QStringLiteral("--scale"), QStringLiteral("1000"), QStringLiteral("A")})
-                                         << "gives an image too large to make";
+        QTest::newRow("too long for Aztec")
+            << encode({QStringLiteral("--type"), QStringLiteral("aztec"), QString(5000, QLatin1Char('A'))})
+            << "cannot encode this content as aztec";
+        QTest::newRow("image too large")
+            << encode({QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--scale"),
+                       QStringLiteral("1000"), QStringLiteral("A")})
+            << "gives an image too large to make";
         const auto withOption = [&](const char *type, QStringList option) {
-            return encode(QStringList{QStringLiteral("--type"), QLatin1String(type)} + option + QStringList{QStringLiteral("1234")});
+            return encode(QStringList{QStringLiteral("--type"), QLatin1String(type)} + option
+                          + QStringList{QStringLiteral("1234")});
         };
-        QTest::newRow("ecc for code39") << withOption("code39", {QStringLiteral("--ecc"), QStringLiteral("H")}) << "--ecc does not apply to code39";
-        QTest::newRow("bad qr ecc") << withOption("qr", {QStringLiteral("--ecc"), QStringLiteral("X")}) << "bad value 'X' for --ecc, expected L, M, Q or H";
-        QTest::newRow("pdf417 ecc 9") << withOption("pdf417", {QStringLiteral("--ecc"), QStringLiteral("9")}) << "bad value '9' for --ecc, expected 0 to 8";
-        QTest::newRow("aztec ecc 95") << withOption("aztec", {QStringLiteral("--ecc"), QStringLiteral("95")}) << "expected 5 to 90";
-        QTest::newRow("negative quiet zone") << withOption("qr", {QStringLiteral("--quiet-zone"), QStringLiteral("-1")}) << "bad value '-1' for --quiet-zone, expected 0 to 1000";
-        QTest::newRow("bar height for qr") << withOption("qr", {QStringLiteral("--bar-height"), QStringLiteral("5")}) << "--bar-height does not apply to qr";
-        QTest::newRow("bar height 0") << withOption("code128", {QStringLiteral("--bar-height"), QStringLiteral("0")}) << "expected 1 to 1000";
-        QTest::newRow("version 41") << withOption("qr", {QStringLiteral("--min-version"), QStringLiteral("41")}) << "expected 1 to 40";
-        QTest::newRow("version for aztec") << withOption("aztec", {QStringLiteral("--min-version"), QStringLiteral("2")}) << "--min-version does not apply to aztec";
-        QTest::newRow("layers 33") << withOption("aztec", {QStringLiteral("--layers"), QStringLiteral("33")}) << "expected 1 to 32";
-        QTest::newRow("layers for qr") << withOption("qr", {QStringLiteral("--layers"), QStringLiteral("3")}) << "--layers does not apply to qr";
-        QTest::newRow("bad shape") << withOption("datamatrix", {QStringLiteral("--shape"), QStringLiteral("round")}) << "expected square, rectangular or auto";
-        QTest::newRow("shape for qr") << withOption("qr", {QStringLiteral("--shape"), QStringLiteral("square")}) << "--shape does not apply to qr";
-        QTest::newRow("gs1 without AI") << withOption("code128", {QStringLiteral("--gs1")}) << "cannot encode this content as code128: GS1 content is written as (AI)value";
-        QTest::newRow("gs1 for code39") << withOption("code39", {QStringLiteral("--gs1")}) << "This symbology has no GS1 mode.";
-        QTest::newRow("too long at H") << encode({QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--ecc"), QStringLiteral("H"), QString(3100, QLatin1Char('7'))})
-                                       << "does not fit in a QR Code symbol at level H";
-        QTest::newRow("bad UPC-E") << encode({QStringLiteral("--type"), QStringLiteral("upce"), QStringLiteral("2123456")}) << "number system 0 or 1";
+        QTest::newRow("ecc for code39") << withOption("code39", {QStringLiteral("--ecc"), QStringLiteral("H")})
+                                        << "--ecc does not apply to code39";
+        QTest::newRow("bad qr ecc") << withOption("qr", {QStringLiteral("--ecc"), QStringLiteral("X")})
+                                    << "bad value 'X' for --ecc, expected L, M, Q or H";
+        QTest::newRow("pdf417 ecc 9") << withOption("pdf417", {QStringLiteral("--ecc"), QStringLiteral("9")})
+                                      << "bad value '9' for --ecc, expected 0 to 8";
+        QTest::newRow("aztec ecc 95")
+            << withOption("aztec", {QStringLiteral("--ecc"), QStringLiteral("95")}) << "expected 5 to 90";
+        QTest::newRow("negative quiet zone")
+            << withOption("qr", {QStringLiteral("--quiet-zone"), QStringLiteral("-1")})
+            << "bad value '-1' for --quiet-zone, expected 0 to 1000";
+        QTest::newRow("bar height for qr")
+            << withOption("qr", {QStringLiteral("--bar-height"), QStringLiteral("5")})
+            << "--bar-height does not apply to qr";
+        QTest::newRow("bar height 0")
+            << withOption("code128", {QStringLiteral("--bar-height"), QStringLiteral("0")}) << "expected 1 to 1000";
+        QTest::newRow("version 41") << withOption("qr", {QStringLiteral("--min-version"), QStringLiteral("41")})
+                                    << "expected 1 to 40";
+        QTest::newRow("version for aztec")
+            << withOption("aztec", {QStringLiteral("--min-version"), QStringLiteral("2")})
+            << "--min-version does not apply to aztec";
+        QTest::newRow("layers 33") << withOption("aztec", {QStringLiteral("--layers"), QStringLiteral("33")})
+                                   << "expected 1 to 32";
+        QTest::newRow("layers for qr") << withOption("qr", {QStringLiteral("--layers"), QStringLiteral("3")})
+                                       << "--layers does not apply to qr";
+        QTest::newRow("bad shape") << withOption("datamatrix", {QStringLiteral("--shape"), QStringLiteral("round")})
+                                   << "expected square, rectangular or auto";
+        QTest::newRow("shape for qr") << withOption("qr", {QStringLiteral("--shape"), QStringLiteral("square")})
+                                      << "--shape does not apply to qr";
+        QTest::newRow("gs1 without AI")
+            << withOption("code128", {QStringLiteral("--gs1")})
+            << "cannot encode this content as code128: GS1 content is written as (AI)value";
+        QTest::newRow("gs1 for code39")
+            << withOption("code39", {QStringLiteral("--gs1")}) << "This symbology has no GS1 mode.";
+        QTest::newRow("too long at H")
+            << encode({QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--ecc"),
+                       QStringLiteral("H"), QString(3100, QLatin1Char('7'))})
+            << "does not fit in a QR Code symbol at level H";
+        QTest::newRow("bad UPC-E") << encode(
+            {QStringLiteral("--type"), QStringLiteral("upce"), QStringLiteral("2123456")})
+                                   << "number system 0 or 1";
     }
 
     // Each symbol option reaches the generator: the image has the size it gives, and the
@@ -277,25 +311,49 @@ private slots:
     void encode_symbolOptions_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QSize>("size");        // of the image at --scale 1
+        QTest::addColumn<QSize>("size");         // of the image at --scale 1
         QTest::addColumn<QByteArray>("content"); // as read back
         QTest::addColumn<QString>("seen");       // error-correction level or symbology identifier
         const auto args = [](const char *type, QStringList extra, const char *content) {
-            return QStringList{QStringLiteral("--type"), QLatin1String(type)} + extra + QStringList{QLatin1String(content)};
+            return QStringList{QStringLiteral("--type"), QLatin1String(type)} + extra
+                + QStringList{QLatin1String(content)};
         };
-        QTest::newRow("qr ecc H") << args("qr", {QStringLiteral("--ecc"), QStringLiteral("h")}, "OPTIONS") << QSize(29, 29) << QByteArray("OPTIONS") << "H";
-        QTest::newRow("qr min version 7") << args("qr", {QStringLiteral("--min-version"), QStringLiteral("7")}, "OPTIONS") << QSize(53, 53) << QByteArray("OPTIONS") << "Q";
-        QTest::newRow("qr quiet zone 1") << args("qr", {QStringLiteral("--quiet-zone"), QStringLiteral("1")}, "OPTIONS") << QSize(23, 23) << QByteArray("OPTIONS") << "Q";
-        QTest::newRow("pdf417 ecc 5") << args("pdf417", {QStringLiteral("--ecc"), QStringLiteral("5")}, "OPTIONS") << QSize() << QByteArray("OPTIONS") << "5";
-        QTest::newRow("aztec layers 3") << args("aztec", {QStringLiteral("--layers"), QStringLiteral("3")}, "OPTIONS") << QSize(23, 23) << QByteArray("OPTIONS") << QString();
-        QTest::newRow("aztec ecc 90") << args("aztec", {QStringLiteral("--ecc"), QStringLiteral("90")}, "OPTIONS") << QSize(23, 23) << QByteArray("OPTIONS") << QString();
-        QTest::newRow("datamatrix rectangular") << args("datamatrix", {QStringLiteral("--shape"), QStringLiteral("rectangular")}, "OPTIONS") << QSize(32 + 4, 8 + 4) << QByteArray("OPTIONS") << QString();
-        QTest::newRow("code128 gs1") << args("code128", {QStringLiteral("--gs1")}, "(01)09501101530003(10)A1") << QSize() << QByteArray("0109501101530003" "10A1") << "]C1";
-        QTest::newRow("datamatrix gs1") << args("datamatrix", {QStringLiteral("--gs1")}, "(01)09501101530003") << QSize() << QByteArray("0109501101530003") << "]d2";
-        QTest::newRow("code128 bar height") << args("code128", {QStringLiteral("--bar-height"), QStringLiteral("30"), QStringLiteral("--quiet-zone"), QStringLiteral("4")}, "AB") << QSize(4 + 11 * 4 + 13 + 4, 30) << QByteArray("AB") << QString();
-        QTest::newRow("ean8") << args("ean8", {}, "9638507") << QSize(7 + 67 + 7, 1) << QByteArray("96385074") << QString();
-        QTest::newRow("upca") << args("upca", {}, "03600029145") << QSize(9 + 95 + 9, 1) << QByteArray("036000291452") << QString();
-        QTest::newRow("upce") << args("upce", {}, "0425261") << QSize(9 + 51 + 7, 1) << QByteArray("04252614") << QString();
+        QTest::newRow("qr ecc H") << args("qr", {QStringLiteral("--ecc"), QStringLiteral("h")}, "OPTIONS")
+                                  << QSize(29, 29) << QByteArray("OPTIONS") << "H";
+        QTest::newRow("qr min version 7")
+            << args("qr", {QStringLiteral("--min-version"), QStringLiteral("7")}, "OPTIONS") << QSize(53, 53)
+            << QByteArray("OPTIONS") << "Q";
+        QTest::newRow("qr quiet zone 1")
+            << args("qr", {QStringLiteral("--quiet-zone"), QStringLiteral("1")}, "OPTIONS") << QSize(23, 23)
+            << QByteArray("OPTIONS") << "Q";
+        QTest::newRow("pdf417 ecc 5") << args("pdf417", {QStringLiteral("--ecc"), QStringLiteral("5")}, "OPTIONS")
+                                      << QSize() << QByteArray("OPTIONS") << "5";
+        QTest::newRow("aztec layers 3")
+            << args("aztec", {QStringLiteral("--layers"), QStringLiteral("3")}, "OPTIONS") << QSize(23, 23)
+            << QByteArray("OPTIONS") << QString();
+        QTest::newRow("aztec ecc 90") << args("aztec", {QStringLiteral("--ecc"), QStringLiteral("90")}, "OPTIONS")
+                                      << QSize(23, 23) << QByteArray("OPTIONS") << QString();
+        QTest::newRow("datamatrix rectangular")
+            << args("datamatrix", {QStringLiteral("--shape"), QStringLiteral("rectangular")}, "OPTIONS")
+            << QSize(32 + 4, 8 + 4) << QByteArray("OPTIONS") << QString();
+        QTest::newRow("code128 gs1") << args("code128", {QStringLiteral("--gs1")}, "(01)09501101530003(10)A1")
+                                     << QSize()
+                                     << QByteArray("0109501101530003"
+                                                   "10A1")
+                                     << "]C1";
+        QTest::newRow("datamatrix gs1") << args("datamatrix", {QStringLiteral("--gs1")}, "(01)09501101530003")
+                                        << QSize() << QByteArray("0109501101530003") << "]d2";
+        QTest::newRow("code128 bar height") << args("code128",
+                                                    {QStringLiteral("--bar-height"), QStringLiteral("30"),
+                                                     QStringLiteral("--quiet-zone"), QStringLiteral("4")},
+                                                    "AB")
+                                            << QSize(4 + 11 * 4 + 13 + 4, 30) << QByteArray("AB") << QString();
+        QTest::newRow("ean8") << args("ean8", {}, "9638507") << QSize(7 + 67 + 7, 1) << QByteArray("96385074")
+                              << QString();
+        QTest::newRow("upca") << args("upca", {}, "03600029145") << QSize(9 + 95 + 9, 1)
+                              << QByteArray("036000291452") << QString();
+        QTest::newRow("upce") << args("upce", {}, "0425261") << QSize(9 + 51 + 7, 1) << QByteArray("04252614")
+                              << QString();
         QTest::newRow("itf") << args("itf", {}, "12345678") << QSize() << QByteArray("12345678") << QString();
         QTest::newRow("codabar") << args("codabar", {}, "A40156B") << QSize() << QByteArray("A40156B") << QString();
     }
@@ -315,7 +373,8 @@ private slots:
             // the true minimum size.
             const QImage image(file);
             QCOMPARE(image.width(), size.width());
-            QVERIFY2(run.out.contains(QStringLiteral("true minimum size: %1x%2").arg(size.width()).arg(size.height())), qPrintable(run.out));
+            QVERIFY2(run.out.contains(QStringLiteral("true minimum size: %1x%2").arg(size.width()).arg(size.height())),
+                     qPrintable(run.out));
         }
         run = runTool(common + QStringList{QStringLiteral("--scale"), QStringLiteral("4")} + arguments);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -404,8 +463,10 @@ private slots:
         QTest::addColumn<QString>("content");
 
         // Both encoders write debug lines when their category is enabled.
-        QTest::newRow("Code 128") << "code128" << "Hello 128";
-        QTest::newRow("Aztec") << "aztec" << "Hello Aztec";
+        QTest::newRow("Code 128") << "code128"
+                                  << "Hello 128";
+        QTest::newRow("Aztec") << "aztec"
+                               << "Hello Aztec";
     }
 
     void encode_writesNoLibraryMessages()
@@ -443,12 +504,13 @@ private slots:
         QTest::newRow("separators and overrides")
             << QString::fromUtf8("a\u2028b\u200bc\u202ed\\") << "plain.png"
             << QStringList{"plain.png", "  format: QRCode", "  text: a\\u{2028}b\\u{200b}c\\u{202e}d\\\\"};
-        QTest::newRow("newline in the file name") << "FILE" << "two\nlinvar: forged.png"
-                                                  << QStringList{"two\\nlinvar: forged.png", "  format: QRCode",
-                                                                 "  text: FILE"};
-        QTest::newRow("escape sequence in the file name") << "FILE" << "\x1b[2Jx.png"
-                                                          << QStringList{"\\x1b[2Jx.png", "  format: QRCode",
-                                                                         "  text: FILE"};
+        QTest::newRow("newline in the file name")
+            << "FILE"
+            << "two\nlinvar: forged.png"
+            << QStringList{"two\\nlinvar: forged.png", "  format: QRCode", "  text: FILE"};
+        QTest::newRow("escape sequence in the file name")
+            << "FILE"
+            << "\x1b[2Jx.png" << QStringList{"\\x1b[2Jx.png", "  format: QRCode", "  text: FILE"};
     }
 
     void scan_escapesWhatItPrints()
@@ -459,7 +521,8 @@ private slots:
         const QString file = m_dir.filePath(fileName);
         QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
                          QStringLiteral("--scale"), QStringLiteral("3"), QStringLiteral("-o"), file, content})
-                    .exitCode == 0);
+                    .exitCode
+                == 0);
         const Run run = runTool({QStringLiteral("scan"), file});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QStringList lines = run.out.split(QLatin1Char('\n'));
@@ -477,11 +540,13 @@ private slots:
         const QString symbol = m_dir.filePath(QStringLiteral("json.png"));
         QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
                          QStringLiteral("--scale"), QStringLiteral("4"), QStringLiteral("-o"), symbol, content})
-                    .exitCode == 0);
+                    .exitCode
+                == 0);
         const QString bytes = m_dir.filePath(QStringLiteral("bytes.png"));
-        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--bytes"),
-                         QStringLiteral("-o"), bytes, QStringLiteral("00 0a 1b ff")})
-                    .exitCode == 0);
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                         QStringLiteral("--bytes"), QStringLiteral("-o"), bytes, QStringLiteral("00 0a 1b ff")})
+                    .exitCode
+                == 0);
         const QString blank = m_dir.filePath(QStringLiteral("blank.png"));
         QImage white(60, 60, QImage::Format_RGB32);
         white.fill(Qt::white);
@@ -515,17 +580,17 @@ private slots:
         QTest::newRow("default") << QStringList{};
 #if QT_VERSION_MAJOR >= 6
         // Qt 6's frames of the tool: byte orders other than the default's, and grey.
-        QTest::newRow("RGBX8888, flipped") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGBX8888"),
-                                                          QStringLiteral("--flipped")};
+        QTest::newRow("RGBX8888, flipped") << QStringList{QStringLiteral("--pixel-format"),
+                                                          QStringLiteral("RGBX8888"), QStringLiteral("--flipped")};
         QTest::newRow("Y8, flipped") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("Y8"),
                                                     QStringLiteral("--flipped")};
         QTest::newRow("RGBA8888") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGBA8888")};
 #else
-        QTest::newRow("RGB565, flipped") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGB565"),
-                                                        QStringLiteral("--flipped")};
-        QTest::newRow("ARGB8565, flipped") << QStringList{QStringLiteral("--pixel-format"),
-                                                          QStringLiteral("ARGB8565_Premultiplied"),
-                                                          QStringLiteral("--flipped")};
+        QTest::newRow("RGB565, flipped") << QStringList{QStringLiteral("--pixel-format"),
+                                                        QStringLiteral("RGB565"), QStringLiteral("--flipped")};
+        QTest::newRow("ARGB8565, flipped")
+            << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("ARGB8565_Premultiplied"),
+                           QStringLiteral("--flipped")};
         QTest::newRow("RGB24") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGB24")};
 #endif
     }
@@ -537,7 +602,8 @@ private slots:
         QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
                          QStringLiteral("--scale"), QStringLiteral("4"), QStringLiteral("-o"), symbol,
                          QStringLiteral("formats")})
-                    .exitCode == 0);
+                    .exitCode
+                == 0);
         const Run run = runTool(QStringList{QStringLiteral("scan")} + options + QStringList{symbol});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         const int side = QImage(symbol).width() - 2 * 4 * 4; // four modules of quiet zone
@@ -567,7 +633,8 @@ private slots:
         QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
                          QStringLiteral("--scale"), QStringLiteral("4"), QStringLiteral("-o"), plain,
                          QStringLiteral("turned")})
-                    .exitCode == 0);
+                    .exitCode
+                == 0);
         QStringList files;
         for (int i = 0; i < images.size(); ++i) {
             QImage image = QImage(plain).convertToFormat(QImage::Format_RGB32);
@@ -589,20 +656,28 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
-        QTest::newRow("header of 23171x23171") << QStringList{} << "huge.png" << "is 23171x23171 pixels, more than 67108864";
-        QTest::newRow("header of 3 * 10^9 pixels") << QStringList{} << "wide.png" << "is 1000000x3000 pixels";
-        QTest::newRow("raised limit, still short") << QStringList{QStringLiteral("--max-pixels"), QStringLiteral("536870911")}
-                                                   << "huge.png" << "more than 536870911";
-        QTest::newRow("lowered limit") << QStringList{QStringLiteral("--max-pixels"), QStringLiteral("100")}
-                                       << "small.png" << "is 60x60 pixels, more than 100";
+        QTest::newRow("header of 23171x23171") << QStringList{} << "huge.png"
+                                               << "is 23171x23171 pixels, more than 67108864";
+        QTest::newRow("header of 3 * 10^9 pixels") << QStringList{} << "wide.png"
+                                                   << "is 1000000x3000 pixels";
+        QTest::newRow("raised limit, still short")
+            << QStringList{QStringLiteral("--max-pixels"), QStringLiteral("536870911")} << "huge.png"
+            << "more than 536870911";
+        QTest::newRow("lowered limit")
+            << QStringList{QStringLiteral("--max-pixels"), QStringLiteral("100")} << "small.png"
+            << "is 60x60 pixels, more than 100";
         QTest::newRow("limit of 0") << QStringList{QStringLiteral("--max-pixels"), QStringLiteral("0")} << "small.png"
                                     << "--max-pixels takes a whole number";
-        QTest::newRow("limit beyond a frame") << QStringList{QStringLiteral("--max-pixels"), QStringLiteral("536870912")}
-                                              << "small.png" << "--max-pixels takes a whole number";
-        QTest::newRow("not an image") << QStringList{} << "text.png" << "cannot read";
-        QTest::newRow("no such file") << QStringList{} << "missing.png" << "cannot read";
-        QTest::newRow("pixel format Qt cannot make") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("NV12")}
-                                                     << "small.png" << "unknown pixel format 'NV12'";
+        QTest::newRow("limit beyond a frame")
+            << QStringList{QStringLiteral("--max-pixels"), QStringLiteral("536870912")} << "small.png"
+            << "--max-pixels takes a whole number";
+        QTest::newRow("not an image") << QStringList{} << "text.png"
+                                      << "cannot read";
+        QTest::newRow("no such file") << QStringList{} << "missing.png"
+                                      << "cannot read";
+        QTest::newRow("pixel format Qt cannot make")
+            << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("NV12")} << "small.png"
+            << "unknown pixel format 'NV12'";
     }
 
     void scan_refusals()
@@ -648,8 +723,9 @@ private slots:
         QFETCH(QString, format);
         for (const QString &type : {QStringLiteral("qr"), QStringLiteral("code128")}) {
             const QString path = m_dir.filePath(file);
-            const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), type, QStringLiteral("--scale"),
-                                     QStringLiteral("4"), QStringLiteral("-o"), path, QStringLiteral("Linvar 42")});
+            const Run run =
+                runTool({QStringLiteral("encode"), QStringLiteral("--type"), type, QStringLiteral("--scale"),
+                         QStringLiteral("4"), QStringLiteral("-o"), path, QStringLiteral("Linvar 42")});
             QVERIFY2(run.exitCode == 0, qPrintable(run.err));
             const QByteArray bytes = readFile(path);
             QVERIFY(bytes.startsWith(magic));
@@ -670,10 +746,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("GIF") << "out.gif" << QStringList() << "unknown file type";
         QTest::newRow("no extension") << "out" << QStringList() << "unknown file type";
-        QTest::newRow("unknown --format") << "out.png" << QStringList{QStringLiteral("--format"), QStringLiteral("tiff")}
-                                          << "unknown format 'tiff'; known: png, jpg, svg, pdf";
-        QTest::newRow("batch with content") << "out.png" << QStringList{QStringLiteral("--batch"), QStringLiteral("-"), QStringLiteral("A")}
-                                            << "either --batch LIST or one CONTENT";
+        QTest::newRow("unknown --format")
+            << "out.png" << QStringList{QStringLiteral("--format"), QStringLiteral("tiff")}
+            << "unknown format 'tiff'; known: png, jpg, svg, pdf";
+        QTest::newRow("batch with content")
+            << "out.png" << QStringList{QStringLiteral("--batch"), QStringLiteral("-"), QStringLiteral("A")}
+            << "either --batch LIST or one CONTENT";
     }
 
     void encode_refusesOutputItCannotWrite()
@@ -683,7 +761,8 @@ private slots:
         QFETCH(QString, message);
         const QTemporaryDir dir;
         const QString path = dir.filePath(file);
-        QStringList arguments{QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("-o"), path};
+        QStringList arguments{QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                              QStringLiteral("-o"), path};
         arguments += options;
         if (!options.contains(QStringLiteral("--batch")))
             arguments << QStringLiteral("A");
@@ -702,11 +781,11 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("format");
         QTest::newRow("PNG to stdout") << QStringList() << "to stdout" << QByteArray() << "png";
-        QTest::newRow("SVG to stdout") << QStringList{QStringLiteral("--format"), QStringLiteral("svg")} << "as SVG"
-                                       << QByteArray() << "svg";
+        QTest::newRow("SVG to stdout") << QStringList{QStringLiteral("--format"), QStringLiteral("svg")}
+                                       << "as SVG" << QByteArray() << "svg";
         QTest::newRow("content from stdin") << QStringList() << "-" << QByteArray("from stdin\n") << "png";
-        QTest::newRow("hex from stdin") << QStringList{QStringLiteral("--bytes")} << "-" << QByteArray("66 72 6f 6d 20 68 65 78\r\n")
-                                        << "png";
+        QTest::newRow("hex from stdin") << QStringList{QStringLiteral("--bytes")} << "-"
+                                        << QByteArray("66 72 6f 6d 20 68 65 78\r\n") << "png";
     }
 
     void encode_standardStreams()
@@ -715,8 +794,8 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QByteArray, input);
         QFETCH(QString, format);
-        const Run run = runTool(QStringList{QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("aztec"),
-                                            QStringLiteral("-o"), QStringLiteral("-")}
+        const Run run = runTool(QStringList{QStringLiteral("encode"), QStringLiteral("--type"),
+                                            QStringLiteral("aztec"), QStringLiteral("-o"), QStringLiteral("-")}
                                     + options + QStringList{content},
                                 {}, input);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -733,9 +812,16 @@ private slots:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("placeholder") << "label-%03d.png" << QStringList{QStringLiteral("label-001.png"), QStringLiteral("label-002.png"), QStringLiteral("label-003.png")};
-        QTest::newRow("plain %d") << "n%d.svg" << QStringList{QStringLiteral("n1.svg"), QStringLiteral("n2.svg"), QStringLiteral("n3.svg")};
-        QTest::newRow("before the extension") << "out.png" << QStringList{QStringLiteral("out-0001.png"), QStringLiteral("out-0002.png"), QStringLiteral("out-0003.png")};
+        QTest::newRow("placeholder") << "label-%03d.png"
+                                     << QStringList{QStringLiteral("label-001.png"), QStringLiteral("label-002.png"),
+                                                    QStringLiteral("label-003.png")};
+        QTest::newRow("plain %d") << "n%d.svg"
+                                  << QStringList{QStringLiteral("n1.svg"), QStringLiteral("n2.svg"),
+                                                 QStringLiteral("n3.svg")};
+        QTest::newRow("before the extension")
+            << "out.png"
+            << QStringList{QStringLiteral("out-0001.png"), QStringLiteral("out-0002.png"),
+                           QStringLiteral("out-0003.png")};
     }
 
     // One file a non-empty line, numbered from 1, read from a file or from stdin.
@@ -750,14 +836,16 @@ private slots:
         listFile.close();
         for (const QString &source : {listFile.fileName(), QStringLiteral("-")}) {
             QTemporaryDir out;
-            const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("code39"),
-                                     QStringLiteral("--batch"), source, QStringLiteral("-o"), out.filePath(pattern)},
-                                    {}, source == QLatin1String("-") ? list : QByteArray());
+            const Run run =
+                runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("code39"),
+                         QStringLiteral("--batch"), source, QStringLiteral("-o"), out.filePath(pattern)},
+                        {}, source == QLatin1String("-") ? list : QByteArray());
             QVERIFY2(run.exitCode == 0, qPrintable(run.err));
             QCOMPARE(QDir(out.path()).entryList(QDir::Files), names);
             for (int i = 0; i < names.size(); ++i) {
                 const QString format = QFileInfo(names.at(i)).suffix();
-                const TestSupport::Decoded decoded = TestSupport::decode(pixelsOf(readFile(out.filePath(names.at(i))), format, m_dir.path()));
+                const TestSupport::Decoded decoded =
+                    TestSupport::decode(pixelsOf(readFile(out.filePath(names.at(i))), format, m_dir.path()));
                 QVERIFY2(decoded.valid, qPrintable(decoded.error));
                 QCOMPARE(decoded.text, contents.at(i));
             }
@@ -769,12 +857,15 @@ private slots:
     {
         QTemporaryDir out;
         const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("ean13"),
-                                 QStringLiteral("--batch"), QStringLiteral("-"), QStringLiteral("-o"), out.filePath(QStringLiteral("e.png"))},
+                                 QStringLiteral("--batch"), QStringLiteral("-"), QStringLiteral("-o"),
+                                 out.filePath(QStringLiteral("e.png"))},
                                 {}, QByteArray("400638133393\nnot digits\n590123412345\n"));
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
-        QVERIFY2(run.err.startsWith(QLatin1String("linvar: line 2: cannot encode this content as ean13")), qPrintable(run.err));
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{QStringLiteral("e-0001.png"), QStringLiteral("e-0003.png")}));
+        QVERIFY2(run.err.startsWith(QLatin1String("linvar: line 2: cannot encode this content as ean13")),
+                 qPrintable(run.err));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("e-0001.png"), QStringLiteral("e-0003.png")}));
     }
 
     // encode and scan take the same names, in any case, and list them when one is unknown.
@@ -782,23 +873,32 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("format");
-        QTest::newRow("qr") << "qr" << "QRCode";
-        QTest::newRow("QRCode") << "QRCode" << "QRCode";
-        QTest::newRow("qrcode") << "qrcode" << "QRCode";
-        QTest::newRow("EAN-13") << "EAN-13" << "EAN13";
-        QTest::newRow("ean13") << "ean13" << "EAN13";
-        QTest::newRow("DATAMATRIX") << "DATAMATRIX" << "DataMatrix";
-        QTest::newRow("code_128") << "code_128" << "Code128";
+        QTest::newRow("qr") << "qr"
+                            << "QRCode";
+        QTest::newRow("QRCode") << "QRCode"
+                                << "QRCode";
+        QTest::newRow("qrcode") << "qrcode"
+                                << "QRCode";
+        QTest::newRow("EAN-13") << "EAN-13"
+                                << "EAN13";
+        QTest::newRow("ean13") << "ean13"
+                               << "EAN13";
+        QTest::newRow("DATAMATRIX") << "DATAMATRIX"
+                                    << "DataMatrix";
+        QTest::newRow("code_128") << "code_128"
+                                  << "Code128";
     }
 
     void names_sharedByEncodeAndScan()
     {
         QFETCH(QString, name);
         QFETCH(QString, format);
-        const QString content = format == QLatin1String("EAN13") ? QStringLiteral("400638133393") : QStringLiteral("NAMES");
+        const QString content =
+            format == QLatin1String("EAN13") ? QStringLiteral("400638133393") : QStringLiteral("NAMES");
         const QString file = m_dir.filePath(QStringLiteral("named.png"));
-        const Run encoded = runTool({QStringLiteral("encode"), QStringLiteral("--type"), name, QStringLiteral("--scale"),
-                                     QStringLiteral("4"), QStringLiteral("-o"), file, content});
+        const Run encoded =
+            runTool({QStringLiteral("encode"), QStringLiteral("--type"), name, QStringLiteral("--scale"),
+                     QStringLiteral("4"), QStringLiteral("-o"), file, content});
         QVERIFY2(encoded.exitCode == 0, qPrintable(encoded.err));
         const Run scanned = runTool({QStringLiteral("scan"), QStringLiteral("--formats"), name, file});
         QVERIFY2(scanned.exitCode == 0, qPrintable(scanned.err + scanned.out));
@@ -808,15 +908,18 @@ private slots:
     void names_unknownListsVocabulary()
     {
         // A name the scanner knows and no generator makes.
-        const Run encode = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("MaxiCode"),
-                                    QStringLiteral("-o"), m_dir.filePath(QStringLiteral("x.png")), QStringLiteral("A")});
+        const Run encode =
+            runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("MaxiCode"),
+                     QStringLiteral("-o"), m_dir.filePath(QStringLiteral("x.png")), QStringLiteral("A")});
         QCOMPARE(encode.exitCode, 2);
-        QCOMPARE(encode.err, QStringLiteral("linvar: unknown type 'MaxiCode'; known: aztec, codabar, code39, code93, "
-                                            "code128, datamatrix, ean8, ean13, itf, pdf417, qr, upca, upce\n"));
-        const Run scan = runTool({QStringLiteral("scan"), QStringLiteral("--formats"), QStringLiteral("qr,code11"),
-                                  m_dir.filePath(QStringLiteral("x.png"))});
+        QCOMPARE(encode.err,
+                 QStringLiteral("linvar: unknown type 'MaxiCode'; known: aztec, codabar, code39, code93, "
+                                "code128, datamatrix, ean8, ean13, itf, pdf417, qr, upca, upce\n"));
+        const Run scan = runTool({QStringLiteral("scan"), QStringLiteral("--formats"),
+                                  QStringLiteral("qr,code11"), m_dir.filePath(QStringLiteral("x.png"))});
         QCOMPARE(scan.exitCode, 2);
-        QVERIFY2(scan.err.startsWith(QLatin1String("linvar: unknown format 'code11'; known: Aztec, Codabar, Code39,")),
+        QVERIFY2(scan.err.startsWith(
+                     QLatin1String("linvar: unknown format 'code11'; known: Aztec, Codabar, Code39,")),
                  qPrintable(scan.err));
         QVERIFY(scan.err.contains(QLatin1String("QRCode, UPCA, UPCE\n")));
     }
@@ -827,8 +930,14 @@ private slots:
         const QString plainFile = m_dir.filePath(QStringLiteral("plain.png"));
         const QString textFile = m_dir.filePath(QStringLiteral("text.png"));
         for (const QString &file : {plainFile, textFile}) {
-            QStringList arguments{QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("code128"),
-                                  QStringLiteral("--size"), QStringLiteral("400x80"), QStringLiteral("-o"), file, QStringLiteral("Text 128")};
+            QStringList arguments{QStringLiteral("encode"),
+                                  QStringLiteral("--type"),
+                                  QStringLiteral("code128"),
+                                  QStringLiteral("--size"),
+                                  QStringLiteral("400x80"),
+                                  QStringLiteral("-o"),
+                                  file,
+                                  QStringLiteral("Text 128")};
             if (file == textFile)
                 arguments << QStringLiteral("--text");
             const Run run = runTool(arguments);
@@ -848,8 +957,10 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("encode") << "encode" << "--batch LIST";
-        QTest::newRow("scan") << "scan" << "--pixel-format NAME";
+        QTest::newRow("encode") << "encode"
+                                << "--batch LIST";
+        QTest::newRow("scan") << "scan"
+                              << "--pixel-format NAME";
     }
 
     void commandHelp()

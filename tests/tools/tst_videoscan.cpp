@@ -85,15 +85,16 @@ void tst_VideoScan::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     for (const char *content : {"FIRST", "SECOND"}) {
-        const Run encoded = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
-                                     QStringLiteral("--scale"), QStringLiteral("4"), QStringLiteral("-o"),
-                                     m_dir.filePath(QLatin1String(content) + QLatin1String(".png")),
-                                     QLatin1String(content)});
+        const Run encoded =
+            runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                     QStringLiteral("--scale"), QStringLiteral("4"), QStringLiteral("-o"),
+                     m_dir.filePath(QLatin1String(content) + QLatin1String(".png")), QLatin1String(content)});
         QVERIFY2(encoded.exitCode == 0, qPrintable(encoded.err));
     }
     m_clip = m_dir.filePath(QStringLiteral("clip.avi"));
-    QVERIFY(writeClip(m_clip, {QString(), m_dir.filePath(QStringLiteral("FIRST.png")),
-                               m_dir.filePath(QStringLiteral("SECOND.png"))}));
+    QVERIFY(writeClip(m_clip,
+                      {QString(), m_dir.filePath(QStringLiteral("FIRST.png")),
+                       m_dir.filePath(QStringLiteral("SECOND.png"))}));
     m_blankClip = m_dir.filePath(QStringLiteral("blank.avi"));
     QVERIFY(writeClip(m_blankClip, {QString()}));
 }
@@ -118,10 +119,15 @@ bool tst_VideoScan::writeClip(const QString &fileName, const QStringList &segmen
         }
     }
     // Motion JPEG in AVI: plain GStreamer base and good plugins write and play it.
-    const QString pipeline = QStringLiteral(
-        "multifilesrc location=%1 index=0 caps=image/png,framerate=%2/1 ! pngdec ! videoconvert "
-        "! jpegenc quality=95 ! avimux ! filesink location=%3").arg(framePattern).arg(FramesPerSecond).arg(fileName);
-    const Run written = run(QStringLiteral(GST_LAUNCH), QStringList{QStringLiteral("-q")} + pipeline.split(QLatin1Char(' ')));
+    const QString pipeline =
+        QStringLiteral(
+            "multifilesrc location=%1 index=0 caps=image/png,framerate=%2/1 ! pngdec ! videoconvert "
+            "! jpegenc quality=95 ! avimux ! filesink location=%3")
+            .arg(framePattern)
+            .arg(FramesPerSecond)
+            .arg(fileName);
+    const Run written =
+        run(QStringLiteral(GST_LAUNCH), QStringList{QStringLiteral("-q")} + pipeline.split(QLatin1Char(' ')));
     for (int k = 0; k < index; ++k)
         QFile::remove(QString::asprintf(qPrintable(framePattern), k));
     if (written.exitCode != 0)
@@ -151,8 +157,8 @@ void tst_VideoScan::scan_printsEachNewResultWithItsFrameTime()
 
 void tst_VideoScan::scan_withOtherFormats_findsNothing()
 {
-    const Run scanned = runTool({QStringLiteral("scan"), QStringLiteral("--formats"), QStringLiteral("EAN13,Aztec"),
-                                 QStringLiteral("--video"), m_clip});
+    const Run scanned = runTool({QStringLiteral("scan"), QStringLiteral("--formats"),
+                                 QStringLiteral("EAN13,Aztec"), QStringLiteral("--video"), m_clip});
     QCOMPARE(scanned.exitCode, 1);
     QCOMPARE(scanned.out, QString());
 }
@@ -174,8 +180,9 @@ void tst_VideoScan::scan_refusals_data()
                                   << QStringLiteral("cannot play 'missing.avi'");
     QTest::newRow("not a video") << QStringList{QStringLiteral("--video"), QStringLiteral("notes.txt")}
                                  << QStringLiteral("cannot play 'notes.txt'");
-    QTest::newRow("video and images") << QStringList{QStringLiteral("--video"), QStringLiteral("clip.avi"), QStringLiteral("FIRST.png")}
-                                      << QStringLiteral("scan takes either --video FILE or IMAGE files");
+    QTest::newRow("video and images")
+        << QStringList{QStringLiteral("--video"), QStringLiteral("clip.avi"), QStringLiteral("FIRST.png")}
+        << QStringLiteral("scan takes either --video FILE or IMAGE files");
 }
 
 void tst_VideoScan::scan_refusals()

@@ -2,8 +2,8 @@
 #include "cli.h"
 
 #include <QRegularExpression>
-#include <QtGlobal>
 #include <QTextStream>
+#include <QtGlobal>
 
 #include <cstdio>
 

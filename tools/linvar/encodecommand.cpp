@@ -136,7 +136,8 @@ QByteArray render(AbstractBarcode &barcode, const QImage &image, Output kind)
         // A page of the image's size, in the image's pixels at 96 an inch.
         QPdfWriter writer(&buffer);
         writer.setResolution(96);
-        writer.setPageSize(QPageSize(QSizeF(image.size()) * 72 / 96, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setPageSize(
+            QPageSize(QSizeF(image.size()) * 72 / 96, QPageSize::Point, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&writer);
         barcode.paint(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
@@ -161,7 +162,8 @@ QSizeF requestedSize(AbstractBarcode &barcode, const QCommandLineParser &parser,
         bool ok = false;
         const int scale = parser.value(QStringLiteral("scale")).toInt(&ok);
         if (!ok || scale < 1 || scale > 1000) {
-            *error = QStringLiteral("bad scale '%1', expected 1 to 1000").arg(parser.value(QStringLiteral("scale")));
+            *error =
+                QStringLiteral("bad scale '%1', expected 1 to 1000").arg(parser.value(QStringLiteral("scale")));
             return QSizeF();
         }
         const QSizeF module = barcode.trueMinimumSize();
@@ -178,7 +180,10 @@ int intOption(const QCommandLineParser &parser, const char *name, int minimum, i
     bool ok = false;
     const int n = value.toInt(&ok);
     if (!ok || n < minimum || n > maximum) {
-        *error = QStringLiteral("bad value '%1' for --%2, expected %3 to %4").arg(value, QLatin1String(name)).arg(minimum).arg(maximum);
+        *error = QStringLiteral("bad value '%1' for --%2, expected %3 to %4")
+                     .arg(value, QLatin1String(name))
+                     .arg(minimum)
+                     .arg(maximum);
         return 0;
     }
     return n;
@@ -374,10 +379,12 @@ int runEncode(const QStringList &arguments)
     if (parser.isSet(QStringLiteral("format"))) {
         kind = outputNamed(parser.value(QStringLiteral("format")));
         if (kind == Output::Unknown)
-            return Cli::fail(QStringLiteral("unknown format '%1'; known: png, jpg, svg, pdf").arg(parser.value(QStringLiteral("format"))));
+            return Cli::fail(QStringLiteral("unknown format '%1'; known: png, jpg, svg, pdf")
+                                 .arg(parser.value(QStringLiteral("format"))));
     }
     if (kind == Output::Unknown)
-        return Cli::fail(QStringLiteral("cannot write '%1': unknown file type; use .png, .jpg, .svg or .pdf").arg(fileName));
+        return Cli::fail(
+            QStringLiteral("cannot write '%1': unknown file type; use .png, .jpg, .svg or .pdf").arg(fileName));
 
     for (const char *option : {"fg", "bg"}) {
         const QString name = QLatin1String(option);

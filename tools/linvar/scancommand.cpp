@@ -140,7 +140,8 @@ int runScan(const QStringList &arguments)
 
     Format::BarcodeFormats formats;
     QString unknown;
-    if (parser.isSet(QStringLiteral("formats")) && !parseFormats(parser.value(QStringLiteral("formats")), &formats, &unknown))
+    if (parser.isSet(QStringLiteral("formats"))
+        && !parseFormats(parser.value(QStringLiteral("formats")), &formats, &unknown))
         return Cli::fail(QStringLiteral("unknown format '%1'; known: %2").arg(unknown, Symbologies::formatNames()));
     if (video)
         return scanVideo(parser.value(QStringLiteral("video")), formats, json);

@@ -41,10 +41,18 @@ QString escaped(const QString &text)
             out += QStringView(text).mid(i, length);
         } else {
             switch (code) {
-            case '\\': out += QLatin1String("\\\\"); break;
-            case '\n': out += QLatin1String("\\n"); break;
-            case '\r': out += QLatin1String("\\r"); break;
-            case '\t': out += QLatin1String("\\t"); break;
+            case '\\':
+                out += QLatin1String("\\\\");
+                break;
+            case '\n':
+                out += QLatin1String("\\n");
+                break;
+            case '\r':
+                out += QLatin1String("\\r");
+                break;
+            case '\t':
+                out += QLatin1String("\\t");
+                break;
             default:
                 if (code < 0x100)
                     out += QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
@@ -89,10 +97,11 @@ QJsonObject json(const Linvar::ScanResult &result)
     else
         object.insert(QStringLiteral("bytes"), QString::fromLatin1(result.binaryData().toHex()));
     const QRect rect = result.boundingRect();
-    object.insert(QStringLiteral("rect"), QJsonObject{{QStringLiteral("x"), rect.x()},
-                                                      {QStringLiteral("y"), rect.y()},
-                                                      {QStringLiteral("width"), rect.width()},
-                                                      {QStringLiteral("height"), rect.height()}});
+    object.insert(QStringLiteral("rect"),
+                  QJsonObject{{QStringLiteral("x"), rect.x()},
+                              {QStringLiteral("y"), rect.y()},
+                              {QStringLiteral("width"), rect.width()},
+                              {QStringLiteral("height"), rect.height()}});
     return object;
 }
 

@@ -11,8 +11,8 @@
 namespace Symbologies {
 
 struct Symbology {
-    const char *format;    // the scanner's Format key, as scan prints it
-    const char *typeName;  // the name encode lists, or nullptr when encode has no generator
+    const char *format;   // the scanner's Format key, as scan prints it
+    const char *typeName; // the name encode lists, or nullptr when encode has no generator
     Linvar::BarcodeType type;
 };
 

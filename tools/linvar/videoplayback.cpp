@@ -55,12 +55,13 @@ int VideoPlayback::run(const Session &session, const QString &fileName, bool jso
     QEventLoop loop;
     bool ended = false;
     // Every applied result, an unchanged one too, so the last frame's is seen.
-    QObject::connect(&scanner, &VideoScanner::frameScanned, &loop,
-                     [&] {
-                         if (ended)
-                             loop.quit();
-                     },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &scanner, &VideoScanner::frameScanned, &loop,
+        [&] {
+            if (ended)
+                loop.quit();
+        },
+        Qt::QueuedConnection);
     QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
         if (status != QMediaPlayer::EndOfMedia)
             return;
@@ -74,7 +75,8 @@ int VideoPlayback::run(const Session &session, const QString &fileName, bool jso
     QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.exit(ExitUsage); });
     player.setSource(url);
 #else
-    QObject::connect(&player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), &loop, [&] { loop.exit(ExitUsage); });
+    QObject::connect(&player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), &loop,
+                     [&] { loop.exit(ExitUsage); });
     player.setMedia(url);
 #endif
     player.play();

@@ -64,9 +64,10 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
     const int length = content.isText() ? data().size() : content.bytes().size();
     if (length > Aztec::MaxContentBytes) {
         qCWarning(Log) << "data too large for Aztec code:" << length << (content.isText() ? "characters" : "bytes");
-        setErrorString(content.isText()
-                           ? QStringLiteral("The content of %1 characters is too long for the largest Aztec symbol.").arg(length)
-                           : QStringLiteral("The content of %1 bytes is too long for the largest Aztec symbol.").arg(length));
+        setErrorString(
+            content.isText()
+                ? QStringLiteral("The content of %1 characters is too long for the largest Aztec symbol.").arg(length)
+                : QStringLiteral("The content of %1 bytes is too long for the largest Aztec symbol.").arg(length));
         return QImage();
     }
     BitVector stream;
@@ -82,18 +83,21 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
         stream = content.isLatin1() ? Aztec::highLevelEncode(content.latin1())
                                     : Aztec::highLevelEncode(content.utf8(), Aztec::Utf8Eci);
     }
-    const Aztec::Layout layout = Aztec::layoutFor(stream, Aztec::SizeRule{d_ptr->m_minimumLayers, d_ptr->m_errorCorrectionPercent});
+    const Aztec::Layout layout =
+        Aztec::layoutFor(stream, Aztec::SizeRule{d_ptr->m_minimumLayers, d_ptr->m_errorCorrectionPercent});
     if (!layout.size.isValid()) {
         qCWarning(Log) << "data too large for Aztec code" << stream.size();
         if (d_ptr->m_errorCorrectionPercent == Aztec::DefaultErrorCorrectionPercent) {
-            setErrorString(QStringLiteral("The content needs %1 bits, more than the %2 the largest Aztec symbol holds.")
-                               .arg(stream.size())
-                               .arg(Aztec::MaxStreamBits));
+            setErrorString(
+                QStringLiteral("The content needs %1 bits, more than the %2 the largest Aztec symbol holds.")
+                    .arg(stream.size())
+                    .arg(Aztec::MaxStreamBits));
         } else {
-            setErrorString(QStringLiteral("The content needs %1 bits, more than the largest Aztec symbol holds "
-                                          "with %2 % error correction.")
-                               .arg(stream.size())
-                               .arg(d_ptr->m_errorCorrectionPercent));
+            setErrorString(
+                QStringLiteral("The content needs %1 bits, more than the largest Aztec symbol holds "
+                               "with %2 % error correction.")
+                    .arg(stream.size())
+                    .arg(d_ptr->m_errorCorrectionPercent));
         }
         return QImage();
     }

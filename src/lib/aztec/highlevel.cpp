@@ -26,38 +26,38 @@ using iterator = Elements::iterator;
 // bytes that no character mode holds go through binary shift. The specials' values index
 // specialCodeTable.
 constexpr Code charCodeTable[] = {
-    {Binary, 0}, {Mixed, 2}, {Mixed, 3}, {Mixed, 4}, // NUL ^A ^B ^C
-    {Mixed, 5}, {Mixed, 6}, {Mixed, 7}, {Mixed, 8}, // ^D ^E ^F ^G
-    {Mixed, 9}, {Mixed, 10}, {Mixed, 11}, {Mixed, 12}, // ^H ^I ^J ^K
-    {Mixed, 13}, {Special, 1}, {Binary, 14}, {Binary, 15}, // ^L CR ^N ^O
+    {Binary, 0},  {Mixed, 2},   {Mixed, 3},   {Mixed, 4},   // NUL ^A ^B ^C
+    {Mixed, 5},   {Mixed, 6},   {Mixed, 7},   {Mixed, 8},   // ^D ^E ^F ^G
+    {Mixed, 9},   {Mixed, 10},  {Mixed, 11},  {Mixed, 12},  // ^H ^I ^J ^K
+    {Mixed, 13},  {Special, 1}, {Binary, 14}, {Binary, 15}, // ^L CR ^N ^O
     {Binary, 16}, {Binary, 17}, {Binary, 18}, {Binary, 19}, // ^P ^Q ^R ^S
     {Binary, 20}, {Binary, 21}, {Binary, 22}, {Binary, 23}, // ^T ^U ^V ^W
-    {Binary, 24}, {Binary, 25}, {Binary, 26}, {Mixed, 15}, // ^X ^Y ^Z ESC
-    {Mixed, 16}, {Mixed, 17}, {Mixed, 18}, {Mixed, 19}, // FS GS RS US
-    {Special, 0}, {Punct, 6}, {Punct, 7}, {Punct, 8}, // SP ! " #
-    {Punct, 9}, {Punct, 10}, {Punct, 11}, {Punct, 12}, // $ % & '
-    {Punct, 13}, {Punct, 14}, {Punct, 15}, {Punct, 16}, // ( ) * +
-    {Special, 2}, {Punct, 18}, {Special, 3}, {Punct, 20}, // , - . /
-    {Digit, 2}, {Digit, 3}, {Digit, 4}, {Digit, 5}, // 0 1 2 3
-    {Digit, 6}, {Digit, 7}, {Digit, 8}, {Digit, 9}, // 4 5 6 7
-    {Digit, 10}, {Digit, 11}, {Punct, 21}, {Punct, 22}, // 8 9 : ;
-    {Punct, 23}, {Punct, 24}, {Punct, 25}, {Punct, 26}, // < = > ?
-    {Mixed, 20}, {Upper, 2}, {Upper, 3}, {Upper, 4}, // @ A B C
-    {Upper, 5}, {Upper, 6}, {Upper, 7}, {Upper, 8}, // D E F G
-    {Upper, 9}, {Upper, 10}, {Upper, 11}, {Upper, 12}, // H I J K
-    {Upper, 13}, {Upper, 14}, {Upper, 15}, {Upper, 16}, // L M N O
-    {Upper, 17}, {Upper, 18}, {Upper, 19}, {Upper, 20}, // P Q R S
-    {Upper, 21}, {Upper, 22}, {Upper, 23}, {Upper, 24}, // T U V W
-    {Upper, 25}, {Upper, 26}, {Upper, 27}, {Punct, 27}, // X Y Z [
-    {Mixed, 21}, {Punct, 28}, {Mixed, 22}, {Mixed, 23}, // backslash ] ^ _
-    {Mixed, 24}, {Lower, 2}, {Lower, 3}, {Lower, 4}, // ` a b c
-    {Lower, 5}, {Lower, 6}, {Lower, 7}, {Lower, 8}, // d e f g
-    {Lower, 9}, {Lower, 10}, {Lower, 11}, {Lower, 12}, // h i j k
-    {Lower, 13}, {Lower, 14}, {Lower, 15}, {Lower, 16}, // l m n o
-    {Lower, 17}, {Lower, 18}, {Lower, 19}, {Lower, 20}, // p q r s
-    {Lower, 21}, {Lower, 22}, {Lower, 23}, {Lower, 24}, // t u v w
-    {Lower, 25}, {Lower, 26}, {Lower, 27}, {Punct, 29}, // x y z {
-    {Mixed, 25}, {Punct, 30}, {Mixed, 26}, {Mixed, 27}, // | } ~ DEL
+    {Binary, 24}, {Binary, 25}, {Binary, 26}, {Mixed, 15},  // ^X ^Y ^Z ESC
+    {Mixed, 16},  {Mixed, 17},  {Mixed, 18},  {Mixed, 19},  // FS GS RS US
+    {Special, 0}, {Punct, 6},   {Punct, 7},   {Punct, 8},   // SP ! " #
+    {Punct, 9},   {Punct, 10},  {Punct, 11},  {Punct, 12},  // $ % & '
+    {Punct, 13},  {Punct, 14},  {Punct, 15},  {Punct, 16},  // ( ) * +
+    {Special, 2}, {Punct, 18},  {Special, 3}, {Punct, 20},  // , - . /
+    {Digit, 2},   {Digit, 3},   {Digit, 4},   {Digit, 5},   // 0 1 2 3
+    {Digit, 6},   {Digit, 7},   {Digit, 8},   {Digit, 9},   // 4 5 6 7
+    {Digit, 10},  {Digit, 11},  {Punct, 21},  {Punct, 22},  // 8 9 : ;
+    {Punct, 23},  {Punct, 24},  {Punct, 25},  {Punct, 26},  // < = > ?
+    {Mixed, 20},  {Upper, 2},   {Upper, 3},   {Upper, 4},   // @ A B C
+    {Upper, 5},   {Upper, 6},   {Upper, 7},   {Upper, 8},   // D E F G
+    {Upper, 9},   {Upper, 10},  {Upper, 11},  {Upper, 12},  // H I J K
+    {Upper, 13},  {Upper, 14},  {Upper, 15},  {Upper, 16},  // L M N O
+    {Upper, 17},  {Upper, 18},  {Upper, 19},  {Upper, 20},  // P Q R S
+    {Upper, 21},  {Upper, 22},  {Upper, 23},  {Upper, 24},  // T U V W
+    {Upper, 25},  {Upper, 26},  {Upper, 27},  {Punct, 27},  // X Y Z [
+    {Mixed, 21},  {Punct, 28},  {Mixed, 22},  {Mixed, 23},  // backslash ] ^ _
+    {Mixed, 24},  {Lower, 2},   {Lower, 3},   {Lower, 4},   // ` a b c
+    {Lower, 5},   {Lower, 6},   {Lower, 7},   {Lower, 8},   // d e f g
+    {Lower, 9},   {Lower, 10},  {Lower, 11},  {Lower, 12},  // h i j k
+    {Lower, 13},  {Lower, 14},  {Lower, 15},  {Lower, 16},  // l m n o
+    {Lower, 17},  {Lower, 18},  {Lower, 19},  {Lower, 20},  // p q r s
+    {Lower, 21},  {Lower, 22},  {Lower, 23},  {Lower, 24},  // t u v w
+    {Lower, 25},  {Lower, 26},  {Lower, 27},  {Punct, 29},  // x y z {
+    {Mixed, 25},  {Punct, 30},  {Mixed, 26},  {Mixed, 27},  // | } ~ DEL
 };
 static_assert(std::size(charCodeTable) == 128, "one entry for every seven-bit byte");
 
@@ -98,11 +98,7 @@ constexpr Code latchTable[CharacterModeCount][6] = {
 // -1 where no shift exists.
 constexpr int NoShift = -1;
 constexpr int shiftTable[CharacterModeCount][2] = {
-    {NoShift, 0},
-    {28, 0},
-    {NoShift, 0},
-    {NoShift, NoShift},
-    {15, 0},
+    {NoShift, 0}, {28, 0}, {NoShift, 0}, {NoShift, NoShift}, {15, 0},
 };
 
 // FLG(n) is the Punct code 0; the digits of its number follow as Digit codes.
@@ -139,8 +135,8 @@ Elements splitIntoElements(const QByteArray &data, bool gs1)
             continue;
         }
         if (i + 1 < data.size()) {
-            const TwoCharCode *pair = std::find_if(
-                std::begin(twoCharCodeTable), std::end(twoCharCodeTable), [&](const TwoCharCode &p) {
+            const TwoCharCode *pair =
+                std::find_if(std::begin(twoCharCodeTable), std::end(twoCharCodeTable), [&](const TwoCharCode &p) {
                     return p.first == data.at(i) && p.second == data.at(i + 1);
                 });
             if (pair != std::end(twoCharCodeTable)) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "placement_p.h"
 #include "logging.h"
+#include "placement_p.h"
 
 #include <cstdlib>
 

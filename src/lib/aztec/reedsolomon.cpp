@@ -35,8 +35,8 @@ struct Field {
         return element == 0 ? 0 : antiLogTable[logTable[element] + exponent];
     }
 
-    int symbolSize = 0;        // m, bits per symbol
-    int order = 0;             // 2^m - 1, the order of the multiplicative group
+    int symbolSize = 0; // m, bits per symbol
+    int order = 0;      // 2^m - 1, the order of the multiplicative group
     bool primitive = true;
     std::vector<int> logTable; // 2^m entries: exponent of each non-zero element
     // 2 · (2^m - 1) entries: α^i, twice over, so that a sum of two exponents needs no modulo.
@@ -91,9 +91,9 @@ struct Divisor {
     Divisor(const Field &field, int polynom, int symbolCount);
 
     int polynom;
-    int symbolCount;        // n, check symbols per encode
-    int symbolSize;         // m
-    int digits;             // 4-bit digits of a symbol, 1 to MaxDigits
+    int symbolCount; // n, check symbols per encode
+    int symbolSize;  // m
+    int digits;      // 4-bit digits of a symbol, 1 to MaxDigits
     std::vector<quint16> digitProducts;
 };
 

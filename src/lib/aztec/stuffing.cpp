@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "stuffing_p.h"
 #include "logging.h"
+#include "stuffing_p.h"
 
 #include <algorithm>
 #include <iterator>
@@ -30,7 +30,6 @@ constexpr int fullLayerMargin[] = {66, 64, 62, 60, 57, 55, 53, 51, 49, 47, 45, 4
                                    32, 30, 28, 25, 23, 21, 19, 17, 15, 13, 10, 8,  6,  4,  2,  0};
 static_assert(std::size(compactLayerMargin) == CompactMaxLayers, "one margin per compact layer count");
 static_assert(std::size(fullLayerMargin) == FullMaxLayers, "one margin per full layer count");
-
 
 const RsParameters &rsParameters(int layerCount)
 {

@@ -31,7 +31,10 @@ struct LINVAR_AUTOTEST_EXPORT SymbolSize {
     int layerCount = 0; // 1 to 4 compact, 1 to 32 full; 0 for no size
 
     // False for a layer count outside its format's range; the other members need a valid size.
-    bool isValid() const { return layerCount >= 1 && layerCount <= (compact ? CompactMaxLayers : FullMaxLayers); }
+    bool isValid() const
+    {
+        return layerCount >= 1 && layerCount <= (compact ? CompactMaxLayers : FullMaxLayers);
+    }
     int capacity() const;     // data and check bits, 104 to 19968
     int codeWordSize() const; // bits per code word, 6 to 12
     int polynomial() const;   // primitive polynomial of the code word field

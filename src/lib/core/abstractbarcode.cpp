@@ -3,8 +3,8 @@
 #include "abstractbarcode_p.h"
 #include "symbolpainter_p.h"
 
-#include <QPaintDevice>
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -77,8 +77,7 @@ QImage reframe(const QImage &image, const QMargins &from, const QMargins &to, in
 
 } // namespace
 
-AbstractBarcodePrivate::AbstractBarcodePrivate(AbstractBarcode *owner,
-                                               AbstractBarcode::Dimensions dimension)
+AbstractBarcodePrivate::AbstractBarcodePrivate(AbstractBarcode *owner, AbstractBarcode::Dimensions dimension)
     : m_dimension(dimension)
     , m_preferredModuleFactor(dimension == AbstractBarcode::DimensionsOneD ? 2 : 4)
     , q(owner)
@@ -234,9 +233,9 @@ QImage AbstractBarcode::toImage(const QSizeF &size)
     const QImage src = cache.depth() == 32 ? cache : cache.convertToFormat(QImage::Format_ARGB32);
     if (d->m_showText && !d->m_text.isEmpty() && d->m_dimension != DimensionsTwoD && h == 1) {
         // QImage counts 96 dots an inch, as the text layout of paint() on an image does.
-        const SymbolPainter::Layout layout = SymbolPainter::layoutFor(
-            cache.size(), false, QRectF(0, 0, sx * w, std::floor(size.height())),
-            SymbolPainter::fontInPixels(textFont(), 96), &d->m_text);
+        const SymbolPainter::Layout layout =
+            SymbolPainter::layoutFor(cache.size(), false, QRectF(0, 0, sx * w, std::floor(size.height())),
+                                     SymbolPainter::fontInPixels(textFont(), 96), &d->m_text);
         if (!layout.text.isEmpty()) {
             QImage out = enlarge(src, int(sx), int(sy));
             if (!out.isNull()) {
@@ -281,8 +280,7 @@ QSizeF AbstractBarcode::preferredSize(qreal devicePixelRatio) const
     const int h = d->m_cache.height();
     switch (d->m_dimension) {
     case DimensionsOneD:
-        return QSizeF(preferredFactor(d->m_preferredModuleFactor, devicePixelRatio) * w,
-                      std::max(h, 50));
+        return QSizeF(preferredFactor(d->m_preferredModuleFactor, devicePixelRatio) * w, std::max(h, 50));
     case DimensionsTwoD: {
         const int f = preferredFactor(d->m_preferredModuleFactor, devicePixelRatio);
         return QSizeF(f * w, f * h);
@@ -320,11 +318,10 @@ void AbstractBarcode::paint(QPainter *painter, const QRectF &target)
     if (d->m_cache.isNull() || !painter || !painter->device())
         return;
     const HumanReadableText *text = d->m_showText ? &d->m_text : nullptr;
-    const SymbolPainter::Layout layout = SymbolPainter::layoutFor(
-        d->m_cache.size(), d->m_dimension == DimensionsTwoD, target,
-        SymbolPainter::fontInPixels(textFont(), painter->device()->logicalDpiY()), text);
-    SymbolPainter::paint(painter, d->runs(), layout, text,
-                         d->m_foreground.rgba());
+    const SymbolPainter::Layout layout =
+        SymbolPainter::layoutFor(d->m_cache.size(), d->m_dimension == DimensionsTwoD, target,
+                                 SymbolPainter::fontInPixels(textFont(), painter->device()->logicalDpiY()), text);
+    SymbolPainter::paint(painter, d->runs(), layout, text, d->m_foreground.rgba());
 }
 
 QByteArray AbstractBarcode::toSvg(const QSizeF &size)
@@ -349,8 +346,7 @@ QByteArray AbstractBarcode::toSvg(const QSizeF &size)
     const QPointF offset = layout.symbol.topLeft();
     layout.symbol.translate(-offset);
     layout.text.translate(-offset);
-    return SymbolPainter::svg(d->runs(), layout, text,
-                              d->m_foreground.rgba());
+    return SymbolPainter::svg(d->runs(), layout, text, d->m_foreground.rgba());
 }
 
 bool AbstractBarcode::showText() const

@@ -8,8 +8,8 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QRectF>
 #include <QMargins>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 

@@ -28,23 +28,23 @@ public:
     // For generators of this library, which describe their text while painting the cache.
     static AbstractBarcodePrivate *get(AbstractBarcode *barcode) { return barcode->d; }
 
-    QVariant m_data;  // invalid, a QString or a QByteArray
-    QImage m_cache;   // one pixel per module; null when stale or when painting failed
-    QString m_error;  // why the last painting failed
+    QVariant m_data; // invalid, a QString or a QByteArray
+    QImage m_cache;  // one pixel per module; null when stale or when painting failed
+    QString m_error; // why the last painting failed
     bool m_failed = false;
     QColor m_foreground = Qt::black;
     QColor m_background = Qt::white;
     const AbstractBarcode::Dimensions m_dimension;
     int m_preferredModuleFactor; // pixels a module below device pixel ratio 2, 1 or more
-    QMargins m_defaultQuietZone;  // pixels of quiet paintImage draws on each side
-    int m_quietZone = -1;         // modules on each side, -1 for the default
-    int m_barHeight = 1;          // rows of a linear symbol
+    QMargins m_defaultQuietZone; // pixels of quiet paintImage draws on each side
+    int m_quietZone = -1;        // modules on each side, -1 for the default
+    int m_barHeight = 1;         // rows of a linear symbol
     bool m_gs1 = false;
     bool m_gs1Supported = false;
     AbstractBarcode *const q;
     HumanReadableText m_text; // set by paintImage with the cache; empty for symbols without text
     bool m_showText = false;
-    QFont m_font;             // the text's font when set; see AbstractBarcode::textFont()
+    QFont m_font; // the text's font when set; see AbstractBarcode::textFont()
     bool m_fontSet = false;
     SymbolPainter::Runs m_runs; // of m_cache when m_runsValid
     bool m_runsValid = false;

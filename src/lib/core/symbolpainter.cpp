@@ -200,8 +200,7 @@ Layout layoutFor(const QSize &modules, bool twoDimensional, const QRectF &target
     return layout;
 }
 
-void paint(QPainter *painter, const Runs &runs, const Layout &layout, const HumanReadableText *text,
-           QRgb textColour)
+void paint(QPainter *painter, const Runs &runs, const Layout &layout, const HumanReadableText *text, QRgb textColour)
 {
     if (layout.symbol.isEmpty())
         return;
@@ -246,11 +245,13 @@ QByteArray svg(const Runs &runs, const Layout &layout, const HumanReadableText *
     const QByteArray width = number(whole.width());
     const QByteArray height = number(whole.height());
     QByteArray out;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "version=\"1.1\" width=\""
         + width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + ' ' + height
         + "\" shape-rendering=\"crispEdges\">\n";
     if (qAlpha(runs.background) > 0)
-        out += "<rect width=\"" + width + "\" height=\"" + height + '"' + colourAttributes("fill", runs.background) + "/>\n";
+        out += "<rect width=\"" + width + "\" height=\"" + height + '"'
+            + colourAttributes("fill", runs.background) + "/>\n";
 
     // Paths in module units, scaled once: whole numbers keep them short.
     const qreal mx = layout.moduleWidth();
@@ -307,8 +308,8 @@ QByteArray svg(const Runs &runs, const Layout &layout, const HumanReadableText *
         out += "<g text-anchor=\"middle\"" + font + colourAttributes("fill", textColour) + ">\n";
         const qreal baseline = layout.text.top() - layout.symbol.top() + metrics.ascent();
         for (const HumanReadableText::Group &group : text->groups) {
-            out += "<text x=\"" + number((group.from + group.to) / 2.0 * mx) + "\" y=\"" + number(baseline) + "\">"
-                + escaped(group.text) + "</text>\n";
+            out += "<text x=\"" + number((group.from + group.to) / 2.0 * mx) + "\" y=\"" + number(baseline)
+                + "\">" + escaped(group.text) + "</text>\n";
         }
         out += "</g>\n";
     }
@@ -329,8 +330,8 @@ void paintTextBand(QImage *image, int bars, const Layout &layout, const HumanRea
             const int column = x / sx;
             const bool guard = guardRow && barRow[x] != background
                 && std::any_of(text.guards.cbegin(), text.guards.cend(), [column](const std::pair<int, int> &g) {
-                       return column >= g.first && column < g.second;
-                   });
+                                   return column >= g.first && column < g.second;
+                               });
             pixel[x] = guard ? barRow[x] : background;
         }
     }

@@ -40,11 +40,11 @@ Runs mergedRuns(const QImage &modules, QRgb background);
 
 // Where the parts of a symbol go in the output, in its units.
 struct Layout {
-    QSize modules;      // columns × rows of the cache image
-    QRectF symbol;      // the modules (linear: the bars, above the text)
-    QRectF text;        // the text band under the bars; empty without text
+    QSize modules;         // columns × rows of the cache image
+    QRectF symbol;         // the modules (linear: the bars, above the text)
+    QRectF text;           // the text band under the bars; empty without text
     qreal guardLength = 0; // how far guard bars reach into the text band
-    QFont font;         // with its size in the output's units (pixel size)
+    QFont font;            // with its size in the output's units (pixel size)
 
     qreal moduleWidth() const { return symbol.width() / modules.width(); }
     qreal moduleHeight() const { return symbol.height() / modules.height(); }
@@ -61,8 +61,7 @@ Layout layoutFor(const QSize &modules, bool twoDimensional, const QRectF &target
                  const HumanReadableText *text);
 
 // Paints runs and text into painter at layout, without antialiasing of the modules.
-void paint(QPainter *painter, const Runs &runs, const Layout &layout, const HumanReadableText *text,
-           QRgb textColour);
+void paint(QPainter *painter, const Runs &runs, const Layout &layout, const HumanReadableText *text, QRgb textColour);
 
 // A standalone SVG document of the same drawing, layout.symbol placed at the origin.
 QByteArray svg(const Runs &runs, const Layout &layout, const HumanReadableText *text, QRgb textColour);

@@ -64,9 +64,8 @@ QImage imageFrom(const DmtxImage &rendered, const QColor &foreground, const QCol
     // Dark modules have every colour byte 0; green decides.
     const QRgb dark = foreground.rgba();
     const QRgb light = background.rgba();
-    return ModuleImage::paint(rendered.width, rendered.height, 0, light, [&](int x, int y) {
-        return pixel(x, y)[1] != 0 ? light : dark;
-    });
+    return ModuleImage::paint(rendered.width, rendered.height, 0, light,
+                              [&](int x, int y) { return pixel(x, y)[1] != 0 ? light : dark; });
 }
 
 } // namespace
@@ -109,8 +108,8 @@ QImage DataMatrixBarcode::paintImage(const QSizeF &size)
     const Content content(*this);
     // Counted before trimming: the limit is on what the caller gave.
     if ((content.isText() ? content.text().size() : content.bytes().size()) > MaxContentLength) {
-        setErrorString(QStringLiteral("The content is longer than the %1 characters Data Matrix accepts.")
-                           .arg(MaxContentLength));
+        setErrorString(
+            QStringLiteral("The content is longer than the %1 characters Data Matrix accepts.").arg(MaxContentLength));
         return QImage();
     }
     // Byte content is encoded as it stands; text is trimmed. libdmtx cannot write an ECI, so

@@ -30,11 +30,14 @@ HumanReadableText humanReadable(const QString &digits)
                                        QStringLiteral("9")};
     constexpr int Left = LeftQuietZone;
     constexpr int Half = 3 + 6 * 7;
-    static const QVector<std::pair<int, int>> Guards = {
-        {Left, Left + 3}, {Left + Half, Left + Half + 5}, {Left + 2 * Half + 2, Left + 2 * Half + 5}};
+    static const QVector<std::pair<int, int>> Guards = {{Left, Left + 3},
+                                                        {Left + Half, Left + Half + 5},
+                                                        {Left + 2 * Half + 2, Left + 2 * Half + 5}};
     QString second(6, Qt::Uninitialized);
     std::copy_n(digits.constData() + 7, 5, second.data());
-    second[5] = digits.size() == 13 ? digits.at(12) : QChar(QLatin1Char(char('0' + Gs1::checkDigit(QStringView(digits).left(12)))));
+    second[5] = digits.size() == 13
+        ? digits.at(12)
+        : QChar(QLatin1Char(char('0' + Gs1::checkDigit(QStringView(digits).left(12)))));
     HumanReadableText layout;
     layout.groups.reserve(3);
     layout.groups.append({Digits[digits.at(0).unicode() - '0'], 0, Left - 1});
@@ -47,8 +50,7 @@ HumanReadableText humanReadable(const QString &digits)
 } // namespace
 
 Ean13Barcode::Ean13Barcode()
-    : ZXingOneDBarcode(new ZXingOneDBarcodePrivate(ZXingUtil::WriterFormat::Ean13, LeftQuietZone,
-                                                   RightQuietZone))
+    : ZXingOneDBarcode(new ZXingOneDBarcodePrivate(ZXingUtil::WriterFormat::Ean13, LeftQuietZone, RightQuietZone))
 {
 }
 

@@ -19,8 +19,8 @@ QImage paint(int columns, int rows, const QMargins &quietZone, QRgb quiet, Pixel
 {
     if (columns <= 0 || rows <= 0)
         return QImage();
-    QImage image(columns + quietZone.left() + quietZone.right(),
-                 rows + quietZone.top() + quietZone.bottom(), QImage::Format_ARGB32);
+    QImage image(columns + quietZone.left() + quietZone.right(), rows + quietZone.top() + quietZone.bottom(),
+                 QImage::Format_ARGB32);
     if (image.isNull())
         return image;
     if (!quietZone.isNull())

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "onedcontent_p.h"
 #include "gs1_p.h"
+#include "onedcontent_p.h"
 
 #include <array>
 
@@ -48,7 +48,8 @@ int firstNonDigit(const QString &text)
 QString numberRefusal(const char *symbology, const QString &content, int digits)
 {
     if (content.size() != digits && content.size() != digits + 1) {
-        return QStringLiteral("%1 takes %2 digits, or %3 with the check digit; the content has %4 characters.")
+        return QStringLiteral(
+                   "%1 takes %2 digits, or %3 with the check digit; the content has %4 characters.")
             .arg(QLatin1String(symbology))
             .arg(digits)
             .arg(digits + 1)
@@ -56,7 +57,8 @@ QString numberRefusal(const char *symbology, const QString &content, int digits)
     }
     const int bad = firstNonDigit(content);
     if (bad >= 0)
-        return QStringLiteral("%1 cannot encode the character %2.").arg(QLatin1String(symbology), describeCharacter(content, bad));
+        return QStringLiteral("%1 cannot encode the character %2.")
+            .arg(QLatin1String(symbology), describeCharacter(content, bad));
     return QString();
 }
 
@@ -123,7 +125,8 @@ QString expandUpcE(const QString &digits)
 QString ean13Refusal(const QString &content)
 {
     const QString refusal = numberRefusal("EAN-13", content, 12);
-    return refusal.isEmpty() ? checkDigitRefusal(content, 12, Gs1::checkDigit(QStringView(content).left(12))) : refusal;
+    return refusal.isEmpty() ? checkDigitRefusal(content, 12, Gs1::checkDigit(QStringView(content).left(12)))
+                             : refusal;
 }
 
 QString ean8Refusal(const QString &content)
@@ -135,7 +138,8 @@ QString ean8Refusal(const QString &content)
 QString upcARefusal(const QString &content)
 {
     const QString refusal = numberRefusal("UPC-A", content, 11);
-    return refusal.isEmpty() ? checkDigitRefusal(content, 11, Gs1::checkDigit(QStringView(content).left(11))) : refusal;
+    return refusal.isEmpty() ? checkDigitRefusal(content, 11, Gs1::checkDigit(QStringView(content).left(11)))
+                             : refusal;
 }
 
 QString upcERefusal(const QString &content)
@@ -155,9 +159,12 @@ QString itfRefusal(const QString &content)
     if (bad >= 0)
         return QStringLiteral("ITF cannot encode the character %1.").arg(describeCharacter(content, bad));
     if (content.size() % 2 != 0)
-        return QStringLiteral("ITF encodes digits in pairs; the content has %1 digits, an odd count.").arg(content.size());
+        return QStringLiteral("ITF encodes digits in pairs; the content has %1 digits, an odd count.")
+            .arg(content.size());
     if (content.size() > MaxItfDigits)
-        return QStringLiteral("ITF takes at most %1 digits; the content has %2.").arg(MaxItfDigits).arg(content.size());
+        return QStringLiteral("ITF takes at most %1 digits; the content has %2.")
+            .arg(MaxItfDigits)
+            .arg(content.size());
     return QString();
 }
 
@@ -168,10 +175,11 @@ QString codabarRefusal(const QString &content)
     const bool startGiven = isCodabarGuard(content.at(0));
     const bool stopGiven = content.size() > 1 && isCodabarGuard(content.back());
     if (startGiven != stopGiven) {
-        return startGiven ? QStringLiteral("The Codabar content starts with %1 but ends without a stop character A to D.")
-                                .arg(content.at(0))
-                          : QStringLiteral("The Codabar content ends with %1 but starts without a start character A to D.")
-                                .arg(content.back());
+        return startGiven
+            ? QStringLiteral("The Codabar content starts with %1 but ends without a stop character A to D.")
+                  .arg(content.at(0))
+            : QStringLiteral("The Codabar content ends with %1 but starts without a start character A to D.")
+                  .arg(content.back());
     }
     const int first = startGiven ? 1 : 0;
     const int end = startGiven ? content.size() - 1 : content.size();

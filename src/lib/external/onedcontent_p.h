@@ -28,7 +28,7 @@ QString upcERefusal(const QString &content);    // 7 digits from 0 or 1, or 8 wi
 QString itfRefusal(const QString &content);     // an even count of digits, 2 to MaxItfDigits
 QString codabarRefusal(const QString &content); // see CodabarBarcode
 
-constexpr int MaxItfDigits = 80;    // the writer's bound
+constexpr int MaxItfDigits = 80;       // the writer's bound
 constexpr int MaxCodabarLength = 1000; // characters with start and stop
 
 } // namespace OneDContent

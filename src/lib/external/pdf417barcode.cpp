@@ -68,8 +68,8 @@ QImage Pdf417Barcode::paintImage(const QSizeF &size)
     const Content content(*this);
     const int length = content.isText() ? content.text().size() : content.bytes().size();
     if (length > MaxContentLength) {
-        setErrorString(QStringLiteral("The content is longer than the %1 characters PDF417 holds.")
-                           .arg(MaxContentLength));
+        setErrorString(
+            QStringLiteral("The content is longer than the %1 characters PDF417 holds.").arg(MaxContentLength));
         return QImage();
     }
     ZXingUtil::WriterRequest request{ZXingUtil::WriterFormat::Pdf417};

@@ -36,15 +36,15 @@ using Input = std::unique_ptr<QRinput, decltype(&QRinput_free)>;
 // The bytes handed to libqrencode and how.
 struct Request {
     enum Path {
-        String,         // the string call, which splits into modes, at Q, M or L
-        EightBit,       // one 8-bit segment at the library's default level, L
-        Utf8EightBit,   // ECI 26 and one 8-bit segment, at Q, M or L
+        String,       // the string call, which splits into modes, at Q, M or L
+        EightBit,     // one 8-bit segment at the library's default level, L
+        Utf8EightBit, // ECI 26 and one 8-bit segment, at Q, M or L
     };
     QByteArray bytes;
     Path path;
     // The levels tried in turn; the automatic choice is StringLevels, or L alone for EightBit.
     QVector<QRecLevel> levels;
-    int version = 0; // the smallest version allowed, 0 for any
+    int version = 0;  // the smallest version allowed, 0 for any
     bool gs1 = false; // FNC1 in first position; bytes are GS1 element strings
 };
 
@@ -152,11 +152,9 @@ QString refusalBefore(const Request &request)
     if (request.bytes.isEmpty())
         return QStringLiteral("The text holds nothing but white space.");
     if (request.path == Request::String && request.bytes.size() > MaxStringLength)
-        return QStringLiteral("The content is longer than the %1 characters QR Code holds.")
-            .arg(MaxStringLength);
+        return QStringLiteral("The content is longer than the %1 characters QR Code holds.").arg(MaxStringLength);
     if (request.path != Request::String && request.bytes.size() > MaxSegmentLength)
-        return QStringLiteral("The content is longer than the %1 bytes QR Code holds.")
-            .arg(MaxSegmentLength);
+        return QStringLiteral("The content is longer than the %1 bytes QR Code holds.").arg(MaxSegmentLength);
     return QString();
 }
 
@@ -238,12 +236,12 @@ QImage QRCodeBarcode::paintImage(const QSizeF &size)
         return QImage();
     }
     if (!code) {
-        setErrorString(errno == ERANGE
-                           ? (d_ptr->m_errorCorrection == ErrorCorrectionAutomatic
-                                  ? QStringLiteral("The content does not fit in a QR Code symbol.")
-                                  : QStringLiteral("The content does not fit in a QR Code symbol at level %1.")
-                                        .arg(QLatin1Char("LMQH"[d_ptr->m_errorCorrection - 1])))
-                           : QStringLiteral("libqrencode could not encode the content."));
+        setErrorString(errno == ERANGE ? (
+                           d_ptr->m_errorCorrection == ErrorCorrectionAutomatic
+                               ? QStringLiteral("The content does not fit in a QR Code symbol.")
+                               : QStringLiteral("The content does not fit in a QR Code symbol at level %1.")
+                                     .arg(QLatin1Char("LMQH"[d_ptr->m_errorCorrection - 1])))
+                                       : QStringLiteral("libqrencode could not encode the content."));
         return QImage();
     }
 
@@ -252,9 +250,8 @@ QImage QRCodeBarcode::paintImage(const QSizeF &size)
     const QRgb dark = foregroundColor().rgba();
     const QRgb light = backgroundColor().rgba();
     // Bit 0 of a module byte is its colour; the other bits describe the module's role.
-    return ModuleImage::paint(width, width, QuietZone, light, [=](int x, int y) {
-        return modules[y * width + x] & 1 ? dark : light;
-    });
+    return ModuleImage::paint(width, width, QuietZone, light,
+                              [=](int x, int y) { return modules[y * width + x] & 1 ? dark : light; });
 }
 
 } // namespace Linvar

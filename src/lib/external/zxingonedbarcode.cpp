@@ -30,9 +30,9 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
     }
     // The writer draws no margin; the quiet zones are the symbology's, added here.
     QString refusal;
-    const QImage image = ZXingUtil::writeRow(d_ptr->m_format, text, foregroundColor().rgba(),
-                                             backgroundColor().rgba(), d_ptr->m_leftQuietZone,
-                                             d_ptr->m_rightQuietZone, &refusal);
+    const QImage image =
+        ZXingUtil::writeRow(d_ptr->m_format, text, foregroundColor().rgba(), backgroundColor().rgba(),
+                            d_ptr->m_leftQuietZone, d_ptr->m_rightQuietZone, &refusal);
     if (image.isNull())
         setErrorString(QStringLiteral("The writer refused the content (%1).").arg(refusal));
     return image;

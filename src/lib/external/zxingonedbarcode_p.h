@@ -12,8 +12,7 @@ public:
     // Why a content is no symbol of the format, or an empty string; nullptr leaves it to the writer.
     using Check = QString (*)(const QString &content);
 
-    ZXingOneDBarcodePrivate(ZXingUtil::WriterFormat format, int leftQuietZone, int rightQuietZone,
-                            Check check = nullptr)
+    ZXingOneDBarcodePrivate(ZXingUtil::WriterFormat format, int leftQuietZone, int rightQuietZone, Check check = nullptr)
         : m_format(format)
         , m_leftQuietZone(leftQuietZone)
         , m_rightQuietZone(rightQuietZone)

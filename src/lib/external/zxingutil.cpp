@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "zxingutil_p.h"
 #include "moduleimage_p.h"
+#include "zxingutil_p.h"
 
 #include <BitMatrix.h>
 #include <CharacterSet.h>

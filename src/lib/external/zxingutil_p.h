@@ -46,7 +46,7 @@ enum class WriterEncoding {
 struct WriterRequest {
     WriterFormat format;
     WriterEncoding encoding = WriterEncoding::Default;
-    int margin = -1; // elements on every side, drawn by the writer; -1 for its default
+    int margin = -1;   // elements on every side, drawn by the writer; -1 for its default
     int eccLevel = -1; // the writer's error-correction setting (PDF417: 0 to 8); -1 for its default
     // Requested size in pixels; smaller than the symbol gives its smallest scale.
     int width = 1;
@@ -56,9 +56,8 @@ struct WriterRequest {
 // The writer's symbol, one pixel per element in the given colours, with quietZone pixels of
 // background added on each side. Content the writer refuses gives a null image and the
 // writer's message in *refusal.
-LINVAR_AUTOTEST_EXPORT QImage write(const WriterRequest &request, const std::wstring &content,
-                                    const QColor &foreground, const QColor &background,
-                                    const QMargins &quietZone, QString *refusal);
+LINVAR_AUTOTEST_EXPORT QImage write(const WriterRequest &request, const std::wstring &content, const QColor &foreground,
+                                    const QColor &background, const QMargins &quietZone, QString *refusal);
 
 // A linear symbol of the writer at its smallest scale, without the writer's margin: one row of
 // one pixel a module, in bar and space, with leftQuietZone and rightQuietZone pixels of space

@@ -45,8 +45,7 @@ constexpr int StopModules = 13;
 constexpr int MaxLength = 60000; // bytes of data
 // Start and check, and for every byte at most three symbols (a latch or FNC4 and Shift, then
 // the data), then the stop.
-static_assert(PatternModules * (3 * MaxLength + 2) + StopModules + 2 * LinearSymbol::QuietZone
-                  <= LinearSymbol::MaxModules,
+static_assert(PatternModules * (3 * MaxLength + 2) + StopModules + 2 * LinearSymbol::QuietZone <= LinearSymbol::MaxModules,
               "the longest content fits the widest linear symbol");
 
 // Symbol values besides data values.
@@ -150,8 +149,7 @@ Decision decide(const QByteArray &s, int p, CodeSet current, Runs &runs)
 
     if (current == CodeSet::C && digits >= 2)
         return {CodeSet::C, NoSymbol};
-    if (digits >= 6 || (digits >= 4 && (p == 0 || p + digits == length))
-        || (digits == 2 && length == 2))
+    if (digits >= 6 || (digits >= 4 && (p == 0 || p + digits == length)) || (digits == 2 && length == 2))
         return {CodeSet::C, current == CodeSet::None ? StartC : CodeC};
 
     const int c = sevenBits(s.at(p));

@@ -201,8 +201,8 @@ QImage Code93Barcode::paintImage(const QSizeF &size)
     }
     appendCheckCharacters(ids);
     return LinearSymbol::withText(this, content.text(),
-                                  LinearSymbol::paint(moduleSequence(ids, modulesById), foregroundColor().rgba(),
-                                                      backgroundColor().rgba()));
+                                  LinearSymbol::paint(moduleSequence(ids, modulesById),
+                                                      foregroundColor().rgba(), backgroundColor().rgba()));
 }
 
 } // namespace Linvar

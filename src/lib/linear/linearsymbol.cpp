@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "linearsymbol_p.h"
 #include "abstractbarcode_p.h"
 #include "content_p.h"
+#include "linearsymbol_p.h"
 
 namespace Linvar {
 
@@ -14,8 +14,7 @@ QString LinearSymbol::tooLong(const char *symbology, const Content &content, int
 {
     return QStringLiteral("The content is longer than the %1 %2 %3 accepts.")
         .arg(maximum)
-        .arg(content.isText() ? QStringLiteral("characters") : QStringLiteral("bytes"),
-             QLatin1String(symbology));
+        .arg(content.isText() ? QStringLiteral("characters") : QStringLiteral("bytes"), QLatin1String(symbology));
 }
 
 QImage LinearSymbol::withText(AbstractBarcode *barcode, const QString &text, const QImage &image)
@@ -46,7 +45,8 @@ QString LinearSymbol::cannotEncode(const char *symbology, const Content &content
             code = QChar::surrogateToUcs4(text.at(index), text.at(index + 1));
         const QString number = QStringLiteral("U+") + hexDigits(code, 4);
         unit = QChar::isPrint(code)
-            ? QStringLiteral("the character '%1' (%2)").arg(QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1), number)
+            ? QStringLiteral("the character '%1' (%2)")
+                  .arg(QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1), number)
             : QStringLiteral("the character ") + number;
     }
     return QStringLiteral("%1 cannot encode %2.").arg(QLatin1String(symbology), unit);

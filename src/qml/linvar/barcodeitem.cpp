@@ -243,8 +243,10 @@ void BarcodeItem::applyOptions()
     m_barcode->setBarHeight(m_barHeight);
     m_barcode->setGs1(m_gs1);
     if (auto *qr = dynamic_cast<QRCodeBarcode *>(m_barcode.get())) {
-        const bool level = m_errorCorrection >= QRCodeBarcode::ErrorCorrectionL && m_errorCorrection <= QRCodeBarcode::ErrorCorrectionH;
-        qr->setErrorCorrection(level ? QRCodeBarcode::ErrorCorrection(m_errorCorrection) : QRCodeBarcode::ErrorCorrectionAutomatic);
+        const bool level = m_errorCorrection >= QRCodeBarcode::ErrorCorrectionL
+            && m_errorCorrection <= QRCodeBarcode::ErrorCorrectionH;
+        qr->setErrorCorrection(level ? QRCodeBarcode::ErrorCorrection(m_errorCorrection)
+                                     : QRCodeBarcode::ErrorCorrectionAutomatic);
         qr->setMinimumVersion(m_minimumVersion);
     } else if (auto *pdf417 = dynamic_cast<Pdf417Barcode *>(m_barcode.get())) {
         pdf417->setErrorCorrectionLevel(m_errorCorrection <= 8 ? m_errorCorrection : -1);

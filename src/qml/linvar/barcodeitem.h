@@ -161,8 +161,8 @@ private:
     QColor m_foregroundColor = Qt::black;
     QColor m_backgroundColor = Qt::white;
     QSizeF m_minimumSize = QSizeF(-1, -1);
-    bool m_valid = false;       // m_symbolValid, and the item holds the symbol
-    bool m_symbolValid = false; // the generator gave a symbol
+    bool m_valid = false;          // m_symbolValid, and the item holds the symbol
+    bool m_symbolValid = false;    // the generator gave a symbol
     bool m_changingSymbol = false; // within symbolChange()
     QString m_errorString;
     bool m_showText = false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "videoscannerframe.h"
-#include "videoscannerframe_p.h"
 #include "pixellayout_p.h"
+#include "videoscannerframe_p.h"
 
 namespace Linvar {
 
@@ -14,8 +14,8 @@ bool canMap(const QVideoFrame &frame)
 {
     if (frame.width() <= 0 || frame.height() <= 0)
         return false;
-    const bool halfHeightChroma = frame.pixelFormat() == QVideoFrame::Format_YUV420P
-        || frame.pixelFormat() == QVideoFrame::Format_YV12;
+    const bool halfHeightChroma =
+        frame.pixelFormat() == QVideoFrame::Format_YUV420P || frame.pixelFormat() == QVideoFrame::Format_YV12;
     return !halfHeightChroma || frame.height() >= 2;
 }
 

@@ -65,10 +65,13 @@ void VideoScanner::setVideoSink(QVideoSink *sink)
         // GStreamer, a render thread with FFmpeg), as the Qt 5 filter is run on the pipeline's,
         // so that a frame dropped costs one flag test there.
         VideoScannerPrivate *const shared = d;
-        sd->m_frameConnection = connect(sink, &QVideoSink::videoFrameChanged, this, [shared](const QVideoFrame &frame) {
-            const bool bottomToTop = frame.surfaceFormat().scanLineDirection() == QVideoFrameFormat::BottomToTop;
-            shared->newFrame(frame, bottomToTop);
-        }, Qt::DirectConnection);
+        sd->m_frameConnection = connect(
+            sink, &QVideoSink::videoFrameChanged, this,
+            [shared](const QVideoFrame &frame) {
+                const bool bottomToTop = frame.surfaceFormat().scanLineDirection() == QVideoFrameFormat::BottomToTop;
+                shared->newFrame(frame, bottomToTop);
+            },
+            Qt::DirectConnection);
         sd->m_sinkDestroyedConnection = connect(sink, &QObject::destroyed, this, &VideoScanner::videoSinkChanged);
     }
     emit videoSinkChanged();

@@ -2,8 +2,8 @@
 #ifndef LINVAR_SCANNER_VIDEOSCANNER_H
 #define LINVAR_SCANNER_VIDEOSCANNER_H
 
-#include "linvarscanner_export.h"
 #include "format.h"
+#include "linvarscanner_export.h"
 #include "scanoptions.h"
 #include "scanresult.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "videoscannerframe.h"
-#include "videoscannerframe_p.h"
 #include "pixellayout_p.h"
+#include "videoscannerframe_p.h"
 
 namespace Linvar {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "scanresult_p.h"
 #include "videoscanner.h"
 #include "videoscanner_p.h"
-#include "scanresult_p.h"
 
 #include "framebuilder.h"
 
@@ -223,7 +223,8 @@ void TestVideoScanner6::sinkFrames_droppedWhileOneIsInFlight()
     scanner.setVideoSink(&sink);
     QObject context;
     int workerResults = 0;
-    connect(&d->m_worker, &VideoScannerWorker::result, &context, [&] { ++workerResults; }, Qt::QueuedConnection);
+    connect(
+        &d->m_worker, &VideoScannerWorker::result, &context, [&] { ++workerResults; }, Qt::QueuedConnection);
 
     sink.setVideoFrame(qrFrame(QStringLiteral("first")));
     QVERIFY(d->m_frameInFlight);
@@ -237,7 +238,8 @@ void TestVideoScanner6::sinkFrames_droppedWhileOneIsInFlight()
     QTRY_COMPARE_WITH_TIMEOUT(workerResults, 1, 30000);
 
     // A sink passes on only frames that differ from its current one.
-    QCOMPARE(FrameBuilder6::scanFrame(scanner, sink, qrFrame(QStringLiteral("second"))).text(), QStringLiteral("second"));
+    QCOMPARE(FrameBuilder6::scanFrame(scanner, sink, qrFrame(QStringLiteral("second"))).text(),
+             QStringLiteral("second"));
     QTRY_COMPARE_WITH_TIMEOUT(workerResults, 2, 30000);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(workerResults, 2);
@@ -287,7 +289,8 @@ void TestVideoScanner6::setVideoSink_disconnectsTheOldSink()
 
     oldSink.setVideoFrame(qrFrame(QStringLiteral("old")));
     QVERIFY(!d->m_frameInFlight);
-    QCOMPARE(FrameBuilder6::scanFrame(scanner, newSink, qrFrame(QStringLiteral("new"))).text(), QStringLiteral("new"));
+    QCOMPARE(FrameBuilder6::scanFrame(scanner, newSink, qrFrame(QStringLiteral("new"))).text(),
+             QStringLiteral("new"));
 
     scanner.setVideoSink(nullptr);
     QCOMPARE(sinkChanged.count(), 3);
@@ -307,7 +310,8 @@ void TestVideoScanner6::destroyedSink_isForgotten()
 
     QVideoSink another;
     QCOMPARE(FrameBuilder6::scanFrame(scanner, (scanner.setVideoSink(&another), another),
-                                      qrFrame(QStringLiteral("another"))).text(),
+                                      qrFrame(QStringLiteral("another")))
+                 .text(),
              QStringLiteral("another"));
 }
 
@@ -350,12 +354,15 @@ void TestVideoScanner6::framesFromAnotherThread_areScannedOneAtATime()
     std::atomic<int> applied{0};
     QStringList unexpected;
     QObject context;
-    connect(&d->m_worker, &VideoScannerWorker::result, &context, [&](const ScanResult &result) {
-        if (!texts.contains(result.text()))
-            unexpected << (result.hasContent() ? result.text() : QStringLiteral("<nothing>"));
-        ++applied;
-        scanner.setFormats(applied % 2 ? Format::QRCode : Format::NoFormat);
-    }, Qt::QueuedConnection);
+    connect(
+        &d->m_worker, &VideoScannerWorker::result, &context,
+        [&](const ScanResult &result) {
+            if (!texts.contains(result.text()))
+                unexpected << (result.hasContent() ? result.text() : QStringLiteral("<nothing>"));
+            ++applied;
+            scanner.setFormats(applied % 2 ? Format::QRCode : Format::NoFormat);
+        },
+        Qt::QueuedConnection);
 
     std::atomic<int> sent{0};
     std::atomic<bool> done{false};

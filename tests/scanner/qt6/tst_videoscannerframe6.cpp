@@ -129,9 +129,14 @@ void TestVideoScannerFrame6::everyPixelFormat_isRead()
     QVERIFY2(tolerance.contains(found) && found.width() > m_symbolRect.width() / 2
                  && found.height() > m_symbolRect.height() / 2,
              qPrintable(QStringLiteral("found (%1,%2 %3x%4), drawn (%5,%6 %7x%8)")
-                            .arg(found.x()).arg(found.y()).arg(found.width()).arg(found.height())
-                            .arg(m_symbolRect.x()).arg(m_symbolRect.y())
-                            .arg(m_symbolRect.width()).arg(m_symbolRect.height())));
+                            .arg(found.x())
+                            .arg(found.y())
+                            .arg(found.width())
+                            .arg(found.height())
+                            .arg(m_symbolRect.x())
+                            .arg(m_symbolRect.y())
+                            .arg(m_symbolRect.width())
+                            .arg(m_symbolRect.height())));
 }
 
 void TestVideoScannerFrame6::copyFrameData_takesFirstPlaneAndReusesBuffer()
@@ -197,7 +202,8 @@ void TestVideoScannerFrame6::unreadableFrames_giveEmptyResult_data()
     for (Pixel format : {QVideoFrameFormat::Format_ARGB8888, QVideoFrameFormat::Format_NV12,
                          QVideoFrameFormat::Format_Jpeg, QVideoFrameFormat::Format_YUV420P10}) {
         const QByteArray name = QVideoFrameFormat::pixelFormatToString(format).toLatin1();
-        QTest::newRow(QByteArray(name + " of no size").constData()) << QVideoFrame(QVideoFrameFormat(QSize(0, 0), format));
+        QTest::newRow(QByteArray(name + " of no size").constData())
+            << QVideoFrame(QVideoFrameFormat(QSize(0, 0), format));
     }
     // Qt 6.4 allocates one byte a sample for YUV420P10, so the rows are shorter than the frame.
     QTest::newRow("YUV420P10 in Qt's own memory")

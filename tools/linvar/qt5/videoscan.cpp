@@ -29,7 +29,7 @@ public:
         // Frames in memory only, in the layouts the scanner reads without converting.
         if (type != QAbstractVideoBuffer::NoHandle)
             return {};
-        return {QVideoFrame::Format_YUV420P, QVideoFrame::Format_NV12, QVideoFrame::Format_YUYV,
+        return {QVideoFrame::Format_YUV420P, QVideoFrame::Format_NV12,  QVideoFrame::Format_YUYV,
                 QVideoFrame::Format_UYVY,    QVideoFrame::Format_RGB32, QVideoFrame::Format_ARGB32,
                 QVideoFrame::Format_BGR32,   QVideoFrame::Format_Y8};
     }

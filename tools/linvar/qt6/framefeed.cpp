@@ -34,7 +34,8 @@ namespace {
 // frame of an image itself. An invalid frame when Qt has no video format for the image's.
 QVideoFrame frameOf(const QImage &image, bool flipped)
 {
-    const QVideoFrameFormat::PixelFormat pixelFormat = QVideoFrameFormat::pixelFormatFromImageFormat(image.format());
+    const QVideoFrameFormat::PixelFormat pixelFormat =
+        QVideoFrameFormat::pixelFormatFromImageFormat(image.format());
     if (pixelFormat == QVideoFrameFormat::Format_Invalid)
         return QVideoFrame();
     QVideoFrameFormat format(image.size(), pixelFormat);

@@ -23,13 +23,17 @@ public:
     FrameTimes(VideoScanner *scanner, QVideoSink *sink)
         : m_scanner(scanner)
     {
-        QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [this] { m_wasBusy = m_scanner->isScanning(); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            sink, &QVideoSink::videoFrameChanged, sink, [this] { m_wasBusy = m_scanner->isScanning(); },
+            Qt::DirectConnection);
         scanner->setVideoSink(sink);
-        QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [this](const QVideoFrame &frame) {
-            if (!m_wasBusy && m_scanner->isScanning())
-                m_scannedFrameTime = frame.startTime();
-        }, Qt::DirectConnection);
+        QObject::connect(
+            sink, &QVideoSink::videoFrameChanged, sink,
+            [this](const QVideoFrame &frame) {
+                if (!m_wasBusy && m_scanner->isScanning())
+                    m_scannedFrameTime = frame.startTime();
+            },
+            Qt::DirectConnection);
     }
 
     // In microseconds from the start of the stream; -1 when the frame carries no time.
