@@ -13,7 +13,9 @@
 // up to four symbols a frame, from both readers.
 //
 // LINVAR_DETECT_FRAMES sets the scenes per symbology and condition (default 8); the brief CI
-// run takes one.
+// run takes one. LINVAR_DETECT_LEAVE_OUT names a symbology left out: the brief CI run leaves
+// out PDF417, on whose turned scenes zxing-cpp 1.4's PDF417 decoder reads freed memory and at
+// times crashes (see the README).
 #include "videoscannerworker.h"
 #include "videoscannerworker_p.h"
 #include "zxingreader_p.h"
@@ -227,9 +229,12 @@ void detect(benchmark::State &state, Case detectCase)
                                                             {Strategy::OtherBinarizer, "other binarizer"},
                                                             {Strategy::HalfSize, "half size"}};
     std::map<std::string, Tally> tallies;
+    const std::string leftOut = qEnvironmentVariable("LINVAR_DETECT_LEAVE_OUT").toStdString();
     for (auto _ : state) {
         for (Symbology symbology : symbologies()) {
             const std::string name = symbologyName(symbology);
+            if (name == leftOut)
+                continue;
             for (int i = 0; i < frames; ++i) {
                 Parameters p;
                 p.condition = detectCase.condition;
