@@ -73,6 +73,15 @@ QString checkDigitRefusal(const QString &content, int digits, int expected)
     return QString();
 }
 
+// A GTIN of digits digits, its check digit (computed over those digits) optional.
+QString gtinRefusal(const char *symbology, const QString &content, int digits)
+{
+    const QString refusal = numberRefusal(symbology, content, digits);
+    return refusal.isEmpty()
+        ? checkDigitRefusal(content, digits, Gs1::checkDigit(QStringView(content).left(digits)))
+        : refusal;
+}
+
 constexpr int UpcADigits = 11; // without the check digit
 
 // The UPC-A number of 7 UPC-E digits: number system, manufacturer (5), product (5), by the rule
@@ -124,22 +133,17 @@ QString expandUpcE(const QString &digits)
 
 QString ean13Refusal(const QString &content)
 {
-    const QString refusal = numberRefusal("EAN-13", content, 12);
-    return refusal.isEmpty() ? checkDigitRefusal(content, 12, Gs1::checkDigit(QStringView(content).left(12)))
-                             : refusal;
+    return gtinRefusal("EAN-13", content, 12);
 }
 
 QString ean8Refusal(const QString &content)
 {
-    const QString refusal = numberRefusal("EAN-8", content, 7);
-    return refusal.isEmpty() ? checkDigitRefusal(content, 7, Gs1::checkDigit(QStringView(content).left(7))) : refusal;
+    return gtinRefusal("EAN-8", content, 7);
 }
 
 QString upcARefusal(const QString &content)
 {
-    const QString refusal = numberRefusal("UPC-A", content, 11);
-    return refusal.isEmpty() ? checkDigitRefusal(content, 11, Gs1::checkDigit(QStringView(content).left(11)))
-                             : refusal;
+    return gtinRefusal("UPC-A", content, 11);
 }
 
 QString upcERefusal(const QString &content)
