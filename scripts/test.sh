@@ -27,7 +27,10 @@ failed=()
 CONFIGURE="" run_suite normal || failed+=(normal)
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     CONFIGURE="-DLINVAR_SANITIZE=address,undefined" run_suite sanitize -LE install || failed+=(sanitize)
-TSAN_OPTIONS=halt_on_error=1 CONFIGURE="-DLINVAR_SANITIZE=thread" run_suite thread -L scanner || failed+=(thread)
+# Not the reading tests: they run on one thread, and how many frames a held symbol takes depends
+# on our instrumented copies against the uninstrumented reader.
+TSAN_OPTIONS=halt_on_error=1 CONFIGURE="-DLINVAR_SANITIZE=thread" run_suite thread -L scanner -E tst_scanreading \
+    || failed+=(thread)
 CONFIGURE="-DLINVAR_QT_MAJOR=6" run_suite qt6 || failed+=(qt6)
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     CONFIGURE="-DLINVAR_QT_MAJOR=6 -DLINVAR_SANITIZE=address,undefined" run_suite qt6-sanitize -LE install \
