@@ -126,9 +126,6 @@ std::string contentProblem(const Case &c, const QImage &modules)
     // The reader adds the check digit.
     if (c.type == TypeEan13 || c.type == TypeEan8 || c.type == TypeUpcA || c.type == TypeUpcE)
         same = decoded.bytes.left(c.content.size()) == c.content;
-    if (c.type == TypeAztec)
-        same = TestSupport::sameAsAztecDecoded(c.content, decoded.bytes,
-                                               TestSupport::usesTwelveBitAztecWords(modules));
     return same ? std::string() : "content differs";
 }
 

@@ -88,7 +88,7 @@ std::string linvarProblem(const QByteArray &svg, const QByteArray &content)
     const TestSupport::Decoded decoded = TestSupport::decode(image);
     if (!decoded.valid)
         return "Linvar's SVG is unreadable: " + decoded.error.toStdString();
-    return TestSupport::sameAsAztecDecoded(content, decoded.bytes, true) ? std::string() : "content differs";
+    return decoded.bytes == content ? std::string() : "content differs";
 }
 
 void svg(benchmark::State &state, const QByteArray *content, const Peer *peer)

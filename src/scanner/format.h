@@ -10,7 +10,7 @@
 
 namespace Linvar {
 
-/// The symbologies the scanner searches for and reports, bit for bit equal to the reader's.
+/// The symbologies the scanner searches for and reports.
 namespace Format {
 Q_NAMESPACE_EXPORT(LINVARSCANNER_EXPORT)
 
@@ -33,6 +33,8 @@ enum BarcodeFormat : int {
     QRCode = 0x2000,          ///< QR Code
     UPCA = 0x4000,            ///< UPC-A
     UPCE = 0x8000,            ///< UPC-E
+    MicroQRCode = 0x10000,    ///< Micro QR Code
+    RMQRCode = 0x20000,       ///< rectangular Micro QR Code (rMQR)
 };
 Q_ENUM_NS(BarcodeFormat)
 

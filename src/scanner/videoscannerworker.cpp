@@ -75,7 +75,7 @@ QList<ScanResult> VideoScannerWorkerPrivate::scan(const ReaderImage &image, Form
 {
     using ZXingReader::Strategy;
     const Clock::time_point start = Clock::now();
-    QList<ScanResult> results = ZXingReader::read(image, formats, options, Strategy::Plain, &m_scratch);
+    QList<ScanResult> results = ZXingReader::read(image, formats, options, Strategy::Plain);
     const double plainSeconds = secondsSince(start);
     const QVector<Strategy> extras = ZXingReader::extraStrategies(formats, options);
     if (options.stillImage) {
@@ -83,7 +83,7 @@ QList<ScanResult> VideoScannerWorkerPrivate::scan(const ReaderImage &image, Form
         for (const Strategy strategy : extras) {
             if (results.size() >= maxSymbols)
                 break;
-            for (const ScanResult &found : ZXingReader::read(image, formats, options, strategy, &m_scratch)) {
+            for (const ScanResult &found : ZXingReader::read(image, formats, options, strategy)) {
                 const auto seen = [&](const ScanResult &known) { return sameSymbol(known, found); };
                 if (results.size() < maxSymbols && std::none_of(results.cbegin(), results.cend(), seen))
                     results << found;
@@ -111,7 +111,7 @@ QList<ScanResult> VideoScannerWorkerPrivate::scan(const ReaderImage &image, Form
     ScanOptions extraOptions = options;
     extraOptions.stillImage = m_fullRound;
     const Clock::time_point extraStart = Clock::now();
-    results = ZXingReader::read(image, formats, extraOptions, strategy, &m_scratch);
+    results = ZXingReader::read(image, formats, extraOptions, strategy);
     // Only time that found nothing is charged: the share bounds what frames without a symbol
     // cost, and a debt run up reading one symbol would starve the search for the next.
     if (results.isEmpty())

@@ -33,7 +33,6 @@ public:
     static constexpr double ExtraShare = 0.1;
 
 private:
-    std::vector<uchar> m_scratch; // the luminance copy of inverted views, kept between frames
     int m_nextStrategy = 0;       // the turn of the next extra strategy
     ZXingReader::Strategy m_lastFound = ZXingReader::Strategy::Plain; // what read the last frame
     double m_credit = 0;      // seconds extra strategies may still spend; below 0 in debt

@@ -112,9 +112,8 @@ void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
 
     const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
     QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
-    // The reader's own faults are allowed for, and nothing else.
     QVERIFY2(
-        TestSupport::sameAsAztecDecoded(content, decoded.bytes, TestSupport::usesTwelveBitAztecWords(symbol)),
+        decoded.bytes == content,
         QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes)).constData());
 }
 

@@ -175,7 +175,7 @@ QVariantMap QuickTestHelper::decode(const QVariant &image) const
     return {
         {QStringLiteral("valid"), decoded.valid},
         {QStringLiteral("text"), decoded.text},
-        {QStringLiteral("format"), QString::fromLatin1(ZXing::ToString(decoded.format))},
+        {QStringLiteral("format"), QString::fromStdString(ZXing::ToString(decoded.format))},
         {QStringLiteral("error"), decoded.error},
         {QStringLiteral("bytesHex"), QString::fromLatin1(decoded.bytes.toHex())},
         {QStringLiteral("symbologyIdentifier"), decoded.symbologyIdentifier},

@@ -7,7 +7,6 @@
 #include "aztecbarcode.h"
 #include "barcodefactory.h"
 #include "decoder.h"
-#include "readerfaults.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -191,7 +190,7 @@ Sample drawQRCode(QRandomGenerator &random)
 }
 
 // Data Matrix takes one code word for an ASCII byte and two for any other; text and bytes are
-// refused beyond 1200. Contents stay within the code words the reader reads (readerfaults.h).
+// refused beyond 1200, and 1558 code words fill the largest symbol.
 Sample drawDataMatrix(QRandomGenerator &random)
 {
     const auto fitting = [](QByteArray bytes) {
@@ -201,7 +200,7 @@ Sample drawDataMatrix(QRandomGenerator &random)
                 words += quint8(c) < 128 ? 1 : 2;
             return words;
         };
-        while (codeWords(bytes) > TestSupport::ReaderFaults::DataMatrixMostCodeWords)
+        while (codeWords(bytes) > 1558)
             bytes.chop(1);
         return bytes;
     };
@@ -270,12 +269,6 @@ Sample drawAztec(QRandomGenerator &random)
     }
     sample.fits = eciBits + AztecBarcode().aztecEncode(sample.expected).size() <= 15375;
     return sample;
-}
-
-// The Aztec reader's own faults, allowed for exactly as the Aztec tests do.
-bool aztecReadBack(const QByteArray &expected, const QByteArray &decoded, const QImage &symbol)
-{
-    return TestSupport::sameAsAztecDecoded(expected, decoded, TestSupport::usesTwelveBitAztecWords(symbol));
 }
 
 struct Symbology {
@@ -353,7 +346,7 @@ private slots:
         QTest::newRow("QR Code") << Symbology{TypeQRCode, F::QRCode, 3, drawQRCode, equalBytes};
         QTest::newRow("Data Matrix") << Symbology{TypeDataMatrix, F::DataMatrix, 3, drawDataMatrix, equalBytes};
         QTest::newRow("PDF417") << Symbology{TypePdf417, F::PDF417, 3, drawPdf417, equalBytes};
-        QTest::newRow("Aztec") << Symbology{TypeAztec, F::Aztec, 2, drawAztec, aztecReadBack};
+        QTest::newRow("Aztec") << Symbology{TypeAztec, F::Aztec, 2, drawAztec, equalBytes};
     }
 
     void roundTrip()

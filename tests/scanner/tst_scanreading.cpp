@@ -8,6 +8,7 @@
 #include "scanoptions.h"
 #include "videoscannerframe.h"
 #include "videoscannerworker.h"
+#include "scancontent_p.h"
 #include "zxingreader_p.h"
 
 #include <QPainter>
@@ -404,7 +405,7 @@ void TestScanReading::gs1HumanReadable()
 {
     QFETCH(QString, elementStrings);
     QFETCH(QString, readable);
-    QCOMPARE(ZXingReader::gs1HumanReadable(elementStrings), readable);
+    QCOMPARE(ScanContent::gs1HumanReadable(elementStrings), readable);
 }
 
 // Each option, in a case where it decides what is read.

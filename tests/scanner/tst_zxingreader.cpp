@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "zxingformats_p.h"
 #include "zxingreader_p.h"
 
 #include "symbols.h"
@@ -95,12 +96,12 @@ void TestZXingReader::boundingRect_isTheSymbolsExtent()
     QVERIFY(result.hasContent());
     QCOMPARE(int(result.format()), format);
     if (rowsFromReader) {
-        ZXing::DecodeHints hints;
-        hints.setFormats(ZXingReader::toZXing(Format::BarcodeFormat(format)));
-        const ZXing::Result found =
+        ZXing::ReaderOptions options;
+        options.setFormats(ZXingReader::toZXing(Format::BarcodeFormat(format)));
+        const ZXing::Barcode found =
             ZXing::ReadBarcode(ZXing::ImageView(grey.constBits(), grey.width(), grey.height(),
                                                 ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
-                               hints);
+                               options);
         QVERIFY(found.isValid());
         int top = INT_MAX, bottom = INT_MIN;
         for (const ZXing::PointI &point : found.position()) {

@@ -1,15 +1,43 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "decoder.h"
-#include "readerfaults.h"
-
-#include "stuffing_p.h"
-#include "zxingreader_p.h"
 
 #include <QPainter>
 
-#include <BarcodeFormat.h>
+#include <ReadBarcode.h>
+#include <Version.h>
 
 namespace TestSupport {
+
+namespace {
+
+// The formats as the reader names them; None searches everything it reads except Code 39's
+// full-ASCII reading, which would turn a plain symbol's "+A" into "a".
+ZXing::ReaderOptions optionsFor(ZXing::BarcodeFormats formats)
+{
+    ZXing::ReaderOptions options;
+#if ZXING_VERSION_MAJOR >= 3
+    using ZX = ZXing::BarcodeFormat;
+    std::vector<ZX> wanted;
+    for (const ZX format : formats.empty() ? ZXing::BarcodeFormats::list(ZX::AllReadable) : formats) {
+        if (format == ZX::Code39)
+            wanted.push_back(ZX::Code39Std);
+        else if (format != ZX::Code39Ext && format != ZX::Code32 && format != ZX::PZN)
+            wanted.push_back(format);
+    }
+    formats = ZXing::BarcodeFormats(std::move(wanted));
+#else
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    // Codabar's start and stop characters are part of what a generator was given.
+    options.setReturnCodabarStartEnd(true);
+    QT_WARNING_POP
+#endif
+    // The content as sent, GS1 separators included.
+    options.setFormats(formats).setTextMode(ZXing::TextMode::Plain);
+    return options;
+}
+
+} // namespace
 
 Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
 {
@@ -25,25 +53,24 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
         painter.drawImage(margin, margin, image);
     }
 
-    Linvar::ReaderImage view;
-    view.firstRow = grey.constBits();
-    view.width = grey.width();
-    view.height = grey.height();
-    view.rowStride = int(grey.bytesPerLine());
-    const Linvar::ZXingReader::Decoding found = Linvar::ZXingReader::decode(view, formats);
-    if (!found.valid) {
-        decoded.error = found.error.isEmpty() ? QStringLiteral("no symbol found") : found.error;
+    const ZXing::Barcode found = ZXing::ReadBarcode(
+        ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                         int(grey.bytesPerLine())),
+        optionsFor(formats));
+    if (!found.isValid()) {
+        decoded.error = found.error() ? QString::fromStdString(found.error().msg()) : QStringLiteral("no symbol found");
         return decoded;
     }
     decoded.valid = true;
-    decoded.format = ZXing::BarcodeFormat(found.format);
-    decoded.bytes = found.bytes;
-    decoded.text = found.text;
-    decoded.ecLevel = found.ecLevel;
-    decoded.eci = found.eci;
-    for (const QPoint &corner : found.corners)
-        decoded.corners.append(corner - QPoint(margin, margin));
-    decoded.symbologyIdentifier = found.symbologyIdentifier;
+    decoded.format = found.format();
+    const auto &bytes = found.bytes();
+    decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+    decoded.text = QString::fromStdString(found.text());
+    decoded.ecLevel = QString::fromStdString(found.ecLevel());
+    decoded.eci = found.hasECI();
+    decoded.symbologyIdentifier = QString::fromStdString(found.symbologyIdentifier());
+    for (const ZXing::PointI &corner : found.position())
+        decoded.corners.append(QPoint(corner.x, corner.y) - QPoint(margin, margin));
     return decoded;
 }
 
@@ -60,34 +87,6 @@ void setContent(Linvar::AbstractBarcode &barcode, const QVariant &content)
         barcode.setData(content.toString());
     else
         barcode.setData(content.toByteArray());
-}
-
-namespace {
-
-// Only where the content holds 0x1D bytes are both sides compared without them.
-bool equalButForDroppedGS(QByteArray content, QByteArray decoded)
-{
-    if (ReaderFaults::AztecDropsGroupSeparators && content.contains('\x1D')) {
-        content.replace('\x1D', QByteArray());
-        decoded.replace('\x1D', QByteArray());
-    }
-    return decoded == content;
-}
-
-} // namespace
-
-bool sameAsAztecDecoded(const QByteArray &content, const QByteArray &decoded, bool twelveBitWords)
-{
-    if (equalButForDroppedGS(content, decoded))
-        return true;
-    constexpr int padding = ReaderFaults::AztecPaddingBytes;
-    return padding > 0 && twelveBitWords && decoded.size() >= padding
-        && equalButForDroppedGS(content, decoded.chopped(padding));
-}
-
-bool usesTwelveBitAztecWords(const QImage &symbol)
-{
-    return symbol.width() >= Linvar::Aztec::SymbolSize{false, 23}.side();
 }
 
 QByteArray describe(const QByteArray &bytes)

@@ -41,13 +41,6 @@ QImage enlarged(Linvar::AbstractBarcode &barcode, int factor = 3);
 // test rows mix both kinds.
 void setContent(Linvar::AbstractBarcode &barcode, const QVariant &content);
 
-// True when decoded is content but for exactly the Aztec faults of the reader in use
-// (readerfaults.h): with zxing-cpp 1.4, without the 0x1D bytes where content holds some, and
-// with exactly 31 more bytes where the words have 12 bits.
-bool sameAsAztecDecoded(const QByteArray &content, const QByteArray &decoded, bool twelveBitWords);
-// Whether an Aztec symbol of this one-module-per-pixel image has 12-bit code words (23 layers up).
-bool usesTwelveBitAztecWords(const QImage &symbol);
-
 // Bytes as a short printable string for failure messages.
 QByteArray describe(const QByteArray &bytes);
 

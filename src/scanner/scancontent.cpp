@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "scancontent_p.h"
+
+namespace Linvar {
+namespace ScanContent {
+
+namespace {
+
+// Controls that text and data carriers hold: EOT, tab to carriage return, escape and the four
+// separators FS, GS, RS and US. Any other control, or bytes that are not UTF-8, make content
+// binary.
+bool isTextControl(uchar byte)
+{
+    return byte == 0x04 || (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x1b && byte <= 0x1f);
+}
+
+// Application identifiers by their first two digits, from the GS1 General Specifications
+// (figure 3.2-1 and the table of element strings with predefined length): how many digits the
+// identifier has, and the length of the whole element string when the prefix fixes it (0 for
+// data of variable length, ended by GS or the end). Prefixes that no identifier uses are 0.
+struct AiPrefix {
+    quint8 aiDigits;
+    quint8 fixedLength;
+};
+constexpr AiPrefix AiPrefixes[100] = {
+    {2, 20}, {2, 16}, {2, 16}, {2, 16}, {2, 18}, {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 00-09
+    {2, 0},  {2, 8},  {2, 8},  {2, 8},  {2, 8},  {2, 8},  {2, 8},  {2, 8}, {2, 8}, {2, 8}, // 10-19
+    {2, 4},  {2, 0},  {2, 0},  {3, 0},  {3, 0},  {3, 0},  {3, 0},  {0, 0}, {0, 0}, {0, 0}, // 20-29
+    {2, 0},  {4, 10}, {4, 10}, {4, 10}, {4, 10}, {4, 10}, {4, 10}, {2, 0}, {0, 0}, {4, 0}, // 30-39
+    {3, 0},  {3, 16}, {3, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 40-49
+    {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 50-59
+    {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 60-69
+    {4, 0},  {3, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 70-79
+    {4, 0},  {4, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 80-89
+    {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0}, {2, 0}, {2, 0}, // 90-99
+};
+static_assert(sizeof(AiPrefixes) / sizeof(AiPrefixes[0]) == 100, "one row per two-digit prefix");
+
+constexpr QChar GroupSeparator(0x1d);
+
+bool allDigits(const QString &digits)
+{
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return !digits.isEmpty();
+}
+
+} // namespace
+
+bool readsAsText(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        const uchar byte = uchar(c);
+        if ((byte < 0x20 && !isTextControl(byte)) || byte == 0x7f)
+            return false;
+    }
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+QString gs1HumanReadable(const QString &text)
+{
+    QString readable;
+    int at = 0;
+    while (at < text.size()) {
+        const QString prefix = text.mid(at, 2);
+        if (prefix.size() < 2 || !allDigits(prefix))
+            return QString();
+        const AiPrefix &row = AiPrefixes[prefix.toInt()];
+        const QString ai = text.mid(at, row.aiDigits);
+        if (!row.aiDigits || ai.size() < row.aiDigits || !allDigits(ai))
+            return QString();
+        int end = row.fixedLength ? at + row.fixedLength : text.indexOf(GroupSeparator, at);
+        if (end < 0)
+            end = text.size();
+        if (end > text.size() || end <= at + row.aiDigits)
+            return QString();
+        const QString data = text.mid(at + row.aiDigits, end - at - row.aiDigits);
+        if (data.contains(GroupSeparator))
+            return QString();
+        readable += QLatin1Char('(') + ai + QLatin1Char(')') + data;
+        at = end;
+        // A separator may follow fixed-length data too.
+        if (at < text.size() && text.at(at) == GroupSeparator)
+            ++at;
+    }
+    return readable;
+}
+
+} // namespace ScanContent
+} // namespace Linvar
