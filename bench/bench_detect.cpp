@@ -225,7 +225,6 @@ void detect(benchmark::State &state, Case detectCase)
     WorkerReader stillWorker(still);
     const std::pair<Strategy, const char *> strategies[] = {{Strategy::Plain, "plain"},
                                                             {Strategy::Inverted, "inverted"},
-                                                            {Strategy::Mirrored, "mirrored"},
                                                             {Strategy::OtherBinarizer, "other binarizer"},
                                                             {Strategy::HalfSize, "half size"}};
     std::map<std::string, Tally> tallies;

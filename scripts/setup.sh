@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Installs the Debian packages the project needs (only those missing), then configures and
-# builds into BUILD_DIR (default: build) with JOBS parallel jobs (default: all processors).
+# Installs the Debian packages the project needs (only those missing), then (unless
+# SETUP_PACKAGES_ONLY is set) configures and builds into BUILD_DIR (default: build) with JOBS
+# parallel jobs (default: all processors).
 # Extra arguments go to CMake's configure step; TARGET (default: all) is what gets built. Each
 # step starts with a line "setup: ...".
 set -euo pipefail
@@ -31,9 +32,17 @@ install_packages() {
 }
 
 install_packages
+[ -z "${SETUP_PACKAGES_ONLY:-}" ] || exit 0
+# Offline machines keep zxing-cpp's pinned release beside the checkout: CMake takes it from there
+# when it builds zxing-cpp itself (no system zxing-cpp 2.3 or newer).
+zxing=()
+if [ -f "$root/../shared/deps/zxing-cpp-3.1.1.tar.gz" ] && [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    echo "setup: zxing-cpp 3.1.1 from ../shared/deps, in case no system zxing-cpp 2.3 or newer is found"
+    zxing=("-DFETCHCONTENT_SOURCE_DIR_ZXING=$("$root/scripts/zxing.sh" --unpack 3.1.1 "$build_dir/_zxing-source")")
+fi
 generator=()
 [ -f "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
 echo "setup: configuring $build_dir${*:+ with $*}"
-cmake -S "$root" -B "$build_dir" "${generator[@]}" "$@"
+cmake -S "$root" -B "$build_dir" "${generator[@]}" "${zxing[@]}" "$@"
 echo "setup: building ${TARGET:-everything} in $build_dir"
 cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}" ${TARGET:+--target "$TARGET"}

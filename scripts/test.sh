@@ -23,6 +23,15 @@ run_suite() { # name, ctest arguments...; configure arguments come from CONFIGUR
     ctest --test-dir "$root/build-ci/$name" --output-on-failure --parallel "$jobs" "$@"
 }
 
+# zxing-cpp, built once for every build below: 3.1.1 for the Qt 5 builds, 2.3.0 for the Qt 6 ones.
+echo "=== zxing-cpp 3.1.1 and 2.3.0"
+SETUP_PACKAGES_ONLY=1 "$root/scripts/setup.sh"
+zxing3=$root/build-ci/zxing-3.1.1
+zxing2=$root/build-ci/zxing-2.3.0
+"$root/scripts/zxing.sh" 3.1.1 "$zxing3" > /dev/null
+"$root/scripts/zxing.sh" 2.3.0 "$zxing2" > /dev/null
+export CMAKE_PREFIX_PATH=$zxing3
+
 failed=()
 CONFIGURE="" run_suite normal || failed+=(normal)
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -31,13 +40,16 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # on our instrumented copies against the uninstrumented reader.
 TSAN_OPTIONS=halt_on_error=1 CONFIGURE="-DLINVAR_SANITIZE=thread" run_suite thread -L scanner -E tst_scanreading \
     || failed+=(thread)
-CONFIGURE="-DLINVAR_QT_MAJOR=6" run_suite qt6 || failed+=(qt6)
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+CMAKE_PREFIX_PATH=$zxing2 CONFIGURE="-DLINVAR_QT_MAJOR=6" run_suite qt6 || failed+=(qt6)
+CMAKE_PREFIX_PATH=$zxing2 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     CONFIGURE="-DLINVAR_QT_MAJOR=6 -DLINVAR_SANITIZE=address,undefined" run_suite qt6-sanitize -LE install \
     || failed+=(qt6-sanitize)
 
 echo "=== Qt 5 and Qt 6 installed side by side"
 "$root/scripts/check-side-by-side.sh" "$root/build-ci/normal" "$root/build-ci/qt6" || failed+=(side-by-side)
+
+echo "=== Linvar beside Debian's zxing-cpp 1.4 in one process"
+"$root/scripts/check-coexist.sh" "$root/build-ci/normal" || failed+=(coexist)
 
 echo "=== fuzz targets, short run"
 BUILD_DIR="$root/build-ci/fuzz" "$root/scripts/fuzz-ci.sh" || failed+=(fuzz)

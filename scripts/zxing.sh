@@ -2,13 +2,21 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # zxing.sh VERSION PREFIX
 # Builds the zxing-cpp release VERSION (3.1.1 or 2.3.0) from the source archive kept beside the
-# checkout (../shared/deps, checked against its SHA-256) and installs it into PREFIX as a
-# static, position-independent library, the way Linvar bundles it, for builds that share one
-# copy (-DCMAKE_PREFIX_PATH=PREFIX). Does nothing when PREFIX holds that version already.
-# Prints the unpacked source directory on its last line, for FETCHCONTENT_SOURCE_DIR_ZXING.
+# checkout (../shared/deps, or LINVAR_DEPS_DIR; checked against its SHA-256) and installs it
+# into PREFIX as a static, position-independent library, the way Linvar bundles it, for builds
+# that share one copy (CMAKE_PREFIX_PATH=PREFIX). Does nothing when PREFIX holds that version
+# already.
+# zxing.sh --unpack VERSION DIR
+# Only unpacks the checked archive under DIR and prints the source directory, for
+# -DFETCHCONTENT_SOURCE_DIR_ZXING=...
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+unpack_only=false
+if [ "${1:-}" = "--unpack" ]; then
+    unpack_only=true
+    shift
+fi
 version=$1
 prefix=$2
 deps=${LINVAR_DEPS_DIR:-$root/../shared/deps}
@@ -23,6 +31,15 @@ case $version in
 esac
 
 archive=$deps/zxing-cpp-$version.tar.gz
+if $unpack_only; then
+    if [ ! -d "$prefix/zxing-cpp-$version" ]; then
+        echo "$sha256  $archive" | sha256sum --check --quiet - >&2
+        mkdir -p "$prefix"
+        tar -xzf "$archive" -C "$prefix"
+    fi
+    echo "$prefix/zxing-cpp-$version"
+    exit 0
+fi
 work=$prefix.work
 source_dir=$work/zxing-cpp-$version
 if [ -f "$prefix/.linvar-zxing-$version" ]; then

@@ -59,6 +59,16 @@ bool readsAsText(const QByteArray &bytes)
     return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
+bool isPlainText(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort code = c.unicode();
+        if ((code < 0x20 && !isTextControl(uchar(code))) || (code >= 0x7f && code <= 0x9f))
+            return false;
+    }
+    return true;
+}
+
 QString gs1HumanReadable(const QString &text)
 {
     QString readable;

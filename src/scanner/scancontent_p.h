@@ -17,6 +17,11 @@ namespace ScanContent {
 // hold. Anything else makes content binary.
 LINVARSCANNER_AUTOTEST_EXPORT bool readsAsText(const QByteArray &bytes);
 
+// Whether text, as the reader transcoded it from a guessed character set, holds no control
+// character other than those readsAsText() allows, C1 controls included: a guess that gives
+// one was wrong, and the bytes are what the symbol holds.
+LINVARSCANNER_AUTOTEST_EXPORT bool isPlainText(const QString &text);
+
 // GS1 element strings as people read them ("(01)09501101530003(10)AB"), from their
 // transmitted form (application identifiers and data, variable-length data ended by GS);
 // empty when text does not parse as element strings.

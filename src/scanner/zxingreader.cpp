@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace Linvar {
 namespace ZXingReader {
@@ -17,11 +18,10 @@ namespace {
 
 constexpr Format::BarcodeFormats EveryFormat = Format::BarcodeFormats(0x3ffff);
 
-// The formats the mirrored view is read for: the reader reads linear symbols in both
-// directions anyway.
-constexpr Format::BarcodeFormats TwoDimensional =
-    Format::BarcodeFormats(Format::Aztec | Format::DataMatrix | Format::MaxiCode | Format::PDF417 | Format::QRCode
-                           | Format::MicroQRCode | Format::RMQRCode);
+// What the reader reads light on dark by itself when asked to (tryInvert); the other formats
+// need the inverted view.
+constexpr Format::BarcodeFormats InvertedByReader = Format::BarcodeFormats(
+    Format::Aztec | Format::DataMatrix | Format::QRCode | Format::MicroQRCode | Format::RMQRCode);
 
 ZXing::ImageFormat imageFormat(PixelComponents components)
 {
@@ -50,9 +50,15 @@ bool isMatrix(Format::BarcodeFormat format)
         || format == Format::Aztec || format == Format::DataMatrix || format == Format::MaxiCode;
 }
 
-// Matrix symbols are located by the edges of their modules, so the far corners lie one past
-// the last pixel; linear symbols by the pixels of their first and last bars and the rows read.
-// PDF417 has edges across and rows down.
+// Whether the reader places a symbol's far corners one past its last pixel (on the edges of
+// its modules) rather than on that pixel, as it does for Data Matrix.
+bool farCornersOnEdges(Format::BarcodeFormat format)
+{
+    return isMatrix(format) && format != Format::DataMatrix;
+}
+
+// The pixels of the symbol's modules: linear symbols have the pixels of their first and last
+// bars and the rows read; PDF417 has edges across and rows down.
 QRect boundingRect(const QPolygon &corners, Format::BarcodeFormat format)
 {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
@@ -62,11 +68,10 @@ QRect boundingRect(const QPolygon &corners, Format::BarcodeFormat format)
         right = qMax(right, point.x());
         bottom = qMax(bottom, point.y());
     }
-    const bool matrix = isMatrix(format);
-    const bool edgesAcross = matrix || format == Format::PDF417;
-    if (edgesAcross && right > left)
+    const bool edges = farCornersOnEdges(format);
+    if ((edges || format == Format::PDF417) && right > left)
         --right;
-    if (matrix && bottom > top)
+    if (edges && bottom > top)
         --bottom;
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
@@ -76,6 +81,29 @@ QRect boundingRect(const QPolygon &corners, Format::BarcodeFormat format)
 QString withoutStartStop(const QString &text)
 {
     return text.size() >= 2 ? text.mid(1, text.size() - 2) : text;
+}
+
+// The digits the scanner has always reported for UPC-A and UPC-E: zxing-cpp 3.x gives both in
+// their EAN-13 form, with UPC-E's own digits beside it.
+QString retailDigits(const ZXing::Barcode &found, Format::BarcodeFormat format, const QString &text)
+{
+#if ZXING_VERSION_MAJOR >= 3
+    if (format == Format::UPCA && text.size() == 13 && text.startsWith(QLatin1Char('0')))
+        return text.mid(1);
+#endif
+    if (format == Format::UPCA && found.format() == ZXing::BarcodeFormat::EAN13)
+        return text.mid(1);
+#if ZXING_VERSION_MAJOR >= 3
+    if (format == Format::UPCE) {
+        const std::string digits = found.extra(ZXing::BarcodeExtra::UPCE);
+        if (!digits.empty())
+            return QString::fromStdString(digits);
+    }
+#else
+    Q_UNUSED(found)
+    Q_UNUSED(format)
+#endif
+    return text;
 }
 
 // The content, its type and its GS1 reading. The reader calls content with any control
@@ -88,7 +116,13 @@ void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, Scan
     const QString text = QString::fromStdString(found.text());
     switch (found.contentType()) {
     case ZXing::ContentType::Text:
-        fields->m_content = format == Format::Codabar ? withoutStartStop(text) : text;
+        // Without an ECI the reader guesses the character set.
+        if (!found.hasECI() && !ScanContent::isPlainText(text)) {
+            fields->m_content = bytes;
+            fields->m_contentType = ScanResult::Binary;
+            break;
+        }
+        fields->m_content = format == Format::Codabar ? withoutStartStop(text) : retailDigits(found, format, text);
         fields->m_contentType = ScanResult::Text;
         break;
     case ZXing::ContentType::GS1:
@@ -117,6 +151,13 @@ void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, Scan
         fields->m_contentType = ScanResult::UnknownECI;
         break;
     }
+    // A DataBar symbol holds the GTIN of application identifier 01, which the reader gives as
+    // text without the identifier; its element string has it.
+    if ((format == Format::DataBar) && fields->m_contentType == ScanResult::Text
+        && fields->m_content.toString().size() == 14) {
+        fields->m_content = QString(QLatin1String("01") + fields->m_content.toString());
+        fields->m_contentType = ScanResult::GS1;
+    }
     if (fields->m_contentType == ScanResult::GS1)
         fields->m_gs1HumanReadable = ScanContent::gs1HumanReadable(fields->m_content.toString());
 }
@@ -125,17 +166,9 @@ void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, Scan
 struct Placement {
     int left = 0; // of the region read, in image pixels
     int top = 0;
-    int width = 0; // of the region read, in image pixels
     int scale = 1; // image pixels per view pixel
-    bool mirrored = false;
 
-    QPoint toImage(const ZXing::PointI &point) const
-    {
-        // Mirrored views are read for symbols located by module edges only: edge x of the view
-        // is edge width - x of the region.
-        const int x = mirrored ? width - point.x * scale : point.x * scale;
-        return QPoint(left + x, top + point.y * scale);
-    }
+    QPoint toImage(const ZXing::PointI &point) const { return QPoint(left + point.x * scale, top + point.y * scale); }
 };
 
 // The reader gives the corners of a mirrored symbol in the order of an unmirrored one's, each
@@ -158,6 +191,17 @@ int orientationOf(const QPolygon &corners)
     if (centreLine.isNull())
         return 0;
     return int(std::lround(std::atan2(centreLine.y(), centreLine.x()) * 180 / M_PI));
+}
+
+// The format a symbol is reported as. An EAN-13 symbol whose first digit is 0 is a UPC-A
+// symbol: reported as such when UPC-A is searched, as zxing-cpp 2.x does and 3.x does only when
+// EAN-13 is not searched.
+Format::BarcodeFormat reportedFormat(const ZXing::Barcode &found, Format::BarcodeFormats wanted)
+{
+    const Format::BarcodeFormat format = toFormat(found.format());
+    if (format == Format::EAN13 && wanted.testFlag(Format::UPCA) && found.text().size() == 13 && found.text()[0] == '0')
+        return Format::UPCA;
+    return format;
 }
 
 ScanResult toScanResult(const ZXing::Barcode &found, Format::BarcodeFormat format, const Placement &placement)
@@ -224,6 +268,25 @@ QRect regionOf(const ReaderImage &image, const QRectF &region)
     return scaled.toAlignedRect() & whole;
 }
 
+// Luminance of the region's pixels, light and dark swapped, in a buffer kept for the thread
+// (the scanner's worker), so that a frame costs no allocation once it is large enough.
+ZXing::ImageView invertedCopy(const ZXing::ImageView &region)
+{
+    thread_local std::vector<uchar> scratch;
+    const int width = region.width(), height = region.height();
+    scratch.resize(size_t(width) * size_t(height));
+    const ZXing::ImageFormat format = region.format();
+    const bool lum = format == ZXing::ImageFormat::Lum;
+    const int red = ZXing::RedIndex(format), green = ZXing::GreenIndex(format), blue = ZXing::BlueIndex(format);
+    uchar *out = scratch.data();
+    for (int y = 0; y < height; ++y) {
+        const uchar *pixel = region.data(0, y);
+        for (int x = 0; x < width; ++x, pixel += region.pixStride())
+            *out++ = uchar(255 - (lum ? pixel[0] : ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue])));
+    }
+    return ZXing::ImageView(scratch.data(), width, height, ZXing::ImageFormat::Lum);
+}
+
 // One view of the region, as strategy says, with where it lies; false when the strategy has
 // nothing to read.
 bool viewFor(const ZXing::ImageView &region, const QRect &placed, Strategy strategy, ZXing::ImageView *view,
@@ -231,13 +294,9 @@ bool viewFor(const ZXing::ImageView &region, const QRect &placed, Strategy strat
 {
     placement->left = placed.left();
     placement->top = placed.top();
-    placement->width = placed.width();
     switch (strategy) {
-    case Strategy::Mirrored:
-        // The last pixel of each row first: no copy, only a negative pixel stride.
-        *view = ZXing::ImageView(region.data(region.width() - 1, 0), region.width(), region.height(),
-                                 region.format(), region.rowStride(), -region.pixStride());
-        placement->mirrored = true;
+    case Strategy::Inverted:
+        *view = invertedCopy(region);
         return true;
     case Strategy::HalfSize:
         if (region.width() < 2 || region.height() < 2)
@@ -266,9 +325,12 @@ QVector<Strategy> extraStrategies(Format::BarcodeFormats formats, const ScanOpti
     QVector<Strategy> strategies;
     if (!wanted)
         return strategies;
-    if ((wanted & TwoDimensional) && options.tryMirror)
-        strategies << Strategy::Mirrored;
-    strategies << Strategy::OtherBinarizer << Strategy::HalfSize;
+    if ((wanted & ~InvertedByReader) && options.tryInvert)
+        strategies << Strategy::Inverted;
+    // A fixed threshold is a choice the other binarizers would undo.
+    if (options.binarizer != ScanOptions::Binarizer::FixedThreshold)
+        strategies << Strategy::OtherBinarizer;
+    strategies << Strategy::HalfSize;
     return strategies;
 }
 
@@ -276,8 +338,8 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
                        Strategy strategy)
 {
     Format::BarcodeFormats wanted = searched(formats);
-    if (strategy == Strategy::Mirrored)
-        wanted &= TwoDimensional;
+    if (strategy == Strategy::Inverted)
+        wanted &= ~InvertedByReader;
     // Never hand the reader an empty set: it would search everything.
     if (!wanted || !image.firstRow || image.width <= 0 || image.height <= 0)
         return {};
@@ -309,8 +371,8 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
         QList<ScanResult> results;
         for (const ZXing::Barcode &found :
              ZXing::ReadBarcodes(view, readerOptions(wanted, viewOptions, tryHarder, tryInvert))) {
-            const Format::BarcodeFormat format = toFormat(found.format());
-            if (found.isValid() && (wanted & format))
+            const Format::BarcodeFormat format = reportedFormat(found, wanted);
+            if (found.isValid() && (wanted & format) && (options.tryMirror || !found.isMirrored()))
                 results << toScanResult(found, format, placement);
         }
         return results;

@@ -25,10 +25,11 @@ namespace ZXingReader {
 LINVARSCANNER_AUTOTEST_EXPORT Format::BarcodeFormats searched(Format::BarcodeFormats formats);
 
 // Ways of looking at a frame. Plain is the frame as it is; the others are tried when it shows
-// nothing, since each costs about another read.
+// nothing, since each costs about another read. The reader reads two-dimensional symbols seen
+// from behind itself; ScanOptions::tryMirror decides whether they are reported.
 enum class Strategy {
-    Plain,          // the frame; the reader itself tries it inverted when tryInvert asks
-    Mirrored,       // flipped left to right, for two-dimensional symbols seen from behind
+    Plain,          // the frame; the reader itself tries matrix symbols inverted when tryInvert asks
+    Inverted,       // light and dark swapped, for the light-on-dark symbols the reader cannot invert
     OtherBinarizer, // the binarizer not chosen (local average and global histogram swapped)
     HalfSize,       // every second pixel of every second row, for blurred or large symbols
 };

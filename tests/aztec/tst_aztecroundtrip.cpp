@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "aztecbarcode.h"
 #include "decoder.h"
+#include "readerfaults.h"
 #include "stuffing_p.h"
 
 #include <QRandomGenerator>
@@ -113,7 +114,7 @@ void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
     const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
     QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
     QVERIFY2(
-        decoded.bytes == content,
+        TestSupport::ReaderFaults::sameAztecContent(content, decoded.bytes),
         QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes)).constData());
 }
 

@@ -163,9 +163,12 @@ private slots:
                  QStringLiteral("The content does not fit in a rectangular Data Matrix symbol."));
     }
 
-    // Each level reads back as itself; the highest gives a larger symbol than the lowest.
+    // Each level reads back with a larger share of error-correction code words than the level
+    // below (the reader gives the share, not the level); the highest gives a larger symbol than
+    // the lowest.
     void pdf417ErrorCorrectionLevel()
     {
+        int lastShare = -1;
         for (int level = 0; level <= 8; ++level) {
             Pdf417Barcode barcode;
             barcode.setErrorCorrectionLevel(level);
@@ -175,7 +178,10 @@ private slots:
             const TestSupport::Decoded decoded = readBack(barcode, ZXing::BarcodeFormat::PDF417);
             QVERIFY2(decoded.valid, qPrintable(decoded.error));
             QCOMPARE(decoded.text, Sample);
-            QCOMPARE(decoded.ecLevel, QString::number(level));
+            QVERIFY2(decoded.ecLevel.endsWith(QLatin1Char('%')), qPrintable(decoded.ecLevel));
+            const int share = decoded.ecLevel.chopped(1).toInt();
+            QVERIFY2(share > lastShare, qPrintable(decoded.ecLevel));
+            lastShare = share;
         }
         Pdf417Barcode low;
         low.setErrorCorrectionLevel(0);

@@ -2,6 +2,7 @@
 #include "quicktesthelper.h"
 #include "decoder.h"
 #include "framesource.h"
+#include "zxingformats_p.h"
 
 #include "abstractbarcode.h"
 #include "barcodefactory.h"
@@ -175,7 +176,7 @@ QVariantMap QuickTestHelper::decode(const QVariant &image) const
     return {
         {QStringLiteral("valid"), decoded.valid},
         {QStringLiteral("text"), decoded.text},
-        {QStringLiteral("format"), QString::fromStdString(ZXing::ToString(decoded.format))},
+        {QStringLiteral("format"), Linvar::Format::name(Linvar::ZXingReader::toFormat(decoded.format))},
         {QStringLiteral("error"), decoded.error},
         {QStringLiteral("bytesHex"), QString::fromLatin1(decoded.bytes.toHex())},
         {QStringLiteral("symbologyIdentifier"), decoded.symbologyIdentifier},

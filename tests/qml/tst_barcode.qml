@@ -21,7 +21,7 @@ TestCase {
             { tag: "QR Code", type: Barcode.TypeQRCode, content: "qml://linvar", format: "QRCode" },
             { tag: "Aztec", type: Barcode.TypeAztec, content: "Aztec from QML", format: "Aztec" },
             { tag: "Code 128", type: Barcode.TypeCode128, content: "Code128 QML", format: "Code128" },
-            { tag: "EAN-13", type: Barcode.TypeEan13, content: "590123412345", format: "EAN-13" },
+            { tag: "EAN-13", type: Barcode.TypeEan13, content: "590123412345", format: "EAN13" },
         ]
     }
 
@@ -125,7 +125,7 @@ TestCase {
             { tag: "QR Code level L", props: { barcodeType: Barcode.TypeQRCode, errorCorrection: 1, content: "level" },
               key: "ecLevel", expected: "L" },
             { tag: "PDF417 level 6", props: { barcodeType: Barcode.TypePdf417, errorCorrection: 6, content: "level" },
-              key: "ecLevel", expected: "6" },
+              key: "ecLevel", expected: "94%" }, // 128 of its 136 code words correct errors
             { tag: "GS1-128", props: { barcodeType: Barcode.TypeCode128, gs1: true, content: "(01)09501101530003" },
               key: "symbologyIdentifier", expected: "]C1" },
             { tag: "GS1 Data Matrix", props: { barcodeType: Barcode.TypeDataMatrix, gs1: true, content: "(01)09501101530003" },

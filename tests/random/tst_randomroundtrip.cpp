@@ -7,6 +7,7 @@
 #include "aztecbarcode.h"
 #include "barcodefactory.h"
 #include "decoder.h"
+#include "readerfaults.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -284,6 +285,11 @@ bool equalBytes(const QByteArray &expected, const QByteArray &decoded, const QIm
     return decoded == expected;
 }
 
+bool sameAztecContent(const QByteArray &expected, const QByteArray &decoded, const QImage &)
+{
+    return TestSupport::ReaderFaults::sameAztecContent(expected, decoded);
+}
+
 QString describe(const QVariant &content)
 {
     const bool text = content.userType() == QMetaType::QString;
@@ -346,7 +352,7 @@ private slots:
         QTest::newRow("QR Code") << Symbology{TypeQRCode, F::QRCode, 3, drawQRCode, equalBytes};
         QTest::newRow("Data Matrix") << Symbology{TypeDataMatrix, F::DataMatrix, 3, drawDataMatrix, equalBytes};
         QTest::newRow("PDF417") << Symbology{TypePdf417, F::PDF417, 3, drawPdf417, equalBytes};
-        QTest::newRow("Aztec") << Symbology{TypeAztec, F::Aztec, 2, drawAztec, equalBytes};
+        QTest::newRow("Aztec") << Symbology{TypeAztec, F::Aztec, 2, drawAztec, sameAztecContent};
     }
 
     void roundTrip()

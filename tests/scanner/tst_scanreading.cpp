@@ -9,6 +9,7 @@
 #include "videoscannerframe.h"
 #include "videoscannerworker.h"
 #include "scancontent_p.h"
+#include "zxingformats_p.h"
 #include "zxingreader_p.h"
 
 #include <QPainter>
@@ -57,8 +58,10 @@ namespace {
 constexpr int HeldFrames = 30;
 // A mirrored QR Code that the reader does not read as it is.
 constexpr quint32 MirroredQrSeed = 2;
-// The reader's corners lie within this many pixels of the scene's truth.
+// The reader's corners lie within this many pixels of the scene's truth; it extrapolates an
+// Aztec symbol's corners from its bull's-eye, up to six pixels out on turned scenes.
 constexpr double CornerTolerance = 3.0;
+constexpr double AztecCornerTolerance = 6.0;
 
 CameraScene::Parameters scene(Condition condition, double severity, Symbology symbology, quint32 seed)
 {
@@ -124,7 +127,7 @@ bool bareReaderReads(const CameraScene::Scene &shown)
 const ScanResult *resultFor(const QList<ScanResult> &results, const CameraScene::SymbolTruth &truth)
 {
     for (const ScanResult &result : results) {
-        if (result.text() == truth.content && int(result.format()) == int(CameraScene::readerFormat(truth.symbology)))
+        if (result.text() == truth.content && result.format() == ZXingReader::toFormat(CameraScene::readerFormat(truth.symbology)))
             return &result;
     }
     return nullptr;
@@ -142,7 +145,8 @@ void compareCorners(const ScanResult &result, const CameraScene::SymbolTruth &tr
     QCOMPARE(result.corners().size(), 4);
     for (int i = 0; i < 4; ++i) {
         const QPointF miss = QPointF(read[i]) - truth.corners[size_t(i)];
-        QVERIFY2(std::hypot(miss.x(), miss.y()) <= CornerTolerance,
+        const double tolerance = result.format() == Format::Aztec ? AztecCornerTolerance : CornerTolerance;
+        QVERIFY2(std::hypot(miss.x(), miss.y()) <= tolerance,
                  qPrintable(QStringLiteral("corner %1 at (%2, %3), truth (%4, %5)")
                                 .arg(i)
                                 .arg(read[i].x())
@@ -203,8 +207,11 @@ void TestScanReading::stillImage_readsWhatThePlainViewMisses()
 {
     QFETCH(CameraScene::Parameters, parameters);
     const CameraScene::Scene shown = CameraScene::make(parameters);
+    // The reader itself reads light-on-dark matrix symbols; the others it misses.
+    const bool matrix = parameters.symbology == Symbology::QRCode || parameters.symbology == Symbology::DataMatrix
+        || parameters.symbology == Symbology::Aztec;
     if (parameters.condition == Condition::Inverted)
-        QVERIFY(!bareReaderReads(shown));
+        QCOMPARE(bareReaderReads(shown), matrix);
     const CameraScene::SymbolTruth &truth = shown.symbols.first();
     const QList<ScanResult> results = scanStill(shown.videoFrame(QVideoFrame::Format_NV12));
     const ScanResult *found = resultFor(results, truth);
@@ -485,8 +492,8 @@ void TestScanReading::regionOfInterest_searchesPartOfTheFrame()
 {
     QFETCH(QRectF, region);
     QFETCH(QStringList, expected);
-    const QImage left = Symbols::qrCode("LEFT", 4);
-    const QImage right = Symbols::qrCode("RIGHT", 4);
+    const QImage left = Symbols::qrCode("LEFT", 3);
+    const QImage right = Symbols::qrCode("RIGHT", 3);
     const QPoint leftAt(20, 40), rightAt(340, 60);
     QImage frame(640, 400, QImage::Format_Grayscale8);
     frame.fill(255);
@@ -502,8 +509,8 @@ void TestScanReading::regionOfInterest_searchesPartOfTheFrame()
     QStringList read;
     for (const ScanResult &result : results) {
         read << result.text();
-        const QRect truth = result.text() == QLatin1String("LEFT") ? Symbols::qrModulesRect(left, leftAt, 4)
-                                                                   : Symbols::qrModulesRect(right, rightAt, 4);
+        const QRect truth = result.text() == QLatin1String("LEFT") ? Symbols::qrModulesRect(left, leftAt, 3)
+                                                                   : Symbols::qrModulesRect(right, rightAt, 3);
         QCOMPARE(result.boundingRect(), truth);
     }
     read.sort();

@@ -355,12 +355,13 @@ void TestVideoScannerWorker::formats_restrictTheSearch_data()
     QTest::newRow("EAN-13, EAN-13 and QR") << ean << int(Format::QRCode | Format::EAN13)
                                            << QStringLiteral("5901234123457") << int(Format::EAN13);
     QTest::newRow("QR, EAN-13 only") << qr << int(Format::EAN13) << QString() << int(Format::NoFormat);
-    // Micro QR has no format of its own, so no set of formats searches for it.
-    QTest::newRow("Micro QR, every format") << micro << 0 << QString() << int(Format::NoFormat);
+    // Micro QR is a format of its own, which QR Code does not include.
+    QTest::newRow("Micro QR, every format") << micro << 0 << QStringLiteral("MQR42") << int(Format::MicroQRCode);
     QTest::newRow("Micro QR, QR only") << micro << int(Format::QRCode) << QString() << int(Format::NoFormat);
-    // A frame on which the reader's Micro QR detector aborts the process.
+    QTest::newRow("Micro QR, Micro QR only")
+        << micro << int(Format::MicroQRCode) << QStringLiteral("MQR42") << int(Format::MicroQRCode);
     QTest::newRow("QR, QR and unknown bits")
-        << qr << (0x10000 | int(Format::QRCode)) << QStringLiteral("QR only") << int(Format::QRCode);
+        << qr << (0x40000 | int(Format::QRCode)) << QStringLiteral("QR only") << int(Format::QRCode);
     const QImage dataBar(QFINDTESTDATA("data/databar-photo.png"));
     const QString gtin = QStringLiteral("0102001234567893");
     QTest::newRow("DataBar photograph, every format") << dataBar << 0 << gtin << int(Format::DataBar);

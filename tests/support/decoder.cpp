@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include <ReadBarcode.h>
 #include <Version.h>
 
@@ -28,8 +30,10 @@ ZXing::ReaderOptions optionsFor(ZXing::BarcodeFormats formats)
 #else
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
-    // Codabar's start and stop characters are part of what a generator was given.
+    // Codabar's start and stop characters are part of what a generator was given; Code 39 is
+    // read without its full-ASCII pairs, as generators write it.
     options.setReturnCodabarStartEnd(true);
+    options.setTryCode39ExtendedMode(false);
     QT_WARNING_POP
 #endif
     // The content as sent, GS1 separators included.
@@ -66,6 +70,21 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
     const auto &bytes = found.bytes();
     decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
     decoded.text = QString::fromStdString(found.text());
+#if ZXING_VERSION_MAJOR >= 3
+    // 3.x gives UPC-A and UPC-E in their EAN-13 form, and UPC-A as EAN-13 when both are
+    // searched; tests expect the symbol and the digits printed, as 2.x gives them.
+    const bool everything = std::all_of(formats.begin(), formats.end(),
+                                        [](ZXing::BarcodeFormat format) { return format == ZXing::BarcodeFormat::None; });
+    const bool upcAsked = everything || ZXing::BarcodeFormat::UPCA <= formats;
+    if (found.format() == ZXing::BarcodeFormat::EAN13 && upcAsked && decoded.text.startsWith(QLatin1Char('0')))
+        decoded.format = ZXing::BarcodeFormat::UPCA;
+    if (decoded.format == ZXing::BarcodeFormat::UPCA && decoded.text.size() == 13)
+        decoded.text = decoded.text.mid(1);
+    if (found.format() == ZXing::BarcodeFormat::UPCE)
+        decoded.text = QString::fromStdString(found.extra(ZXing::BarcodeExtra::UPCE));
+    if (decoded.format == ZXing::BarcodeFormat::UPCA || decoded.format == ZXing::BarcodeFormat::UPCE)
+        decoded.bytes = decoded.text.toLatin1();
+#endif
     decoded.ecLevel = QString::fromStdString(found.ecLevel());
     decoded.eci = found.hasECI();
     decoded.symbologyIdentifier = QString::fromStdString(found.symbologyIdentifier());

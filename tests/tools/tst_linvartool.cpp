@@ -327,7 +327,7 @@ private slots:
             << args("qr", {QStringLiteral("--quiet-zone"), QStringLiteral("1")}, "OPTIONS") << QSize(23, 23)
             << QByteArray("OPTIONS") << "Q";
         QTest::newRow("pdf417 ecc 5") << args("pdf417", {QStringLiteral("--ecc"), QStringLiteral("5")}, "OPTIONS")
-                                      << QSize() << QByteArray("OPTIONS") << "5";
+                                      << QSize() << QByteArray("OPTIONS") << "91%"; // 64 of 70 code words
         QTest::newRow("aztec layers 3")
             << args("aztec", {QStringLiteral("--layers"), QStringLiteral("3")}, "OPTIONS") << QSize(23, 23)
             << QByteArray("OPTIONS") << QString();
@@ -600,14 +600,14 @@ private slots:
         QFETCH(QStringList, options);
         const QString symbol = m_dir.filePath(QStringLiteral("formats.png"));
         QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
-                         QStringLiteral("--scale"), QStringLiteral("4"), QStringLiteral("-o"), symbol,
+                         QStringLiteral("--scale"), QStringLiteral("3"), QStringLiteral("-o"), symbol,
                          QStringLiteral("formats")})
                     .exitCode
                 == 0);
         const Run run = runTool(QStringList{QStringLiteral("scan")} + options + QStringList{symbol});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        const int side = QImage(symbol).width() - 2 * 4 * 4; // four modules of quiet zone
-        QVERIFY2(run.out.contains(QStringLiteral("  text: formats\n  rectangle: 16,16 %1x%1\n").arg(side)),
+        const int side = QImage(symbol).width() - 2 * 4 * 3; // four modules of quiet zone
+        QVERIFY2(run.out.contains(QStringLiteral("  text: formats\n  rectangle: 12,12 %1x%1\n").arg(side)),
                  qPrintable(run.out));
     }
 

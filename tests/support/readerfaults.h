@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef LINVAR_TESTS_READERFAULTS_H
+#define LINVAR_TESTS_READERFAULTS_H
+
+#include <QByteArray>
+
+#include <Version.h>
+
+// The faults of the zxing-cpp reader the tests check symbols with, by its version: the one place
+// where a test allows for the reader rather than for the symbol.
+namespace TestSupport {
+namespace ReaderFaults {
+
+// zxing-cpp 2.x drops a 0x1D byte in the first or second place of Aztec content (it takes it
+// for an FNC1 in first or second position); 3.x reads it.
+constexpr bool AztecDropsEarlyGroupSeparator = ZXING_VERSION_MAJOR < 3;
+
+// Whether decoded is the Aztec content as the reader in use gives it back.
+inline bool sameAztecContent(const QByteArray &content, const QByteArray &decoded)
+{
+    if (decoded == content)
+        return true;
+    if (!AztecDropsEarlyGroupSeparator)
+        return false;
+    const int at = content.indexOf('\x1d');
+    return at >= 0 && at <= 1 && decoded == QByteArray(content).remove(at, 1);
+}
+
+} // namespace ReaderFaults
+} // namespace TestSupport
+
+#endif
