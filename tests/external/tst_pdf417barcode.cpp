@@ -146,6 +146,65 @@ private slots:
         QCOMPARE(symbolOf(content), expected);
     }
 
+    // Columns, rows and compact mode shape the symbol as PDF417 lays it out: 17 modules a data
+    // column between a start pattern and a left row indicator (17 each) and, in a full symbol, a
+    // right row indicator and an 18-module stop pattern; compact symbols end with a one-module
+    // stop. The margin adds two modules a side.
+    void layout_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("compact");
+        for (const int columns : {2, 4, 9})
+            QTest::addRow("%d columns", columns) << columns << false;
+        for (const int columns : {2, 5})
+            QTest::addRow("%d columns, compact", columns) << columns << true;
+    }
+
+    void layout()
+    {
+        QFETCH(int, columns);
+        QFETCH(bool, compact);
+        if (!ZXingUtil::offersPdf417Layout())
+            QSKIP("this zxing-cpp takes no PDF417 layout options");
+        Pdf417Barcode barcode;
+        barcode.setColumns(columns);
+        barcode.setCompact(compact);
+        barcode.setData(QStringLiteral("Linvar layout 0123456789"));
+        const QImage symbol = barcode.toImage(barcode.trueMinimumSize());
+        QVERIFY2(!symbol.isNull(), qPrintable(barcode.errorString()));
+        QCOMPARE(symbol.width(), 17 * columns + (compact ? 35 : 69) + 4);
+        const TestSupport::Decoded decoded = TestSupport::decode(TestSupport::enlarged(barcode, 3));
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        QCOMPARE(decoded.text, QStringLiteral("Linvar layout 0123456789"));
+    }
+
+    // Twice the rows take twice the height, margins aside; values out of range change nothing.
+    void layout_rows()
+    {
+        if (!ZXingUtil::offersPdf417Layout())
+            QSKIP("this zxing-cpp takes no PDF417 layout options");
+        Pdf417Barcode barcode;
+        barcode.setData(QStringLiteral("rows"));
+        barcode.setRows(10);
+        const int ten = barcode.toImage(barcode.trueMinimumSize()).height() - 4;
+        barcode.setRows(20);
+        QCOMPARE(barcode.rows(), 20);
+        const int twenty = barcode.toImage(barcode.trueMinimumSize()).height() - 4;
+        QVERIFY2(ten > 0, qPrintable(barcode.errorString()));
+        QCOMPARE(twenty, 2 * ten);
+        for (const int ignored : {-1, 1, 2, 91}) {
+            barcode.setRows(ignored);
+            QCOMPARE(barcode.rows(), 20);
+        }
+        for (const int ignored : {-1, 1, 31}) {
+            barcode.setColumns(ignored);
+            QCOMPARE(barcode.columns(), 0);
+        }
+        const TestSupport::Decoded decoded = TestSupport::decode(TestSupport::enlarged(barcode, 3));
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        QCOMPARE(decoded.text, QStringLiteral("rows"));
+    }
+
     void textAndBytesDiffer()
     {
         const QImage text = symbolOf(QStringLiteral("Linvar 2024"));

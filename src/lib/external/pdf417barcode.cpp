@@ -9,6 +9,11 @@ namespace {
 
 constexpr int Margin = 2; // elements on every side
 constexpr int MaxErrorCorrectionLevel = 8;
+// One column would come out of the writer turned on its side.
+constexpr int MinColumns = 2;
+constexpr int MaxColumns = 30;
+constexpr int MinRows = 3;
+constexpr int MaxRows = 90;
 // Smaller than any symbol, so that the writer returns its smallest scale.
 constexpr int RequestedWidth = 4;
 constexpr int RequestedHeight = 1;
@@ -34,6 +39,9 @@ class Pdf417BarcodePrivate
 {
 public:
     int m_errorCorrectionLevel = -1; // -1 for the writer's choice
+    int m_columns = 0;               // 0 for the writer's choice
+    int m_rows = 0;                  // 0 for the writer's choice
+    bool m_compact = false;
 };
 
 Pdf417Barcode::Pdf417Barcode()
@@ -62,6 +70,45 @@ void Pdf417Barcode::setErrorCorrectionLevel(int level)
     invalidate();
 }
 
+int Pdf417Barcode::columns() const
+{
+    return d_ptr->m_columns;
+}
+
+void Pdf417Barcode::setColumns(int columns)
+{
+    if ((columns != 0 && (columns < MinColumns || columns > MaxColumns)) || columns == d_ptr->m_columns)
+        return;
+    d_ptr->m_columns = columns;
+    invalidate();
+}
+
+int Pdf417Barcode::rows() const
+{
+    return d_ptr->m_rows;
+}
+
+void Pdf417Barcode::setRows(int rows)
+{
+    if ((rows != 0 && (rows < MinRows || rows > MaxRows)) || rows == d_ptr->m_rows)
+        return;
+    d_ptr->m_rows = rows;
+    invalidate();
+}
+
+bool Pdf417Barcode::isCompact() const
+{
+    return d_ptr->m_compact;
+}
+
+void Pdf417Barcode::setCompact(bool compact)
+{
+    if (compact == d_ptr->m_compact)
+        return;
+    d_ptr->m_compact = compact;
+    invalidate();
+}
+
 QImage Pdf417Barcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
@@ -76,6 +123,9 @@ QImage Pdf417Barcode::paintImage(const QSizeF &size)
     request.encoding = encodingFor(content);
     request.margin = Margin;
     request.eccLevel = d_ptr->m_errorCorrectionLevel;
+    request.pdf417Columns = d_ptr->m_columns;
+    request.pdf417Rows = d_ptr->m_rows;
+    request.pdf417Compact = d_ptr->m_compact;
     request.width = RequestedWidth;
     request.height = RequestedHeight;
     const QVariant input = content.isText() ? QVariant(content.text()) : QVariant(content.bytes());

@@ -23,6 +23,21 @@ public:
     /// Sets errorCorrectionLevel().
     void setErrorCorrectionLevel(int level);
 
+    /// Columns of data code words, 2 to 30; 0, the default, leaves the choice to the writer.
+    /// Other values are ignored. Content that does not fit is refused.
+    int columns() const;
+    /// Sets columns().
+    void setColumns(int columns);
+    /// Rows, 3 to 90; 0, the default, leaves the choice to the writer. Other values are ignored.
+    int rows() const;
+    /// Sets rows().
+    void setRows(int rows);
+    /// Whether the symbol is compact PDF417, without right row indicators and with a shorter
+    /// stop pattern, for narrow labels; false by default.
+    bool isCompact() const;
+    /// Sets isCompact().
+    void setCompact(bool compact);
+
 protected:
     QImage paintImage(const QSizeF &size) override;
 

@@ -5,6 +5,10 @@
 #include <BitMatrix.h>
 #include <CharacterSet.h>
 #include <MultiFormatWriter.h>
+#if __has_include(<pdf417/PDFWriter.h>)
+#include <pdf417/PDFWriter.h>
+#define LINVAR_PDF417_WRITER 1
+#endif
 
 #include <algorithm>
 #include <stdexcept>
@@ -48,10 +52,23 @@ ZXing::CharacterSet writerEncoding(WriterEncoding encoding)
     Q_UNREACHABLE();
 }
 
-QImage paint(const ZXing::BitMatrix &matrix, QRgb dark, QRgb light, const QMargins &quietZone)
+QImage paint(const ZXing::BitMatrix &matrix, QRgb dark, QRgb light, const QMargins &quietZone, int width = -1)
 {
-    return ModuleImage::paint(matrix.width(), matrix.height(), quietZone, light,
+    return ModuleImage::paint(width < 0 ? matrix.width() : width, matrix.height(), quietZone, light,
                               [&](int x, int y) { return matrix.get(x, y) ? dark : light; });
+}
+
+// The writer lays a compact PDF417 symbol out in a full symbol's width, its right part empty:
+// the width that keeps margin elements after its last dark one.
+int compactWidth(const ZXing::BitMatrix &matrix, int margin)
+{
+    for (int x = matrix.width() - 1; x >= 0; --x) {
+        for (int y = 0; y < matrix.height(); ++y) {
+            if (matrix.get(x, y))
+                return qMin(matrix.width(), x + 1 + qMax(margin, 0));
+        }
+    }
+    return matrix.width();
 }
 
 // The image of the last row the thread painted, for the next row of the same width: the
@@ -109,7 +126,68 @@ const std::wstring &wideText(QStringView content)
     return wide;
 }
 
+// zxing-cpp 3.x marks its old writer deprecated in favour of a new one that needs sources the
+// releases fetch separately; the old one makes the images Linvar has always made.
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+
+ZXing::BitMatrix encodeWith(const WriterRequest &request, const std::wstring &content)
+{
+#ifdef LINVAR_PDF417_WRITER
+    // The PDF417 writer itself, as the multi-format writer calls it, with the layout options the
+    // multi-format writer does not pass on.
+    if (request.format == WriterFormat::Pdf417) {
+        ZXing::Pdf417::Writer writer;
+        if (request.encoding != WriterEncoding::Default)
+            writer.setEncoding(writerEncoding(request.encoding));
+        if (request.eccLevel >= 0 && request.eccLevel <= 8)
+            writer.setErrorCorrectionLevel(request.eccLevel);
+        if (request.pdf417Columns > 0 || request.pdf417Rows > 0) {
+            // The writer's own range where an option is left to it.
+            const int columns = request.pdf417Columns, rows = request.pdf417Rows;
+            writer.setDimensions(columns > 0 ? columns : 2, columns > 0 ? columns : 30, rows > 0 ? rows : 2,
+                                 rows > 0 ? rows : 30);
+        }
+        if (request.pdf417Compact)
+            writer.setCompact(true);
+        if (request.margin >= 0)
+            writer.setMargin(request.margin);
+        return writer.encode(content, request.width, request.height);
+    }
+#else
+    if (request.pdf417Columns > 0 || request.pdf417Rows > 0 || request.pdf417Compact)
+        throw std::invalid_argument("this build's zxing-cpp takes no PDF417 columns, rows or compact mode");
+#endif
+    ZXing::MultiFormatWriter writer(writerFormat(request.format));
+    if (request.encoding != WriterEncoding::Default)
+        writer.setEncoding(writerEncoding(request.encoding));
+    if (request.eccLevel >= 0)
+        writer.setEccLevel(request.eccLevel);
+    if (request.margin >= 0)
+        writer.setMargin(request.margin);
+    return writer.encode(content, request.width, request.height);
+}
+
+ZXing::BitMatrix encodeRow(WriterFormat format, QStringView content)
+{
+    ZXing::MultiFormatWriter writer(writerFormat(format));
+    writer.setMargin(0);
+    // The smallest size: one pixel a module, one row.
+    return writer.encode(wideText(content), 1, 1);
+}
+
+QT_WARNING_POP
+
 } // namespace
+
+bool offersPdf417Layout()
+{
+#ifdef LINVAR_PDF417_WRITER
+    return true;
+#else
+    return false;
+#endif
+}
 
 std::wstring toStdWString(const QVariant &data)
 {
@@ -134,16 +212,10 @@ QImage toImage(const ZXing::BitMatrix &matrix, const QColor &foreground, const Q
 QImage write(const WriterRequest &request, const std::wstring &content, const QColor &foreground,
              const QColor &background, const QMargins &quietZone, QString *refusal)
 {
-    ZXing::MultiFormatWriter writer(writerFormat(request.format));
-    if (request.encoding != WriterEncoding::Default)
-        writer.setEncoding(writerEncoding(request.encoding));
-    if (request.eccLevel >= 0)
-        writer.setEccLevel(request.eccLevel);
-    if (request.margin >= 0)
-        writer.setMargin(request.margin);
     try {
-        const ZXing::BitMatrix matrix = writer.encode(content, request.width, request.height);
-        return paint(matrix, foreground.rgba(), background.rgba(), quietZone);
+        const ZXing::BitMatrix matrix = encodeWith(request, content);
+        const int width = request.pdf417Compact ? compactWidth(matrix, request.margin) : -1;
+        return paint(matrix, foreground.rgba(), background.rgba(), quietZone, width);
     } catch (const std::invalid_argument &error) {
         // The writer's way of refusing content it cannot encode; other exceptions are faults.
         if (refusal)
@@ -155,11 +227,8 @@ QImage write(const WriterRequest &request, const std::wstring &content, const QC
 QImage writeRow(WriterFormat format, QStringView content, QRgb bar, QRgb space, int leftQuietZone,
                 int rightQuietZone, QString *refusal)
 {
-    ZXing::MultiFormatWriter writer(writerFormat(format));
-    writer.setMargin(0);
     try {
-        // The smallest size: one pixel a module, one row.
-        const ZXing::BitMatrix matrix = writer.encode(wideText(content), 1, 1);
+        const ZXing::BitMatrix matrix = encodeRow(format, content);
         return paintRow(matrix, bar, space, leftQuietZone, rightQuietZone);
     } catch (const std::invalid_argument &error) {
         if (refusal)

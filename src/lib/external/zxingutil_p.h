@@ -51,7 +51,16 @@ struct WriterRequest {
     // Requested size in pixels; smaller than the symbol gives its smallest scale.
     int width = 1;
     int height = 1;
+    // PDF417 only: columns of data code words (1 to 30) and rows (3 to 90), 0 for the writer's
+    // choice, and compact (truncated) symbols.
+    int pdf417Columns = 0;
+    int pdf417Rows = 0;
+    bool pdf417Compact = false;
 };
+
+// Whether the zxing-cpp built against takes PDF417 columns, rows and compact mode (its PDF417
+// writer's header is at hand when it is built from source).
+LINVAR_AUTOTEST_EXPORT bool offersPdf417Layout();
 
 // The writer's symbol, one pixel per element in the given colours, with quietZone pixels of
 // background added on each side. Content the writer refuses gives a null image and the
