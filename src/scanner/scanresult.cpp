@@ -18,6 +18,11 @@ ScanResult ScanResultPrivate::create(const QVariant &content, const QRect &bound
     return result;
 }
 
+bool ScanResultPrivate::isVouched(const ScanResult &result)
+{
+    return result.d->m_vouched;
+}
+
 ScanResult ScanResultPrivate::create(const ScanResultPrivate &fields)
 {
     ScanResult result;
@@ -27,6 +32,7 @@ ScanResult ScanResultPrivate::create(const ScanResultPrivate &fields)
     result.d->m_corners = fields.m_corners;
     result.d->m_orientation = fields.m_orientation;
     result.d->m_symbologyIdentifier = fields.m_symbologyIdentifier;
+    result.d->m_vouched = fields.m_vouched;
     result.d->m_contentType = fields.m_contentType;
     result.d->m_gs1HumanReadable = fields.m_gs1HumanReadable;
     return result;

@@ -15,6 +15,8 @@ public:
     static ScanResult create(const QVariant &content, const QRect &boundingRect, Format::BarcodeFormat format);
     // The same, with every field of fields (its reference count aside).
     static ScanResult create(const ScanResultPrivate &fields);
+    // Whether result stands on its own (m_vouched).
+    static bool isVouched(const ScanResult &result);
 
     QVariant m_content;   // null, a QString or a QByteArray
     QRect m_boundingRect; // null rectangle when nothing was found
@@ -24,6 +26,10 @@ public:
     QString m_symbologyIdentifier;
     ScanResult::ContentType m_contentType = ScanResult::NoContent;
     QString m_gs1HumanReadable;
+    // Whether the read can stand on its own: false for a PDF417 read that needed corrections or
+    // came from another view than the plain one, which a video scanner reports only once a
+    // second frame agrees. Not part of the value: equal results may differ in it.
+    bool m_vouched = true;
 };
 
 } // namespace Linvar

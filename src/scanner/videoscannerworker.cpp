@@ -2,6 +2,7 @@
 #include "videoscannerworker.h"
 #include "handover_p.h"
 #include "pixellayout_p.h"
+#include "scanresult_p.h"
 #include "videoscannerworker_p.h"
 #include "zxingreader_p.h"
 
@@ -70,6 +71,28 @@ bool sameSymbol(const ScanResult &a, const ScanResult &b)
 } // namespace
 
 // Scanner thread.
+QList<ScanResult> VideoScannerWorkerPrivate::confirmed(const QList<ScanResult> &results)
+{
+    QList<ScanResult> kept, waiting;
+    for (const ScanResult &found : results) {
+        const auto seen = [&](const ScanResult &earlier) {
+            return earlier.format() == found.format() && earlier.content() == found.content();
+        };
+        if (ScanResultPrivate::isVouched(found) || std::any_of(m_unvouched.cbegin(), m_unvouched.cend(), seen))
+            kept << found;
+        else
+            waiting << found;
+    }
+    // A read kept on a second frame waits again if it still cannot stand on its own.
+    for (const ScanResult &found : kept) {
+        if (!ScanResultPrivate::isVouched(found))
+            waiting << found;
+    }
+    m_unvouched = waiting;
+    return kept;
+}
+
+// Scanner thread.
 QList<ScanResult> VideoScannerWorkerPrivate::scan(const ReaderImage &image, Format::BarcodeFormats formats,
                                                   const ScanOptions &options)
 {
@@ -93,14 +116,14 @@ QList<ScanResult> VideoScannerWorkerPrivate::scan(const ReaderImage &image, Form
     }
     if (!results.isEmpty() || extras.isEmpty()) {
         m_lastFound = Strategy::Plain;
-        return results;
+        return confirmed(results);
     }
     // Credit is earned only on frames that showed nothing, and at most one plain read's worth
     // is saved up.
     m_credit = qMin(m_credit + ExtraShare * plainSeconds, plainSeconds);
     const bool again = m_lastFound != Strategy::Plain && extras.contains(m_lastFound);
     if (!again && m_credit < 0)
-        return results;
+        return confirmed(results);
     const Strategy strategy = again ? m_lastFound : extras.at(m_nextStrategy++ % extras.size());
     // Every second round through the strategies looks with full effort: what a quick look
     // misses is still found within the same share of time, only later.
@@ -117,7 +140,7 @@ QList<ScanResult> VideoScannerWorkerPrivate::scan(const ReaderImage &image, Form
     if (results.isEmpty())
         m_credit -= secondsSince(extraStart);
     m_lastFound = results.isEmpty() ? Strategy::Plain : strategy;
-    return results;
+    return confirmed(results);
 }
 
 // Scanner thread.

@@ -24,6 +24,7 @@ LINVARSCANNER_AUTOTEST_EXPORT bool describeFrame(VideoScannerFrame &frame, Reade
 // one more strategy, the next in turn, as long as the time spent on them in vain stays within a
 // share of the plain reads'; every second round looks with full effort, and a strategy that
 // found a symbol is tried again on the next frame. A still image gets every strategy at once.
+// A video frame's PDF417 reads that cannot stand on their own wait for the next frame to agree.
 class LINVARSCANNER_AUTOTEST_EXPORT VideoScannerWorkerPrivate
 {
 public:
@@ -37,6 +38,12 @@ private:
     ZXingReader::Strategy m_lastFound = ZXingReader::Strategy::Plain; // what read the last frame
     double m_credit = 0;      // seconds extra strategies may still spend; below 0 in debt
     bool m_fullRound = false; // whether this round of strategies looks with full effort
+    QList<ScanResult> m_unvouched; // last frame's reads that waited for a second frame
+
+public:
+    // Drops from a video frame's results the reads that cannot stand on their own unless the
+    // last frame gave them too, and keeps those for the next frame.
+    QList<ScanResult> confirmed(const QList<ScanResult> &results);
 };
 
 } // namespace Linvar

@@ -7,6 +7,7 @@
 #include <ReadBarcode.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -204,9 +205,29 @@ Format::BarcodeFormat reportedFormat(const ZXing::Barcode &found, Format::Barcod
     return format;
 }
 
-ScanResult toScanResult(const ZXing::Barcode &found, Format::BarcodeFormat format, const Placement &placement)
+// Whether a PDF417 read stands on its own. Its error correction catches what a turned or blurred
+// view gets wrong only as far as its check words reach: a read from one of our extra views, or
+// one that used up check words (which zxing-cpp 3.x tells), waits for a second frame.
+bool vouched(const ZXing::Barcode &found, Format::BarcodeFormat format, Strategy strategy)
+{
+    if (format != Format::PDF417)
+        return true;
+    if (strategy != Strategy::Plain)
+        return false;
+#if ZXING_VERSION_MAJOR >= 3
+    const std::string unused = found.extra(ZXing::BarcodeExtra::UEC);
+    return unused.empty() || std::atof(unused.c_str()) >= 1.0;
+#else
+    Q_UNUSED(found)
+    return true;
+#endif
+}
+
+ScanResult toScanResult(const ZXing::Barcode &found, Format::BarcodeFormat format, const Placement &placement,
+                        Strategy strategy)
 {
     ScanResultPrivate fields;
+    fields.m_vouched = vouched(found, format, strategy);
     fillContent(found, format, &fields);
     for (const ZXing::PointI &point : found.position())
         fields.m_corners << placement.toImage(point);
@@ -373,7 +394,7 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
              ZXing::ReadBarcodes(view, readerOptions(wanted, viewOptions, tryHarder, tryInvert))) {
             const Format::BarcodeFormat format = reportedFormat(found, wanted);
             if (found.isValid() && (wanted & format) && (options.tryMirror || !found.isMirrored()))
-                results << toScanResult(found, format, placement);
+                results << toScanResult(found, format, placement, strategy);
         }
         return results;
     } catch (const std::exception &) {

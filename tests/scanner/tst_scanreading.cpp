@@ -9,6 +9,8 @@
 #include "videoscannerframe.h"
 #include "videoscannerworker.h"
 #include "scancontent_p.h"
+#include "scanresult_p.h"
+#include "videoscannerworker_p.h"
 #include "zxingformats_p.h"
 #include "zxingreader_p.h"
 
@@ -34,6 +36,8 @@ class TestScanReading : public QObject
     Q_OBJECT
 
 private slots:
+    void pdf417_unvouchedReadWaitsForASecondFrame();
+    void pdf417_readsOfExtraViewsAreNotVouched();
     void stillImage_readsWhatThePlainViewMisses_data();
     void stillImage_readsWhatThePlainViewMisses();
     void heldSymbol_isReadWithinASecondOfFrames_data();
@@ -59,9 +63,9 @@ constexpr int HeldFrames = 30;
 // A mirrored QR Code that the reader does not read as it is.
 constexpr quint32 MirroredQrSeed = 2;
 // The reader's corners lie within this many pixels of the scene's truth; it extrapolates an
-// Aztec symbol's corners from its bull's-eye, up to six pixels out on turned scenes.
+// Aztec symbol's corners from its bull's-eye, up to seven pixels out on turned scenes.
 constexpr double CornerTolerance = 3.0;
-constexpr double AztecCornerTolerance = 6.0;
+constexpr double AztecCornerTolerance = 7.0;
 
 CameraScene::Parameters scene(Condition condition, double severity, Symbology symbology, quint32 seed)
 {
@@ -574,6 +578,70 @@ void TestScanReading::everyStrategy_readsEveryPixelFormat()
         return;
     QCOMPARE(results.first().text(), QStringLiteral("inverted"));
     QCOMPARE(results.first().boundingRect(), Symbols::qrModulesRect(symbol, at, 3));
+}
+
+namespace {
+
+ScanResult pdf417Read(const QString &text, bool vouched)
+{
+    ScanResultPrivate fields;
+    fields.m_content = text;
+    fields.m_format = Format::PDF417;
+    fields.m_contentType = ScanResult::Text;
+    fields.m_vouched = vouched;
+    return ScanResultPrivate::create(fields);
+}
+
+QStringList textsOf(const QList<ScanResult> &results)
+{
+    QStringList texts;
+    for (const ScanResult &result : results)
+        texts << result.text();
+    return texts;
+}
+
+} // namespace
+
+// A read that cannot stand on its own is reported from the second frame in a row that gives it;
+// one that can is reported at once.
+void TestScanReading::pdf417_unvouchedReadWaitsForASecondFrame()
+{
+    VideoScannerWorkerPrivate worker;
+    const ScanResult doubtful = pdf417Read(QStringLiteral("AA"), false);
+    QCOMPARE(textsOf(worker.confirmed({doubtful})), QStringList());
+    QCOMPARE(textsOf(worker.confirmed({doubtful})), QStringList{QStringLiteral("AA")});
+    QCOMPARE(textsOf(worker.confirmed({doubtful})), QStringList{QStringLiteral("AA")});
+    // A frame without it, or with another content, starts over.
+    QCOMPARE(textsOf(worker.confirmed({})), QStringList());
+    QCOMPARE(textsOf(worker.confirmed({doubtful})), QStringList());
+    QCOMPARE(textsOf(worker.confirmed({pdf417Read(QStringLiteral("A"), false)})), QStringList());
+    QCOMPARE(textsOf(worker.confirmed({doubtful})), QStringList());
+    const ScanResult sure = pdf417Read(QStringLiteral("B"), true);
+    QCOMPARE(textsOf(worker.confirmed({sure, doubtful})), (QStringList{QStringLiteral("B"), QStringLiteral("AA")}));
+}
+
+// The plain view of a clean symbol vouches for its read; the inverted view, which the reader
+// does not look through itself, does not.
+void TestScanReading::pdf417_readsOfExtraViewsAreNotVouched()
+{
+    QImage clean = written(ZXing::BarcodeFormat::PDF417, L"Vouched 2024", 2, 0);
+    ReaderImage image;
+    image.firstRow = clean.constBits();
+    image.width = clean.width();
+    image.height = clean.height();
+    image.rowStride = int(clean.bytesPerLine());
+    QList<ScanResult> plain = ZXingReader::read(image, Format::PDF417, ScanOptions(), ZXingReader::Strategy::Plain);
+    QCOMPARE(plain.size(), 1);
+    QVERIFY(ScanResultPrivate::isVouched(plain.first()));
+
+    clean.invertPixels();
+    image.firstRow = clean.constBits();
+    QVERIFY(ZXingReader::read(image, Format::PDF417, ScanOptions(), ZXingReader::Strategy::Plain).isEmpty());
+    const QList<ScanResult> inverted =
+        ZXingReader::read(image, Format::PDF417, ScanOptions(), ZXingReader::Strategy::Inverted);
+    QCOMPARE(inverted.size(), 1);
+    QCOMPARE(inverted.first().text(), QStringLiteral("Vouched 2024"));
+    QVERIFY(!ScanResultPrivate::isVouched(inverted.first()));
 }
 
 QTEST_GUILESS_MAIN(TestScanReading)

@@ -393,42 +393,65 @@ void TestVideoScannerWorker::formats_restrictTheSearch()
         QVERIFY(QRect(QPoint(0, 0), shown.size()).contains(result.boundingRect()));
 }
 
-// Frames on which zxing-cpp 1.4 aborts the process when asked the wrong way, shown as they are:
-// with a margin around them the reader takes other paths and they no longer abort.
+// Frames on which zxing-cpp 1.4 aborted the process, ran out of its tables' bounds or spent
+// seconds, shown as they are (with a margin around them the reader takes other paths): under
+// every format set and up to eight symbols a frame, each gives one result, and reads what it
+// shows.
 void TestVideoScannerWorker::readerAbortingFrames_giveOneResult_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("formats");
+    QTest::addColumn<int>("maximumResults");
     QTest::addColumn<QString>("expectedText");
-    // Its Micro QR detector aborts on this one.
-    const QString microQr = QStringLiteral("data/reader-abort.png");
-    QTest::newRow("Micro QR detector, every format") << microQr << 0 << QString();
-    // Bits that name no format search nothing; they must not become the reader's "any".
-    QTest::newRow("Micro QR detector, Micro QR's bit only") << microQr << 0x10000 << QString();
-    QTest::newRow("Micro QR detector, high bits only") << microQr << int(0xfffe0000u) << QString();
-    QTest::newRow("Micro QR detector, QR and unknown bits")
-        << microQr << (0x10000 | int(Format::QRCode)) << QString();
-    // Its comparison of two DataBar reads of one symbol aborts on this one.
-    const QString dataBar = QStringLiteral("data/databar-photo.png");
-    const QString gtin = QStringLiteral("0102001234567893");
-    QTest::newRow("DataBar comparison, every format") << dataBar << 0 << gtin;
-    QTest::newRow("DataBar comparison, DataBar only") << dataBar << int(Format::DataBar) << gtin;
-    QTest::newRow("DataBar comparison, all bits") << dataBar << -1 << gtin;
+    QTest::addColumn<int>("expectedFormat");
+    struct Sample {
+        const char *name;
+        const char *file;
+        int format; // the format it shows, NoFormat for none
+        const char *text;
+    };
+    // 1.4's Micro QR detector, its comparison of DataBar reads and of UPC-A reads of several
+    // lines, its PDF417 error correction and its QR detector's every triple of finder patterns.
+    const Sample samples[] = {
+        {"Micro QR detector", "data/reader-abort.png", Format::NoFormat, ""},
+        {"DataBar comparison", "data/databar-photo.png", Format::DataBar, "0102001234567893"},
+        {"UPC-A upside down", "data/upca-upside-down.png", Format::UPCA, "036000291452"},
+        {"PDF417 code word count", "data/pdf417-codeword-count.png", Format::NoFormat, ""},
+        {"QR finder tiling", "data/qr-finder-tiling-20.png", Format::NoFormat, ""},
+    };
+    for (const Sample &sample : samples) {
+        const int own = sample.format == Format::NoFormat ? int(Format::QRCode) : sample.format;
+        // Bits that name no format search nothing; they must not become the reader's "every".
+        const std::pair<const char *, int> sets[] = {
+            {"every format", 0}, {"its format", own}, {"all bits", -1}, {"unknown bits only", int(0xfffc0000u)}};
+        for (const auto &set : sets) {
+            const bool shown = sample.format != Format::NoFormat && set.second != int(0xfffc0000u);
+            for (const int maximum : {1, 2, 8}) {
+                QTest::addRow("%s, %s, %d a frame", sample.name, set.first, maximum)
+                    << QString::fromLatin1(sample.file) << set.second << maximum
+                    << (shown ? QString::fromLatin1(sample.text) : QString())
+                    << (shown ? sample.format : int(Format::NoFormat));
+            }
+        }
+    }
 }
 
 void TestVideoScannerWorker::readerAbortingFrames_giveOneResult()
 {
     QFETCH(QString, file);
     QFETCH(int, formats);
+    QFETCH(int, maximumResults);
     QFETCH(QString, expectedText);
+    QFETCH(int, expectedFormat);
     const QImage image(QFINDTESTDATA(file));
     QVERIFY(!image.isNull());
     VideoScanner scanner;
     scanner.setFormats(Format::BarcodeFormats(formats));
+    scanner.setMaximumResults(maximumResults);
     for (const auto pixelFormat : {QVideoFrame::Format_Y8, QVideoFrame::Format_RGB32}) {
         const ScanResult result = Symbols::scanFrame(scanner, FrameBuilder::makeFrame(image, pixelFormat));
         QCOMPARE(result.text(), expectedText);
-        QCOMPARE(result.format(), expectedText.isEmpty() ? Format::NoFormat : Format::DataBar);
+        QCOMPARE(int(result.format()), expectedFormat);
     }
 }
 
