@@ -34,10 +34,10 @@ public:
     static constexpr double ExtraShare = 0.1;
 
 private:
-    int m_nextStrategy = 0;       // the turn of the next extra strategy
+    int m_nextStrategy = 0;                                           // the turn of the next extra strategy
     ZXingReader::Strategy m_lastFound = ZXingReader::Strategy::Plain; // what read the last frame
-    double m_credit = 0;      // seconds extra strategies may still spend; below 0 in debt
-    bool m_fullRound = false; // whether this round of strategies looks with full effort
+    double m_credit = 0;           // seconds extra strategies may still spend; below 0 in debt
+    bool m_fullRound = false;      // whether this round of strategies looks with full effort
     QList<ScanResult> m_unvouched; // last frame's reads that waited for a second frame
 
 public:

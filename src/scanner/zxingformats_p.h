@@ -15,7 +15,8 @@ namespace ZXingReader {
 // 3.x by symbology and variant. Code 39 is read with its full-ASCII pairs only when asked.
 // Bits that name no format are dropped, so a set of such bits alone is empty, which the reader
 // takes as "every format": callers test for that.
-LINVARSCANNER_AUTOTEST_EXPORT ZXing::BarcodeFormats toZXing(Format::BarcodeFormats formats, bool code39FullAscii = false);
+LINVARSCANNER_AUTOTEST_EXPORT ZXing::BarcodeFormats toZXing(Format::BarcodeFormats formats,
+                                                            bool code39FullAscii = false);
 
 // The format that format reports as, or NoFormat for one the scanner does not report (a
 // variant of another symbology, say).

@@ -7,8 +7,8 @@
 #include <ReadBarcode.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -169,7 +169,10 @@ struct Placement {
     int top = 0;
     int scale = 1; // image pixels per view pixel
 
-    QPoint toImage(const ZXing::PointI &point) const { return QPoint(left + point.x * scale, top + point.y * scale); }
+    QPoint toImage(const ZXing::PointI &point) const
+    {
+        return QPoint(left + point.x * scale, top + point.y * scale);
+    }
 };
 
 // The reader gives the corners of a mirrored symbol in the order of an unmirrored one's, each
@@ -371,7 +374,8 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
     try {
         const ZXing::ImageView whole(image.firstRow, image.width, image.height, imageFormat(image.components),
                                      image.rowStride, image.pixelStride);
-        const ZXing::ImageView region = whole.cropped(placed.left(), placed.top(), placed.width(), placed.height());
+        const ZXing::ImageView region =
+            whole.cropped(placed.left(), placed.top(), placed.width(), placed.height());
         ZXing::ImageView view = region;
         Placement placement;
         if (!viewFor(region, placed, strategy, &view, &placement))

@@ -113,9 +113,9 @@ void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
 
     const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
     QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
-    QVERIFY2(
-        TestSupport::ReaderFaults::sameAztecContent(content, decoded.bytes),
-        QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes)).constData());
+    QVERIFY2(TestSupport::ReaderFaults::sameAztecContent(content, decoded.bytes),
+             QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes))
+                 .constData());
 }
 
 } // namespace

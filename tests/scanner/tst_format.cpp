@@ -60,10 +60,10 @@ struct Key {
 };
 
 constexpr Key Keys[] = {
-    {"NoFormat", 0x0000},   {"Aztec", 0x0001},   {"Codabar", 0x0002}, {"Code39", 0x0004},
-    {"Code93", 0x0008},     {"Code128", 0x0010}, {"DataBar", 0x0020}, {"DataBarExpanded", 0x0040},
-    {"DataMatrix", 0x0080}, {"EAN8", 0x0100},    {"EAN13", 0x0200},   {"ITF", 0x0400},
-    {"MaxiCode", 0x0800},   {"PDF417", 0x1000},  {"QRCode", 0x2000},  {"UPCA", 0x4000},
+    {"NoFormat", 0x0000},   {"Aztec", 0x0001},        {"Codabar", 0x0002},   {"Code39", 0x0004},
+    {"Code93", 0x0008},     {"Code128", 0x0010},      {"DataBar", 0x0020},   {"DataBarExpanded", 0x0040},
+    {"DataMatrix", 0x0080}, {"EAN8", 0x0100},         {"EAN13", 0x0200},     {"ITF", 0x0400},
+    {"MaxiCode", 0x0800},   {"PDF417", 0x1000},       {"QRCode", 0x2000},    {"UPCA", 0x4000},
     {"UPCE", 0x8000},       {"MicroQRCode", 0x10000}, {"RMQRCode", 0x20000},
 };
 
@@ -137,8 +137,7 @@ void TestFormat::toZXing_data()
     QTest::addColumn<bool>("code39FullAscii");
     QTest::addColumn<QList<uint>>("expected");
     QTest::newRow("empty stays empty, not every format") << 0 << false << QList<uint>();
-    QTest::newRow("bits above the table dropped")
-        << (0x40000 | 0x80000 | 0x0200) << false << values(ZX::EAN13);
+    QTest::newRow("bits above the table dropped") << (0x40000 | 0x80000 | 0x0200) << false << values(ZX::EAN13);
 #if ZXING_VERSION_MAJOR >= 3
     QTest::newRow("QRCode|Aztec, not Micro QR")
         << 0x2001 << false << values(ZX::Aztec | ZX::QRCodeModel1 | ZX::QRCodeModel2);
@@ -148,7 +147,8 @@ void TestFormat::toZXing_data()
     QTest::newRow("Code 39 without full ASCII") << 0x0004 << false << values(ZX::Code39Std);
     QTest::newRow("Code 39 with full ASCII") << 0x0004 << true << values(ZX::Code39Std | ZX::Code39Ext);
 #else
-    QTest::newRow("QRCode|Aztec, not Micro QR") << 0x2001 << false << values(ZXing::BarcodeFormats(ZX::Aztec) | ZX::QRCode);
+    QTest::newRow("QRCode|Aztec, not Micro QR")
+        << 0x2001 << false << values(ZXing::BarcodeFormats(ZX::Aztec) | ZX::QRCode);
     QTest::newRow("the reader's own bits") << 0x3ffff << false << values(ZXing::BarcodeFormats(ZX(0x3ffff)));
     QTest::newRow("Code 39 by its bit") << 0x0004 << true << values(ZX::Code39);
 #endif

@@ -5,11 +5,11 @@
 #include "framebuilder.h"
 #include "symbols.h"
 
+#include "scancontent_p.h"
 #include "scanoptions.h"
+#include "scanresult_p.h"
 #include "videoscannerframe.h"
 #include "videoscannerworker.h"
-#include "scancontent_p.h"
-#include "scanresult_p.h"
 #include "videoscannerworker_p.h"
 #include "zxingformats_p.h"
 #include "zxingreader_p.h"
@@ -131,7 +131,8 @@ bool bareReaderReads(const CameraScene::Scene &shown)
 const ScanResult *resultFor(const QList<ScanResult> &results, const CameraScene::SymbolTruth &truth)
 {
     for (const ScanResult &result : results) {
-        if (result.text() == truth.content && result.format() == ZXingReader::toFormat(CameraScene::readerFormat(truth.symbology)))
+        if (result.text() == truth.content
+            && result.format() == ZXingReader::toFormat(CameraScene::readerFormat(truth.symbology)))
             return &result;
     }
     return nullptr;
@@ -212,8 +213,8 @@ void TestScanReading::stillImage_readsWhatThePlainViewMisses()
     QFETCH(CameraScene::Parameters, parameters);
     const CameraScene::Scene shown = CameraScene::make(parameters);
     // The reader itself reads light-on-dark matrix symbols; the others it misses.
-    const bool matrix = parameters.symbology == Symbology::QRCode || parameters.symbology == Symbology::DataMatrix
-        || parameters.symbology == Symbology::Aztec;
+    const bool matrix = parameters.symbology == Symbology::QRCode
+        || parameters.symbology == Symbology::DataMatrix || parameters.symbology == Symbology::Aztec;
     if (parameters.condition == Condition::Inverted)
         QCOMPARE(bareReaderReads(shown), matrix);
     const CameraScene::SymbolTruth &truth = shown.symbols.first();

@@ -422,8 +422,10 @@ void TestVideoScannerWorker::readerAbortingFrames_giveOneResult_data()
     for (const Sample &sample : samples) {
         const int own = sample.format == Format::NoFormat ? int(Format::QRCode) : sample.format;
         // Bits that name no format search nothing; they must not become the reader's "every".
-        const std::pair<const char *, int> sets[] = {
-            {"every format", 0}, {"its format", own}, {"all bits", -1}, {"unknown bits only", int(0xfffc0000u)}};
+        const std::pair<const char *, int> sets[] = {{"every format", 0},
+                                                     {"its format", own},
+                                                     {"all bits", -1},
+                                                     {"unknown bits only", int(0xfffc0000u)}};
         for (const auto &set : sets) {
             const bool shown = sample.format != Format::NoFormat && set.second != int(0xfffc0000u);
             for (const int maximum : {1, 2, 8}) {

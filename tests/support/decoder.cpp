@@ -57,12 +57,13 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
         painter.drawImage(margin, margin, image);
     }
 
-    const ZXing::Barcode found = ZXing::ReadBarcode(
-        ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                         int(grey.bytesPerLine())),
-        optionsFor(formats));
+    const ZXing::Barcode found =
+        ZXing::ReadBarcode(ZXing::ImageView(grey.constBits(), grey.width(), grey.height(),
+                                            ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
+                           optionsFor(formats));
     if (!found.isValid()) {
-        decoded.error = found.error() ? QString::fromStdString(found.error().msg()) : QStringLiteral("no symbol found");
+        decoded.error =
+            found.error() ? QString::fromStdString(found.error().msg()) : QStringLiteral("no symbol found");
         return decoded;
     }
     decoded.valid = true;
@@ -73,8 +74,9 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
 #if ZXING_VERSION_MAJOR >= 3
     // 3.x gives UPC-A and UPC-E in their EAN-13 form, and UPC-A as EAN-13 when both are
     // searched; tests expect the symbol and the digits printed, as 2.x gives them.
-    const bool everything = std::all_of(formats.begin(), formats.end(),
-                                        [](ZXing::BarcodeFormat format) { return format == ZXing::BarcodeFormat::None; });
+    const bool everything = std::all_of(formats.begin(), formats.end(), [](ZXing::BarcodeFormat format) {
+        return format == ZXing::BarcodeFormat::None;
+    });
     const bool upcAsked = everything || ZXing::BarcodeFormat::UPCA <= formats;
     if (found.format() == ZXing::BarcodeFormat::EAN13 && upcAsked && decoded.text.startsWith(QLatin1Char('0')))
         decoded.format = ZXing::BarcodeFormat::UPCA;

@@ -20,12 +20,12 @@ bool readsBack(Linvar::BarcodeType type, ZXing::BarcodeFormat format, const QStr
     std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(type));
     barcode->setData(content);
     const QSizeF minimum = barcode->trueMinimumSize();
-    const QImage image = barcode->toImage(QSizeF(minimum.width() * 3, qMax(minimum.height() * 3, 60.0)))
-                             .convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::Result found = ZXing::ReadBarcode(
-        ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
-                         int(image.bytesPerLine())),
-        ZXing::DecodeHints().setFormats(format));
+    const QImage image =
+        barcode->toImage(QSizeF(minimum.width() * 3, qMax(minimum.height() * 3, 60.0))).convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::Result found =
+        ZXing::ReadBarcode(ZXing::ImageView(image.constBits(), image.width(), image.height(),
+                                            ZXing::ImageFormat::Lum, int(image.bytesPerLine())),
+                           ZXing::DecodeHints().setFormats(format));
     const QString text = QString::fromStdString(found.text());
     std::printf("coexist: %s read back by zxing-cpp 1.4 as \"%s\"\n", qPrintable(content), qPrintable(text));
     return found.isValid() && text.startsWith(content);
