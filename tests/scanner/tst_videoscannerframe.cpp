@@ -22,6 +22,8 @@ private slots:
     void needsConversion();
     void frameDataSize_data();
     void frameDataSize();
+    void frameDataSize_ofPlaneBeyondInt_isTheMappedBytes_data();
+    void frameDataSize_ofPlaneBeyondInt_isTheMappedBytes();
     void copyFrameData_keepsRowStrideAndReplacesMapping();
     void copyFrameData_reusesBuffer();
     void copyFrameData_ofFailedMapping_isEmpty();
@@ -143,6 +145,35 @@ void TestVideoScannerFrame::frameDataSize()
     frame.map();
     QCOMPARE(frame.frameDataSize(), expected);
     frame.unmap();
+}
+
+void TestVideoScannerFrame::frameDataSize_ofPlaneBeyondInt_isTheMappedBytes_data()
+{
+    QTest::addColumn<int>("bytesPerLine");
+    QTest::addColumn<int>("height");
+    QTest::newRow("2^31 bytes of luminance") << 65536 << 32768;
+    QTest::newRow("2^32 bytes of luminance") << 65536 << 65536;
+}
+
+// A texture whose rows claim more than an int counts, mapped as a few bytes: the copy is what
+// the mapping holds, not the plane's size wrapped around.
+void TestVideoScannerFrame::frameDataSize_ofPlaneBeyondInt_isTheMappedBytes()
+{
+    QFETCH(int, bytesPerLine);
+    QFETCH(int, height);
+    const QByteArray mapped(4096, '\x80');
+    VideoScannerFrame frame(QVideoFrame(new MemoryVideoBuffer(mapped, bytesPerLine, QAbstractVideoBuffer::GLTextureHandle),
+                                        QSize(bytesPerLine, height), QVideoFrame::Format_NV12),
+                            false, {});
+    QVERIFY(frame.copyRequired());
+    frame.map();
+    QVERIFY(frame.isMapped());
+    QCOMPARE(frame.frameDataSize(), mapped.size());
+    QByteArray copy;
+    frame.copyFrameData(copy);
+    frame.unmap();
+    QCOMPARE(copy, mapped);
+    QCOMPARE(frame.dataSize(), mapped.size());
 }
 
 void TestVideoScannerFrame::copyFrameData_keepsRowStrideAndReplacesMapping()
