@@ -420,6 +420,8 @@ private slots:
         const QImage image = TestSupport::enlarged(aztec, 3);
         const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
         QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        // The reader would guess UTF-8 without the designator too; only the ECI makes it sure.
+        QVERIFY2(decoded.eci, "no ECI designator in the symbol");
         QCOMPARE(decoded.text, text);
         QCOMPARE(decoded.bytes, text.toUtf8());
     }

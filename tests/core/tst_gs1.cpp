@@ -105,6 +105,10 @@ private slots:
         QTest::newRow("SSCC") << "106141411234567897";
         QTest::newRow("GTIN-8") << "96385074";
         QTest::newRow("UPC-A") << "036000291452";
+        // Book numbers (ISBN-13, a GTIN-13) whose check digits are 0, 8 and 9.
+        QTest::newRow("ISBN 978-3-16-148410-0") << "9783161484100";
+        QTest::newRow("ISBN 978-0-262-03384-8") << "9780262033848";
+        QTest::newRow("ISBN 978-1-449-35573-9") << "9781449355739";
     }
 
     void checkDigit()

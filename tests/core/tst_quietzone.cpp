@@ -79,7 +79,8 @@ private slots:
         const QImage inner = original.image.copy(QRect(QPoint(), original.image.size()) - own);
         const bool linear = original.barcode->dimensions() == AbstractBarcode::DimensionsOneD;
         const QRgb quiet = QColor(255, 255, 200).rgba();
-        for (const int zone : {0, 1, 7, 30}) {
+        // 1000 modules is the largest zone taken.
+        for (const int zone : {0, 1, 7, 30, 1000}) {
             const Symbol s = symbolOf(type, content, zone);
             QCOMPARE(s.barcode->quietZone(), zone);
             const QMargins m = linear ? QMargins(zone, 0, zone, 0) : QMargins(zone, zone, zone, zone);

@@ -392,6 +392,89 @@ private slots:
             QVERIFY2(svg.contains(digits), digits);
     }
 
+    // The text takes one line of the font only while a row of bars is left above it: at a
+    // height of exactly one line, and below, the symbol is drawn without text.
+    void text_leftOutWithoutRoomForBars()
+    {
+        const std::unique_ptr<AbstractBarcode> barcode = make(TypeCode128, QStringLiteral("Band"));
+        QFont font = barcode->textFont();
+        font.setPixelSize(20);
+        barcode->setTextFont(font);
+        const int line = int(std::ceil(QFontMetricsF(font).height()));
+        const qreal width = barcode->trueMinimumSize().width() * 2;
+        for (int height = line - 2; height <= line + 2; ++height) {
+            barcode->setShowText(false);
+            const QImage plain = barcode->toImage(QSizeF(width, height));
+            barcode->setShowText(true);
+            const QImage image = barcode->toImage(QSizeF(width, height));
+            QCOMPARE(image.size(), plain.size());
+            const bool text = image != plain;
+            QVERIFY2(text == (height > line),
+                     qPrintable(QStringLiteral("height %1, line %2").arg(height).arg(line)));
+            if (text) {
+                // The bars keep the rows above the band.
+                QCOMPARE(image.copy(0, 0, image.width(), height - line),
+                         plain.copy(0, 0, image.width(), height - line));
+            }
+            // paint() lays out alike: no text band taken from the bars.
+            QImage painted = transparentImage(image.size());
+            {
+                QPainter painter(&painted);
+                barcode->paint(&painter, QRectF(QPointF(0, 0), QSizeF(width, height)));
+            }
+            QCOMPARE(painted.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
+        }
+    }
+
+    void text_controlCharactersAsSpaces_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("DEL") << QStringLiteral("A\u007fB") << QStringLiteral("A B");
+        QTest::newRow("tab and line feed") << QStringLiteral("A\tB\nC") << QStringLiteral("A B C");
+        QTest::newRow("C1 controls") << QStringLiteral("A\u0080B\u009fC") << QStringLiteral("A B C");
+        QTest::newRow("no-break space and after")
+            << QStringLiteral("A\u00a0B\u00ffC") << QStringLiteral("A\u00a0B\u00ffC");
+    }
+
+    // Control characters are encoded but drawn as spaces: XML cannot hold most of them, and no
+    // font draws any.
+    void text_controlCharactersAsSpaces()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, shown);
+        const std::unique_ptr<AbstractBarcode> barcode = make(TypeCode128, content);
+        barcode->setShowText(true);
+        const QByteArray svg = barcode->toSvg();
+        QVERIFY2(svg.contains(QByteArray(">" + shown.toHtmlEscaped().toUtf8() + "</text>")), svg.constData());
+    }
+
+    // paint() with text into a target away from the origin: the whole target, text band
+    // included, as toImage() draws it, and nothing outside it.
+    void paint_withText_fillsTargetAsToImage()
+    {
+        const std::unique_ptr<AbstractBarcode> barcode = make(TypeCode128, QStringLiteral("Band 128"));
+        barcode->setBackgroundColor(QColor(0xff, 0xf0, 0xc0));
+        barcode->setShowText(true);
+        QFont font = barcode->textFont();
+        font.setPixelSize(16);
+        barcode->setTextFont(font);
+        const QSizeF size(barcode->trueMinimumSize().width() * 2, 60);
+        const QImage expected = barcode->toImage(size).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(expected.size(), size.toSize());
+        const QPoint at(37, 23);
+        const QRgb red = qRgb(255, 0, 0);
+        QImage canvas(size.toSize() + QSize(at.x() + 11, at.y() + 5), QImage::Format_ARGB32);
+        canvas.fill(red);
+        {
+            QPainter painter(&canvas);
+            barcode->paint(&painter, QRectF(at, size));
+        }
+        const QRect target(at, size.toSize());
+        QCOMPARE(canvas.copy(target), expected);
+        QCOMPARE(inkBox(canvas, canvas.rect(), red), target);
+    }
+
     // Two-dimensional symbols have no text; the setting changes nothing for them, and off is
     // the default.
     void text_offByDefault_andNoneForMatrixSymbols()

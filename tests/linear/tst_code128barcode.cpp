@@ -216,6 +216,12 @@ void TestCode128Barcode::encode_data()
         << QByteArray("1234A\n") << QVector<int>{105, 12, 34, 101, 33, 74, 63};
     QTest::newRow("lower case after C latches B")
         << QByteArray("1234a") << QVector<int>{105, 12, 34, 100, 65, 24};
+    // "_" (95) is the last character code set A holds: counted in A's run, it makes A reach
+    // further than B, which stops at the control character after it.
+    QTest::newRow("underscore keeps A ahead, latch from B")
+        << QByteArray("a\t_\n") << QVector<int>{104, 65, 101, 73, 63, 74, 79};
+    QTest::newRow("underscore keeps A ahead, shift from A")
+        << QByteArray("\na_\n") << QVector<int>{103, 74, 98, 65, 63, 74, 57};
 
     // Bytes of 128 or more: FNC4, then the low seven bits in code set A or B, chosen for those
     // seven bits; after a latch, before a Shift.

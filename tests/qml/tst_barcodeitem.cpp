@@ -4,6 +4,8 @@
 
 #include "abstractbarcode.h"
 #include "aztecbarcode.h"
+#include "code128barcode.h"
+#include "pdf417barcode.h"
 #include "qrcodebarcode.h"
 
 #include <QMetaProperty>
@@ -104,6 +106,29 @@ public:
         BarcodeItem::paint(painter);
     }
     int paintCount = 0;
+};
+
+// Code 128 whose text is set in a font given in pixels; every other type from the factory.
+class PixelFontItem : public BarcodeItem
+{
+public:
+    using BarcodeItem::BarcodeItem;
+    static QFont font()
+    {
+        QFont font;
+        font.setPixelSize(13);
+        return font;
+    }
+
+protected:
+    Linvar::AbstractBarcode *createGenerator(BarcodeType type) const override
+    {
+        if (type != TypeCode128)
+            return BarcodeItem::createGenerator(type);
+        auto *barcode = new Linvar::Code128Barcode;
+        barcode->setTextFont(font());
+        return barcode;
+    }
 };
 
 // A window showing one item at the origin.
@@ -248,6 +273,11 @@ private Q_SLOTS:
     void fillBackground_coversWholeItem_data();
     void fillBackground_coversWholeItem();
     void options_reachGenerator();
+    void errorCorrection_reachesGenerator_data();
+    void errorCorrection_reachesGenerator();
+    void valid_countsDevicePixels_data();
+    void valid_countsDevicePixels();
+    void showText_pixelFontGrowsWithRatio();
 };
 
 void tst_BarcodeItem::sizes_followGenerator_data()
@@ -786,6 +816,130 @@ void tst_BarcodeItem::options_reachGenerator()
     qr.setQuietZone(3);
     qr.setData(QStringLiteral("options"));
     QCOMPARE(scene.item->minimumWidth(), qr.minimumSize().width());
+}
+
+void tst_BarcodeItem::errorCorrection_reachesGenerator_data()
+{
+    QTest::addColumn<BarcodeItem::BarcodeType>("type");
+    QTest::addColumn<int>("level");
+    // The ends of each range the item passes on.
+    QTest::newRow("PDF417 level 0") << BarcodeItem::TypePdf417 << 0;
+    QTest::newRow("PDF417 level 8") << BarcodeItem::TypePdf417 << 8;
+    QTest::newRow("QR Code L") << BarcodeItem::TypeQRCode << 1;
+    QTest::newRow("QR Code H") << BarcodeItem::TypeQRCode << 4;
+}
+
+// The level set on the item gives the symbol the generator gives at that level, which is not
+// the one of its default.
+void tst_BarcodeItem::errorCorrection_reachesGenerator()
+{
+    QFETCH(BarcodeItem::BarcodeType, type);
+    QFETCH(int, level);
+    const QString content = QStringLiteral("level");
+    std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::BarcodeType(type)));
+    barcode->setData(content);
+    const QImage byDefault = barcode->toImage(barcode->trueMinimumSize());
+    if (auto *pdf417 = dynamic_cast<Linvar::Pdf417Barcode *>(barcode.get()))
+        pdf417->setErrorCorrectionLevel(level);
+    else if (auto *qr = dynamic_cast<Linvar::QRCodeBarcode *>(barcode.get()))
+        qr->setErrorCorrection(Linvar::QRCodeBarcode::ErrorCorrection(level));
+    QVERIFY(!barcode->trueMinimumSize().isEmpty());
+    QVERIFY(barcode->toImage(barcode->trueMinimumSize()) != byDefault);
+
+    Scene scene(QSize(400, 400));
+    QVERIFY(scene.exposed());
+    scene.item->setBarcodeType(type);
+    scene.item->setErrorCorrection(level);
+    scene.item->setContent(content);
+    QCOMPARE(scene.item->errorCorrection(), level);
+    QVERIFY(scene.item->isValid());
+    QCOMPARE(QSizeF(scene.item->minimumWidth(), scene.item->minimumHeight()), barcode->minimumSize());
+    const QImage expected =
+        barcode->toImage(QSizeF(400, 400) * scene.ratio()).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!expected.isNull());
+    const QImage image = scene.grab();
+    const QRect painted = paintedRect(image);
+    QCOMPARE(painted.size(), expected.size());
+    QVERIFY(image.copy(painted) == expected);
+}
+
+void tst_BarcodeItem::valid_countsDevicePixels_data()
+{
+    QTest::addColumn<int>("widthShort");
+    QTest::addColumn<int>("heightShort");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("just holds it") << 0 << 0 << true;
+    QTest::newRow("a device pixel too narrow") << 1 << 0 << false;
+    QTest::newRow("a device pixel too low") << 0 << 1 << false;
+}
+
+// On a surface of ratio 2 the item holds the symbol, and is valid, from half the symbol's pixels
+// in its own units on: it is drawn at one device pixel a module.
+void tst_BarcodeItem::valid_countsDevicePixels()
+{
+    QFETCH(int, widthShort);
+    QFETCH(int, heightShort);
+    QFETCH(bool, valid);
+    Scene scene(QSize(200, 200));
+    QVERIFY(scene.exposed());
+    ScreenFactor doubled(scene.window.screen(), 2);
+    const qreal ratio = scene.ratio();
+    QVERIFY(ratio >= 2);
+    std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::TypeQRCode));
+    barcode->setData(QStringLiteral("device pixels"));
+    const QSizeF modules = barcode->trueMinimumSize();
+    // Smaller than the symbol in the item's own units, so that a check in those would refuse it.
+    const QSizeF holding(modules.width() / ratio, modules.height() / ratio);
+    QVERIFY(holding.width() < modules.width() - 1);
+
+    scene.item->setSize(holding - QSizeF(widthShort / ratio, heightShort / ratio));
+    scene.item->setContent(QStringLiteral("device pixels"));
+    QCOMPARE(scene.item->isValid(), valid);
+    // Painted on a surface of the item's device pixels, the symbol fills it exactly.
+    QImage canvas(modules.toSize(), QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    canvas.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&canvas);
+        scene.item->paint(&painter);
+    }
+    QCOMPARE(paintedRect(canvas), valid ? QRect(QPoint(), modules.toSize()) : QRect());
+    // Growing to hold it makes the item valid, with a change signal.
+    QSignalSpy changes(scene.item, &BarcodeItem::symbolChanged);
+    scene.item->setSize(holding);
+    QVERIFY(scene.item->isValid());
+    QCOMPARE(changes.count(), valid ? 0 : 1);
+}
+
+// A text font given in pixels grows with the pixel ratio as a font in points does.
+void tst_BarcodeItem::showText_pixelFontGrowsWithRatio()
+{
+    const QSize itemSize(330, 90);
+    Scene scene(itemSize);
+    QVERIFY(scene.exposed());
+    ScreenFactor doubled(scene.window.screen(), 2);
+    const qreal ratio = scene.ratio();
+    QVERIFY(ratio >= 2);
+    auto *item = new PixelFontItem(scene.window.contentItem());
+    item->setSize(itemSize);
+    item->setBarcodeType(BarcodeItem::TypeCode128);
+    item->setShowText(true);
+    item->setContent(QStringLiteral("Pixels 128"));
+
+    Linvar::Code128Barcode barcode;
+    barcode.setData(QStringLiteral("Pixels 128"));
+    barcode.setShowText(true);
+    QFont font = PixelFontItem::font();
+    font.setPixelSize(int(13 * ratio));
+    barcode.setTextFont(font);
+    const QImage expected = barcode.toImage(QSizeF(itemSize) * ratio).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!expected.isNull());
+    const QImage image = scene.grab(item);
+    const QRect painted = paintedRect(image);
+    QCOMPARE(painted.size(), expected.size());
+    QVERIFY(image.copy(painted) == expected);
+    const TestSupport::Decoded decoded = TestSupport::decode(image);
+    QVERIFY2(decoded.valid, qPrintable(decoded.error));
 }
 
 QTEST_MAIN(tst_BarcodeItem)

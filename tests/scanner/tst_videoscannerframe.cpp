@@ -22,6 +22,8 @@ private slots:
     void needsConversion();
     void frameDataSize_data();
     void frameDataSize();
+    void frameDataSize_ofPlaneBeyondInt_isTheMappedBytes_data();
+    void frameDataSize_ofPlaneBeyondInt_isTheMappedBytes();
     void copyFrameData_keepsRowStrideAndReplacesMapping();
     void copyFrameData_reusesBuffer();
     void copyFrameData_ofFailedMapping_isEmpty();
@@ -119,30 +121,64 @@ void TestVideoScannerFrame::frameDataSize_data()
 {
     QTest::addColumn<int>("pixelFormat");
     QTest::addColumn<int>("rowPadding");
+    QTest::addColumn<int>("mapped");
     QTest::addColumn<int>("expected");
-    // The whole luminance plane, never the shorter half of a 4:2:0 frame.
-    QTest::newRow("NV12 640x480") << int(QVideoFrame::Format_NV12) << 0 << 640 * 480;
-    QTest::newRow("YUV420P 640x480") << int(QVideoFrame::Format_YUV420P) << 0 << 640 * 480;
-    QTest::newRow("IMC4 640x480") << int(QVideoFrame::Format_IMC4) << 0 << 640 * 480;
-    QTest::newRow("IMC1 640x480") << int(QVideoFrame::Format_IMC1) << 0 << 640 * 480;
-    QTest::newRow("YUV422P 640x480") << int(QVideoFrame::Format_YUV422P) << 0 << 640 * 480;
-    QTest::newRow("NV12 padded rows") << int(QVideoFrame::Format_NV12) << 64 << 704 * 480;
-    QTest::newRow("Y8 whole") << int(QVideoFrame::Format_Y8) << 0 << 640 * 480;
-    QTest::newRow("RGB32 whole") << int(QVideoFrame::Format_RGB32) << 0 << 1228800;
+    // The whole luminance plane, never the shorter half of a 4:2:0 frame. The mapped bytes are
+    // every plane as the format defines them: a quarter of the luminance for each chroma plane
+    // of 4:2:0, a half for 4:2:2 and IMC1/IMC3, which give each chroma plane full rows.
+    QTest::newRow("NV12 640x480") << int(QVideoFrame::Format_NV12) << 0 << 640 * 480 * 3 / 2 << 640 * 480;
+    QTest::newRow("YUV420P 640x480") << int(QVideoFrame::Format_YUV420P) << 0 << 640 * 480 * 3 / 2 << 640 * 480;
+    QTest::newRow("IMC4 640x480") << int(QVideoFrame::Format_IMC4) << 0 << 640 * 480 * 3 / 2 << 640 * 480;
+    QTest::newRow("IMC1 640x480") << int(QVideoFrame::Format_IMC1) << 0 << 640 * 480 * 2 << 640 * 480;
+    QTest::newRow("YUV422P 640x480") << int(QVideoFrame::Format_YUV422P) << 0 << 640 * 480 * 2 << 640 * 480;
+    QTest::newRow("NV12 padded rows") << int(QVideoFrame::Format_NV12) << 64 << 704 * 480 * 3 / 2 << 704 * 480;
+    QTest::newRow("Y8 whole") << int(QVideoFrame::Format_Y8) << 0 << 640 * 480 << 640 * 480;
+    QTest::newRow("RGB32 whole") << int(QVideoFrame::Format_RGB32) << 0 << 1228800 << 1228800;
 }
 
 void TestVideoScannerFrame::frameDataSize()
 {
     QFETCH(int, pixelFormat);
     QFETCH(int, rowPadding);
+    QFETCH(int, mapped);
     QFETCH(int, expected);
     FrameBuilder::Options options;
     options.rowPadding = rowPadding;
     VideoScannerFrame frame(FrameBuilder::makeFrame(gradient(640, 480), QVideoFrame::PixelFormat(pixelFormat), options),
                             false, {});
     frame.map();
+    QCOMPARE(frame.dataSize(), mapped);
     QCOMPARE(frame.frameDataSize(), expected);
     frame.unmap();
+}
+
+void TestVideoScannerFrame::frameDataSize_ofPlaneBeyondInt_isTheMappedBytes_data()
+{
+    QTest::addColumn<int>("bytesPerLine");
+    QTest::addColumn<int>("height");
+    QTest::newRow("2^31 bytes of luminance") << 65536 << 32768;
+    QTest::newRow("2^32 bytes of luminance") << 65536 << 65536;
+}
+
+// A texture whose rows claim more than an int counts, mapped as a few bytes: the copy is what
+// the mapping holds, not the plane's size wrapped around.
+void TestVideoScannerFrame::frameDataSize_ofPlaneBeyondInt_isTheMappedBytes()
+{
+    QFETCH(int, bytesPerLine);
+    QFETCH(int, height);
+    const QByteArray mapped(4096, '\x80');
+    VideoScannerFrame frame(QVideoFrame(new MemoryVideoBuffer(mapped, bytesPerLine, QAbstractVideoBuffer::GLTextureHandle),
+                                        QSize(bytesPerLine, height), QVideoFrame::Format_NV12),
+                            false, {});
+    QVERIFY(frame.copyRequired());
+    frame.map();
+    QVERIFY(frame.isMapped());
+    QCOMPARE(frame.frameDataSize(), mapped.size());
+    QByteArray copy;
+    frame.copyFrameData(copy);
+    frame.unmap();
+    QCOMPARE(copy, mapped);
+    QCOMPARE(frame.dataSize(), mapped.size());
 }
 
 void TestVideoScannerFrame::copyFrameData_keepsRowStrideAndReplacesMapping()

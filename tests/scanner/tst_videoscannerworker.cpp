@@ -25,8 +25,8 @@ private slots:
     void pixelFormats_decode();
     void readerView_startsAtTheFirstRowAsDisplayed_data();
     void readerView_startsAtTheFirstRowAsDisplayed();
-    void packedRgb_readsNativeWords_data();
-    void packedRgb_readsNativeWords();
+    void packedRgb_readsEachComponentWhereTheFormatPutsIt_data();
+    void packedRgb_readsEachComponentWhereTheFormatPutsIt();
     void unreadableFrames_giveEmptyResult_andDoNotBlock_data();
     void unreadableFrames_giveEmptyResult_andDoNotBlock();
     void tinyFrames_giveEmptyResult_data();
@@ -123,10 +123,36 @@ void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed_data()
         int bytesPerPixel;
         int offset;
     } formats[] = {
-        {QVideoFrame::Format_ARGB32, 4, 0},  {QVideoFrame::Format_RGB24, 3, 0},
-        {QVideoFrame::Format_AYUV444, 4, 1}, {QVideoFrame::Format_YUV444, 3, 0},
-        {QVideoFrame::Format_UYVY, 2, 1},    {QVideoFrame::Format_YUYV, 2, 0},
-        {QVideoFrame::Format_NV12, 1, 0},    {QVideoFrame::Format_Y16, 2, 1},
+        // Packed RGB: 32-bit words and 24-bit byte triples.
+        {QVideoFrame::Format_ARGB32, 4, 0},
+        {QVideoFrame::Format_ARGB32_Premultiplied, 4, 0},
+        {QVideoFrame::Format_RGB32, 4, 0},
+        {QVideoFrame::Format_RGB24, 3, 0},
+        {QVideoFrame::Format_BGRA32, 4, 0},
+        {QVideoFrame::Format_BGRA32_Premultiplied, 4, 0},
+        {QVideoFrame::Format_BGR32, 4, 0},
+        {QVideoFrame::Format_BGR24, 3, 0},
+        {QVideoFrame::Format_ABGR32, 4, 0},
+        // Packed YUV: the Y byte after alpha (A Y U V), first (Y U V), second (U Y V Y) or first
+        // of a pair (Y U Y V).
+        {QVideoFrame::Format_AYUV444, 4, 1},
+        {QVideoFrame::Format_AYUV444_Premultiplied, 4, 1},
+        {QVideoFrame::Format_YUV444, 3, 0},
+        {QVideoFrame::Format_UYVY, 2, 1},
+        {QVideoFrame::Format_YUYV, 2, 0},
+        // The luminance plane of planar and semi-planar formats, one byte a pixel.
+        {QVideoFrame::Format_YUV420P, 1, 0},
+        {QVideoFrame::Format_YV12, 1, 0},
+        {QVideoFrame::Format_NV12, 1, 0},
+        {QVideoFrame::Format_NV21, 1, 0},
+        {QVideoFrame::Format_IMC1, 1, 0},
+        {QVideoFrame::Format_IMC2, 1, 0},
+        {QVideoFrame::Format_IMC3, 1, 0},
+        {QVideoFrame::Format_IMC4, 1, 0},
+        {QVideoFrame::Format_Y8, 1, 0},
+        {QVideoFrame::Format_YUV422P, 1, 0},
+        // The high byte of each little-endian 16-bit sample.
+        {QVideoFrame::Format_Y16, 2, 1},
     };
     for (const auto &entry : formats) {
         const QByteArray name = FrameBuilder::pixelFormatName(entry.format).toLatin1();
@@ -168,38 +194,46 @@ void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed()
     frame.unmap();
 }
 
-// Dark red on cyan has plenty of contrast in true luminance but none when red and green are
-// swapped and alpha read as blue, the result of reading Qt's native-word formats byte by byte.
-void TestVideoScannerWorker::packedRgb_readsNativeWords_data()
+// Colours with plenty of contrast in true luminance but none when the components are read
+// from the wrong bytes. Dark red on cyan: red and green swapped and alpha read as blue, the
+// result of reading Qt's native-word formats byte by byte. Blue on orange: red and blue
+// swapped, the result of reading a 24-bit format in the other byte order.
+void TestVideoScannerWorker::packedRgb_readsEachComponentWhereTheFormatPutsIt_data()
 {
     QTest::addColumn<int>("pixelFormat");
+    QTest::addColumn<QRgb>("dark");
+    QTest::addColumn<QRgb>("light");
     for (QVideoFrame::PixelFormat format :
          {QVideoFrame::Format_ARGB32, QVideoFrame::Format_ARGB32_Premultiplied, QVideoFrame::Format_RGB32,
           QVideoFrame::Format_BGRA32, QVideoFrame::Format_BGRA32_Premultiplied, QVideoFrame::Format_BGR32,
           QVideoFrame::Format_ABGR32})
-        QTest::newRow(qPrintable(FrameBuilder::pixelFormatName(format))) << int(format);
+        QTest::newRow(qPrintable(FrameBuilder::pixelFormatName(format)))
+            << int(format) << qRgb(130, 0, 0) << qRgb(0, 255, 255);
+    for (QVideoFrame::PixelFormat format : {QVideoFrame::Format_RGB24, QVideoFrame::Format_BGR24})
+        QTest::newRow(qPrintable(FrameBuilder::pixelFormatName(format)))
+            << int(format) << qRgb(0, 0, 255) << qRgb(255, 80, 0);
 }
 
-void TestVideoScannerWorker::packedRgb_readsNativeWords()
+void TestVideoScannerWorker::packedRgb_readsEachComponentWhereTheFormatPutsIt()
 {
     QFETCH(int, pixelFormat);
+    QFETCH(QRgb, dark);
+    QFETCH(QRgb, light);
     const auto format = QVideoFrame::PixelFormat(pixelFormat);
-    const QRgb darkRed = qRgb(130, 0, 0);
-    const QRgb cyan = qRgb(0, 255, 255);
     QImage shown =
         FrameBuilder::placed(Symbols::qrCode(Content, Module), Canvas, SymbolAt).convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < shown.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(shown.scanLine(y));
         for (int x = 0; x < shown.width(); ++x)
-            line[x] = qGray(line[x]) < 128 ? darkRed : cyan;
+            line[x] = qGray(line[x]) < 128 ? dark : light;
     }
 
     const QVideoFrame frame = FrameBuilder::makeFrame(shown, format);
     // The frame holds the colours as Qt itself reads the format, where Qt can convert it.
     const QImage asQtReadsIt = QVideoFrame(frame).image();
     if (format != QVideoFrame::Format_ABGR32) {
-        QCOMPARE(asQtReadsIt.pixel(0, 0) & RGB_MASK, cyan & RGB_MASK);
-        QCOMPARE(asQtReadsIt.pixel(SymbolAt + QPoint(4 * Module, 4 * Module)) & RGB_MASK, darkRed & RGB_MASK);
+        QCOMPARE(asQtReadsIt.pixel(0, 0) & RGB_MASK, light & RGB_MASK);
+        QCOMPARE(asQtReadsIt.pixel(SymbolAt + QPoint(4 * Module, 4 * Module)) & RGB_MASK, dark & RGB_MASK);
     }
 
     const ScanResult result = Symbols::scanFrame(m_scanner, frame);

@@ -257,14 +257,87 @@ Linvar::ScanResult scanFrame(Linvar::VideoScanner &scanner, QVideoSink &sink, co
 
 #else
 
-#include "pixellayout_p.h"
-
 #include <QBuffer>
 #include <QPainter>
 
 #include <cstring>
 
 namespace FrameBuilder {
+
+namespace {
+
+// The planes after the first, for rows of bytesPerLine bytes: none, two of half the rows and
+// half the bytes (4:2:0 planar), half the rows at full width in all (4:2:0 semi-planar and the
+// IMC2/IMC4 layouts), or the full rows again in all (IMC1/IMC3, 4:2:2 planar).
+enum class Chroma { None, HalfRowsHalf, FullRowsHalf, FullRowsFull };
+
+// One pixel format as Qt 5's QVideoFrame documentation defines it, written down here apart
+// from the scanner's own table, so that a wrong row there is read against the right bytes.
+struct Definition {
+    QVideoFrame::PixelFormat format;
+    const char *name;
+    int bytesPerPixel; // of the first plane; 0 for JPEG, which has no rows
+    // The bytes of one pixel in memory order: R, G, B, A (alpha, or 0xff where the format has
+    // none), Y (luminance), C (neutral chroma), 0 (a zero low byte). With nativeWord the four
+    // letters name a 32-bit word from its most significant byte, stored in the machine's order.
+    const char *bytes;
+    bool nativeWord;
+    Chroma chroma;
+};
+
+using F = QVideoFrame;
+using C = Chroma;
+
+// Formats Qt converts itself (16-bit RGB, ARGB8565, BGRA5658) are packed by writePacked; raw and
+// user frames have no layout of their own and get one grey byte a pixel.
+constexpr Definition Definitions[] = {
+    {F::Format_ARGB32, "ARGB32", 4, "ARGB", true, C::None}, // 0xAARRGGBB
+    {F::Format_ARGB32_Premultiplied, "ARGB32_Premultiplied", 4, "ARGB", true, C::None},
+    {F::Format_RGB32, "RGB32", 4, "ARGB", true, C::None}, // 0xffRRGGBB
+    {F::Format_RGB24, "RGB24", 3, "RGB", false, C::None},
+    {F::Format_RGB565, "RGB565", 2, "", false, C::None},
+    {F::Format_RGB555, "RGB555", 2, "", false, C::None},
+    {F::Format_ARGB8565_Premultiplied, "ARGB8565_Premultiplied", 3, "", false, C::None},
+    {F::Format_BGRA32, "BGRA32", 4, "BGRA", true, C::None}, // 0xBBGGRRAA
+    {F::Format_BGRA32_Premultiplied, "BGRA32_Premultiplied", 4, "BGRA", true, C::None},
+    {F::Format_BGR32, "BGR32", 4, "BGRA", true, C::None}, // 0xBBGGRRff
+    {F::Format_BGR24, "BGR24", 3, "BGR", false, C::None},
+    {F::Format_BGR565, "BGR565", 2, "", false, C::None},
+    {F::Format_BGR555, "BGR555", 2, "", false, C::None},
+    {F::Format_BGRA5658_Premultiplied, "BGRA5658_Premultiplied", 3, "", false, C::None},
+    {F::Format_AYUV444, "AYUV444", 4, "AYCC", false, C::None},
+    {F::Format_AYUV444_Premultiplied, "AYUV444_Premultiplied", 4, "AYCC", false, C::None},
+    {F::Format_YUV444, "YUV444", 3, "YCC", false, C::None},
+    {F::Format_YUV420P, "YUV420P", 1, "Y", false, C::HalfRowsHalf},
+    {F::Format_YV12, "YV12", 1, "Y", false, C::HalfRowsHalf},
+    {F::Format_UYVY, "UYVY", 2, "CY", false, C::None}, // U Y0 V Y1 for two pixels
+    {F::Format_YUYV, "YUYV", 2, "YC", false, C::None}, // Y0 U Y1 V
+    {F::Format_NV12, "NV12", 1, "Y", false, C::FullRowsHalf},
+    {F::Format_NV21, "NV21", 1, "Y", false, C::FullRowsHalf},
+    {F::Format_IMC1, "IMC1", 1, "Y", false, C::FullRowsFull},
+    {F::Format_IMC2, "IMC2", 1, "Y", false, C::FullRowsHalf},
+    {F::Format_IMC3, "IMC3", 1, "Y", false, C::FullRowsFull},
+    {F::Format_IMC4, "IMC4", 1, "Y", false, C::FullRowsHalf},
+    {F::Format_Y8, "Y8", 1, "Y", false, C::None},
+    {F::Format_Y16, "Y16", 2, "0Y", false, C::None}, // little-endian 16-bit samples
+    {F::Format_Jpeg, "Jpeg", 0, "", false, C::None},
+    {F::Format_CameraRaw, "CameraRaw", 1, "Y", false, C::None},
+    {F::Format_AdobeDng, "AdobeDng", 1, "Y", false, C::None},
+    {F::Format_ABGR32, "ABGR32", 4, "ABGR", true, C::None}, // 0xAABBGGRR
+    {F::Format_YUV422P, "YUV422P", 1, "Y", false, C::FullRowsFull},
+    {F::Format_User, "User", 1, "Y", false, C::None},
+};
+
+const Definition *definition(QVideoFrame::PixelFormat format)
+{
+    for (const Definition &entry : Definitions) {
+        if (entry.format == format)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 MemoryVideoBuffer::MemoryVideoBuffer(const QByteArray &data, int bytesPerLine, HandleType handleType, bool mappable)
     : QAbstractVideoBuffer(handleType)
@@ -309,8 +382,8 @@ const QList<PixelFormatName> &pixelFormats()
 {
     static const QList<PixelFormatName> formats = [] {
         QList<PixelFormatName> list;
-        for (const Linvar::PixelLayout &layout : Linvar::PixelLayouts::Table)
-            list.append({layout.pixelFormat, layout.name});
+        for (const Definition &entry : Definitions)
+            list.append({entry.format, entry.name});
         return list;
     }();
     return formats;
@@ -336,60 +409,48 @@ QString pixelFormatName(QVideoFrame::PixelFormat format)
 
 namespace {
 
-// Bytes a pixel takes in the first plane; 0 for JPEG, which has no rows. Raw and user frames
-// have no layout of their own, and get one grey byte a pixel.
+// Bytes a pixel takes in the first plane; 0 for JPEG, which has no rows.
 int bytesPerPixel(QVideoFrame::PixelFormat format)
 {
-    const Linvar::PixelLayout *layout = Linvar::PixelLayouts::find(format);
-    if (layout && layout->bytesPerPixel)
-        return layout->bytesPerPixel;
-    return format == QVideoFrame::Format_Jpeg ? 0 : 1;
+    const Definition *entry = definition(format);
+    return entry ? entry->bytesPerPixel : 1;
 }
 
 // Bytes of the planes after the first, for rows of bytesPerLine bytes.
 qsizetype chromaBytes(QVideoFrame::PixelFormat format, int bytesPerLine, int height)
 {
-    const Linvar::PixelLayout *layout = Linvar::PixelLayouts::find(format);
-    switch (layout ? layout->chroma : Linvar::ChromaPlanes::None) {
-    case Linvar::ChromaPlanes::HalfRowsHalf:
+    const Definition *entry = definition(format);
+    switch (entry ? entry->chroma : Chroma::None) {
+    case Chroma::HalfRowsHalf:
         return 2 * qsizetype(bytesPerLine / 2) * ((height + 1) / 2);
-    case Linvar::ChromaPlanes::FullRowsHalf:
+    case Chroma::FullRowsHalf:
         return qsizetype(bytesPerLine) * ((height + 1) / 2);
-    case Linvar::ChromaPlanes::FullRowsFull:
+    case Chroma::FullRowsFull:
         return qsizetype(bytesPerLine) * height;
-    case Linvar::ChromaPlanes::None:
+    case Chroma::None:
         break;
     }
     return 0;
 }
 
-// The colour bytes of one pixel in memory order, alpha taking the place of X.
-void writeColour(uchar *out, Linvar::PixelComponents components, QRgb rgb)
+// The value of one letter of a Definition's bytes for a pixel of colour rgb and luminance y.
+uchar component(char letter, QRgb rgb, uchar y)
 {
-    const uchar a = uchar(qAlpha(rgb)), r = uchar(qRed(rgb)), g = uchar(qGreen(rgb)), b = uchar(qBlue(rgb));
-    auto put = [out](std::initializer_list<uchar> bytes) { std::copy(bytes.begin(), bytes.end(), out); };
-    using C = Linvar::PixelComponents;
-    switch (components) {
-    case C::RGB:
-        put({r, g, b});
-        break;
-    case C::BGR:
-        put({b, g, r});
-        break;
-    case C::RGBX:
-        put({r, g, b, a});
-        break;
-    case C::XRGB:
-        put({a, r, g, b});
-        break;
-    case C::BGRX:
-        put({b, g, r, a});
-        break;
-    case C::XBGR:
-        put({a, b, g, r});
-        break;
-    case C::Lum:
-        break;
+    switch (letter) {
+    case 'R':
+        return uchar(qRed(rgb));
+    case 'G':
+        return uchar(qGreen(rgb));
+    case 'B':
+        return uchar(qBlue(rgb));
+    case 'A':
+        return uchar(qAlpha(rgb));
+    case 'Y':
+        return y;
+    case 'C':
+        return 0x80;
+    default:
+        return 0;
     }
 }
 
@@ -429,19 +490,22 @@ bool writePacked(uchar *out, QVideoFrame::PixelFormat format, QRgb rgb)
     }
 }
 
-// One pixel of colour rgb and luminance y: in colour where the scanner reads colour, as Qt
-// packs it where Qt converts, else the luminance at the byte the scanner reads and neutral
-// chroma around it.
+// One pixel of colour rgb and luminance y, as the format's definition lays it out.
 void writePixel(uchar *out, QVideoFrame::PixelFormat format, QRgb rgb, uchar y)
 {
-    const Linvar::PixelLayout *layout = Linvar::PixelLayouts::find(format);
-    if (layout && layout->components() != Linvar::PixelComponents::Lum) {
-        writeColour(out, layout->components(), rgb);
-    } else if (!writePacked(out, format, rgb)) {
-        const int size = bytesPerPixel(format);
-        std::fill(out, out + size, uchar(128));
-        out[layout ? layout->sampleOffset : 0] = y;
+    if (writePacked(out, format, rgb))
+        return;
+    const Definition *entry = definition(format);
+    const char *letters = entry ? entry->bytes : "Y";
+    if (entry && entry->nativeWord) {
+        quint32 word = 0;
+        for (int i = 0; i < 4; ++i)
+            word = word << 8 | component(letters[i], rgb, y);
+        std::memcpy(out, &word, sizeof word);
+        return;
     }
+    for (int i = 0; letters[i]; ++i)
+        out[i] = component(letters[i], rgb, y);
 }
 
 QByteArray jpegBytes(const QImage &image)

@@ -504,6 +504,10 @@ private slots:
         QTest::newRow("separators and overrides")
             << QString::fromUtf8("a\u2028b\u200bc\u202ed\\") << "plain.png"
             << QStringList{"plain.png", "  format: QRCode", "  text: a\\u{2028}b\\u{200b}c\\u{202e}d\\\\"};
+        // NEL and CSI: a terminal takes U+0085 for a line break and U+009B for the start of a
+        // command, as it does their escaped forms.
+        QTest::newRow("C1 controls") << QString::fromUtf8("a\u0085b\u009bc\u00a0d") << "c1.png"
+                                     << QStringList{"c1.png", "  format: QRCode", "  text: a\\x85b\\x9bc\u00a0d"};
         QTest::newRow("newline in the file name")
             << "FILE"
             << "two\nlinvar: forged.png"
@@ -551,14 +555,21 @@ private slots:
         QImage white(60, 60, QImage::Format_RGB32);
         white.fill(Qt::white);
         QVERIFY(white.save(blank));
+        // A symbol wider than high, so that a width in place of the height shows.
+        const QString wide = m_dir.filePath(QStringLiteral("wide.png"));
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("datamatrix"),
+                         QStringLiteral("--shape"), QStringLiteral("rectangular"), QStringLiteral("--scale"),
+                         QStringLiteral("4"), QStringLiteral("-o"), wide, QStringLiteral("JSON rect")})
+                    .exitCode
+                == 0);
 
-        const Run run = runTool({QStringLiteral("scan"), QStringLiteral("--json"), symbol, bytes, blank});
+        const Run run = runTool({QStringLiteral("scan"), QStringLiteral("--json"), symbol, bytes, blank, wide});
         QCOMPARE(run.exitCode, 1); // the blank image holds nothing
         QStringList lines = run.out.split(QLatin1Char('\n'));
         QCOMPARE(lines.takeLast(), QString());
-        QCOMPARE(lines.size(), 3);
-        QJsonObject objects[3];
-        for (int i = 0; i < 3; ++i) {
+        QCOMPARE(lines.size(), 4);
+        QJsonObject objects[4];
+        for (int i = 0; i < 4; ++i) {
             QJsonParseError error;
             objects[i] = QJsonDocument::fromJson(lines.at(i).toUtf8(), &error).object();
             QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(lines.at(i)));
@@ -566,8 +577,19 @@ private slots:
         QCOMPARE(objects[0].value(QLatin1String("file")).toString(), symbol);
         QCOMPARE(objects[0].value(QLatin1String("text")).toString(), content);
         QCOMPARE(objects[0].value(QLatin1String("format")).toString(), QStringLiteral("QRCode"));
-        const QJsonObject rect = objects[0].value(QLatin1String("rect")).toObject();
-        QCOMPARE(rect.value(QLatin1String("width")).toInt(), QImage(symbol).width() - 2 * 4 * 4);
+        // The dark modules exactly: inside four modules of quiet zone (QR Code), two (Data Matrix).
+        const auto rectOf = [](const QJsonObject &object) {
+            const QJsonObject rect = object.value(QLatin1String("rect")).toObject();
+            return QRect(rect.value(QLatin1String("x")).toInt(-1), rect.value(QLatin1String("y")).toInt(-1),
+                         rect.value(QLatin1String("width")).toInt(-1),
+                         rect.value(QLatin1String("height")).toInt(-1));
+        };
+        const QSize qrSize = QImage(symbol).size();
+        QCOMPARE(rectOf(objects[0]), QRect(QPoint(16, 16), qrSize - QSize(32, 32)));
+        const QSize wideSize = QImage(wide).size();
+        QVERIFY(wideSize.width() > 2 * wideSize.height());
+        QCOMPARE(objects[3].value(QLatin1String("text")).toString(), QStringLiteral("JSON rect"));
+        QCOMPARE(rectOf(objects[3]), QRect(QPoint(8, 8), wideSize - QSize(16, 16)));
         QCOMPARE(objects[1].value(QLatin1String("bytes")).toString(), QStringLiteral("000a1bff"));
         QVERIFY(!objects[1].contains(QLatin1String("text")));
         QCOMPARE(objects[2].value(QLatin1String("found")).toBool(true), false);
@@ -678,6 +700,30 @@ private slots:
         QTest::newRow("pixel format Qt cannot make")
             << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("NV12")} << "small.png"
             << "unknown pixel format 'NV12'";
+    }
+
+    // --max-pixels N reads an image of exactly N pixels and refuses one more.
+    void scan_maxPixels_isTheLargestImageRead()
+    {
+        const QString symbol = m_dir.filePath(QStringLiteral("budget.png"));
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                         QStringLiteral("--scale"), QStringLiteral("3"), QStringLiteral("-o"), symbol,
+                         QStringLiteral("budget")})
+                    .exitCode
+                == 0);
+        const QSize size = QImage(symbol).size();
+        const qint64 pixels = qint64(size.width()) * size.height();
+        const Run read =
+            runTool({QStringLiteral("scan"), QStringLiteral("--max-pixels"), QString::number(pixels), symbol});
+        QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+        QVERIFY2(read.out.contains(QLatin1String("  text: budget\n")), qPrintable(read.out));
+        const Run refused =
+            runTool({QStringLiteral("scan"), QStringLiteral("--max-pixels"), QString::number(pixels - 1), symbol});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains(
+                     QStringLiteral("is %1x%2 pixels, more than %3").arg(size.width()).arg(size.height()).arg(pixels - 1)),
+                 qPrintable(refused.err));
+        QCOMPARE(refused.out, QString());
     }
 
     void scan_refusals()
@@ -852,17 +898,18 @@ private slots:
         }
     }
 
-    // A refused line is named on stderr and makes the exit code 2; the others are written.
+    // A refused line is named on stderr by its line in the list, empty lines counted, and makes
+    // the exit code 2; the others are written, numbered as contents.
     void batch_refusedLine_leavesNoFile()
     {
         QTemporaryDir out;
         const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("ean13"),
                                  QStringLiteral("--batch"), QStringLiteral("-"), QStringLiteral("-o"),
                                  out.filePath(QStringLiteral("e.png"))},
-                                {}, QByteArray("400638133393\nnot digits\n590123412345\n"));
+                                {}, QByteArray("400638133393\n\nnot digits\n590123412345\n"));
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
-        QVERIFY2(run.err.startsWith(QLatin1String("linvar: line 2: cannot encode this content as ean13")),
+        QVERIFY2(run.err.startsWith(QLatin1String("linvar: line 3: cannot encode this content as ean13")),
                  qPrintable(run.err));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files),
                  (QStringList{QStringLiteral("e-0001.png"), QStringLiteral("e-0003.png")}));

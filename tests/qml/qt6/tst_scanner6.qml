@@ -33,6 +33,23 @@ TestCase {
         SignalSpy {}
     }
 
+    // An output that knows its frame but has no room to draw it: as wide as the others, but no
+    // height, so the fitted picture is an empty rectangle in the middle of the top edge.
+    Component {
+        id: noRoomComponent
+        Item {
+            property alias output: output
+            property alias frameSource: frameSource
+            width: 400
+            height: 0
+            VideoOutput {
+                id: output
+                anchors.fill: parent
+            }
+            FrameSource { id: frameSource; videoSink: output.videoSink }
+        }
+    }
+
     Component {
         id: geometryComponent
         Item {
@@ -186,6 +203,10 @@ TestCase {
             { tag: "fit, turned 270", fillMode: VideoOutput.PreserveAspectFit, orientation: 270, frame: [320, 240],
               content: Qt.rect(50, 0, 300, 400),
               point: Qt.point(87.5, 350), rect: Qt.rect(87.5, 250, 75, 100) },
+            // A quarter turn back is three forward.
+            { tag: "fit, turned -90", fillMode: VideoOutput.PreserveAspectFit, orientation: -90, frame: [320, 240],
+              content: Qt.rect(50, 0, 300, 400),
+              point: Qt.point(87.5, 350), rect: Qt.rect(87.5, 250, 75, 100) },
             { tag: "crop, turned 90", fillMode: VideoOutput.PreserveAspectCrop, orientation: 90, frame: [320, 240],
               content: Qt.rect(0, -66.667, 400, 533.333),
               point: Qt.point(350, 0), rect: Qt.rect(250, 0, 100, 133.333) },
@@ -231,5 +252,21 @@ TestCase {
             compare(ScanGeometry.mapPointsToItem(outputs[i], [Qt.point(1, 2)]), [Qt.point(0, 0)], "output " + i)
         }
         compare(ScanGeometry.mapPointsToItem(scene.output, []).length, 0)
+    }
+
+    // The frame's size is known but the output has no room to draw it: nothing is shown yet,
+    // so nothing maps.
+    function test_scanGeometry_beforeRoomToDraw() {
+        var scene = createTemporaryObject(noRoomComponent, testCase)
+        verify(scene.frameSource.showFrame(320, 240), "no frame shown")
+        tryCompare(scene.output, "sourceRect", Qt.rect(0, 0, 320, 240), 5000)
+        compare(scene.output.contentRect.width * scene.output.contentRect.height, 0, "room to draw")
+        compare(ScanGeometry.mapPointToItem(scene.output, Qt.point(40, 30)), Qt.point(0, 0))
+        compare(ScanGeometry.mapRectToItem(scene.output, Qt.rect(40, 30, 80, 60)), Qt.rect(0, 0, 0, 0))
+        compare(ScanGeometry.mapPointsToItem(scene.output, [Qt.point(40, 30)]), [Qt.point(0, 0)])
+        // Given room, the frame maps.
+        scene.height = 400
+        tryVerify(function() { return scene.output.contentRect.height === 300 }, 5000, "no room after resizing")
+        comparePoint(ScanGeometry.mapPointToItem(scene.output, Qt.point(40, 30)), Qt.point(50, 87.5), "point")
     }
 }

@@ -26,6 +26,7 @@ private slots:
     void everyPixelFormat_isRead();
     void copyFrameData_takesFirstPlaneAndReusesBuffer();
     void convertToImage_readsAsGreyAndKeepsFirstImage();
+    void yuv420p10_readsTheTenBitsOfEachSample();
     void unreadableFrames_giveEmptyResult_data();
     void unreadableFrames_giveEmptyResult();
 
@@ -192,6 +193,47 @@ void TestVideoScannerFrame6::convertToImage_readsAsGreyAndKeepsFirstImage()
 
     VideoScannerFrame nv12(FrameBuilder6::makeFrame(m_scene, QVideoFrameFormat::Format_NV12), false, {});
     QVERIFY(!nv12.needsConversion());
+}
+
+// YUV420P10 as the format defines it: 16-bit little-endian samples with the ten bits at the
+// bottom. Qt 6.4 allocates its frames one byte a sample, but pads rows to 16 bytes, which hold
+// eight samples of two bytes: so a frame eight pixels across can be written by hand in Qt's own
+// memory.
+void TestVideoScannerFrame6::yuv420p10_readsTheTenBitsOfEachSample()
+{
+    const QSize size(8, 6);
+    QVideoFrame video(QVideoFrameFormat(size, QVideoFrameFormat::Format_YUV420P10));
+    QVERIFY(video.map(QVideoFrame::WriteOnly));
+    const int stride = video.bytesPerLine(0);
+    QVERIFY(stride >= 2 * size.width());
+    QVERIFY(video.mappedBytes(0) >= stride * size.height());
+    const auto sampleAt = [](int x, int y) { return 37 * x + 150 * y + 3; }; // 3 to 1012
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = video.bits(0) + y * stride;
+        for (int x = 0; x < size.width(); ++x) {
+            // Bits above the ten are not part of the sample; odd pixels carry some.
+            const int stored = sampleAt(x, y) | (x % 2 ? 0xa400 : 0);
+            row[2 * x] = uchar(stored & 0xff);
+            row[2 * x + 1] = uchar(stored >> 8);
+        }
+    }
+    for (int plane = 1; plane < video.planeCount(); ++plane)
+        std::fill_n(video.bits(plane), video.mappedBytes(plane), uchar(0));
+    video.unmap();
+
+    VideoScannerFrame frame(video, false, {});
+    QVERIFY(frame.needsConversion());
+    frame.convertToImage();
+    QVERIFY(frame.hasImage());
+    QCOMPARE(frame.pixelFormat(), QVideoFrameFormat::Format_Y8);
+    const uchar *grey = frame.bits();
+    QVERIFY(grey);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            // The top eight of the ten bits.
+            QCOMPARE(int(grey[y * frame.bytesPerLine() + x]), sampleAt(x, y) >> 2);
+        }
+    }
 }
 
 void TestVideoScannerFrame6::unreadableFrames_giveEmptyResult_data()
