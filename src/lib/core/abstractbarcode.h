@@ -3,6 +3,7 @@
 #define LINVAR_ABSTRACTBARCODE_H
 
 #include "linvar_export.h"
+#include "optionlimits.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -94,10 +95,15 @@ public:
     /// for linear ones. Empty without a symbol.
     QByteArray toSvg(const QSizeF &size = QSizeF());
 
-    /// Human-readable text under the bars of Code 39, Code 93, Code 128 (the content, centred)
-    /// and EAN-13 (the digits in their groups, guard bars extended) in toImage(), paint() and
-    /// toSvg(); off by default. Other symbologies have none; for them it changes nothing. In
-    /// toImage() the text takes one line of textFont() at the bottom of the requested height.
+    /// Human-readable text under the bars of every linear symbology, in toImage(), paint() and
+    /// toSvg(); off by default. Code 39 shows its start and stop as '*', Codabar its start and
+    /// stop characters, GS1 content its parenthesised form, and EAN-13, EAN-8, UPC-A and UPC-E
+    /// their digits in the retail layout (in groups under the halves, the guard bars extended,
+    /// digits sized from the module). The text is part of the layout: a band of its own under
+    /// the bars, taken out of the size asked for (added below the bars where the size leaves no
+    /// room), made smaller down to a legible minimum to fit the symbol, and where it still reaches
+    /// past the symbol the output is wider. Symbologies without text (see supportsText()) refuse
+    /// it: no symbol, and errorString() says why.
     bool showText() const;
     /// Sets showText().
     void setShowText(bool show);
@@ -127,8 +133,21 @@ public:
     /// Sets isGs1(); off by default.
     void setGs1(bool gs1);
 
-    static constexpr int MaxQuietZone = 1000; ///< The largest quietZone(), in modules.
-    static constexpr int MaxBarHeight = 1000; ///< The largest barHeight(), in rows.
+    /// Whether the symbology has human-readable text: every linear one.
+    bool supportsText() const;
+    /// The quiet-zone marks '<' and '>' of the retail layouts (EAN-13: '>' after the symbol;
+    /// EAN-8, UPC-A and UPC-E both), drawn with the text; off by default.
+    bool quietZoneMarks() const;
+    /// Sets quietZoneMarks().
+    void setQuietZoneMarks(bool marks);
+    /// The size of toImage(), paint() or toSvg() output in which modules are moduleWidth wide and
+    /// every row of the cache image rowHeight high, with the text band (when shown) below the bars
+    /// and any room the text needs beside them; font points count at dpi dots an inch. An empty
+    /// size without a symbol. Two-dimensional symbols use moduleWidth on both axes.
+    QSizeF sizeForModule(qreal moduleWidth, qreal rowHeight, qreal dpi = 96) const;
+
+    static constexpr int MaxQuietZone = Limits::MaxQuietZone; ///< The largest quietZone(), in modules.
+    static constexpr int MaxBarHeight = Limits::MaxBarHeight; ///< The largest barHeight(), in rows.
 
 protected:
     /// Encodes the content into an image with one pixel per module (quiet zone included), or

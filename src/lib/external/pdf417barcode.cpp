@@ -8,7 +8,7 @@ namespace Linvar {
 namespace {
 
 constexpr int Margin = 2; // elements on every side
-constexpr int MaxErrorCorrectionLevel = 8;
+constexpr int MaxErrorCorrectionLevel = Limits::MaxPdf417Level;
 // Smaller than any symbol, so that the writer returns its smallest scale.
 constexpr int RequestedWidth = 4;
 constexpr int RequestedHeight = 1;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "zxingonedbarcode.h"
+#include "abstractbarcode_p.h"
 #include "content_p.h"
 #include "zxingonedbarcode_p.h"
 
@@ -33,8 +34,14 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
     const QImage image =
         ZXingUtil::writeRow(d_ptr->m_format, text, foregroundColor().rgba(), backgroundColor().rgba(),
                             d_ptr->m_leftQuietZone, d_ptr->m_rightQuietZone, &refusal);
-    if (image.isNull())
+    if (image.isNull()) {
         setErrorString(QStringLiteral("The writer refused the content (%1).").arg(refusal));
+        return image;
+    }
+    if (d_ptr->m_text) {
+        AbstractBarcodePrivate *d = AbstractBarcodePrivate::get(this);
+        d->m_text = d_ptr->m_text(text, d_ptr->m_leftQuietZone, image.width(), d->m_quietZoneMarks);
+    }
     return image;
 }
 
