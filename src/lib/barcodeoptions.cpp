@@ -10,6 +10,8 @@
 
 #include <QSharedData>
 
+#include <algorithm>
+
 namespace Linvar {
 
 // The Aztec encoder keeps its own copies of the limits, beside the stages that use them.
@@ -141,6 +143,31 @@ BarcodeOptions::Option BarcodeOptions::applyTo(AbstractBarcode *barcode) const
     if (!dataMatrix)
         notFor(DataMatrixShape);
     return unused;
+}
+
+int BarcodeOptions::standardBarHeight(BarcodeType type, bool gs1, int columns)
+{
+    switch (type) {
+    case TypeEan13:
+    case TypeUpcA:
+    case TypeUpcE:
+        return 69;
+    case TypeEan8:
+        return 55;
+    case TypeItf:
+        return 32;
+    case TypeCode128:
+        if (gs1)
+            return 64;
+        Q_FALLTHROUGH();
+    case TypeCode39:
+    case TypeCode93:
+    case TypeCodabar:
+        return std::min(Limits::MaxBarHeight, std::max(32, (columns * 15 + 50) / 100));
+    default:
+        break;
+    }
+    return Limits::DefaultBarHeight;
 }
 
 } // namespace Linvar

@@ -2,6 +2,7 @@
 #ifndef LINVAR_BARCODEOPTIONS_H
 #define LINVAR_BARCODEOPTIONS_H
 
+#include "barcodefactory.h"
 #include "linvar_export.h"
 #include "optionlimits.h"
 
@@ -67,6 +68,12 @@ public:
     /// Gives barcode every option, each to the generators it is for (unset ones at their
     /// defaults). The first option that was set but that barcode has no use for, or NoOption.
     Option applyTo(AbstractBarcode *barcode) const;
+
+    /// The bar height of the symbology's usual proportion, in modules, for a symbol columns
+    /// modules wide (quiet zones included): EAN-13, UPC-A and UPC-E 69 (22.85 mm at 0.33 mm),
+    /// EAN-8 55, ITF 32 (ITF-14 at 1.016 mm), GS1-128 64 (31.75 mm at 0.495 mm), other linear
+    /// symbologies 15 % of their length and at least 32; 1 for matrix types.
+    static int standardBarHeight(BarcodeType type, bool gs1, int columns);
 
 private:
     QSharedDataPointer<BarcodeOptionsData> d;

@@ -416,6 +416,12 @@ void AbstractBarcode::setShowText(bool show)
     d->invalidate();
 }
 
+void AbstractBarcode::resetTextFont()
+{
+    d->m_font = QFont();
+    d->m_fontSet = false;
+}
+
 bool AbstractBarcode::supportsText() const
 {
     return d->m_dimension == DimensionsOneD;

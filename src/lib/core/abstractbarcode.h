@@ -133,6 +133,8 @@ public:
     /// Sets isGs1(); off by default.
     void setGs1(bool gs1);
 
+    /// Back to the default textFont(), as if none was set (retail digits sized from the module).
+    void resetTextFont();
     /// Whether the symbology has human-readable text: every linear one.
     bool supportsText() const;
     /// The quiet-zone marks '<' and '>' of the retail layouts (EAN-13: '>' after the symbol;
