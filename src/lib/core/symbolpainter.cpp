@@ -269,14 +269,26 @@ Layout layoutFor(const QSize &modules, bool twoDimensional, const QRectF &target
     const qreal maxBand = target.height() / 2;
     qreal moduleWidth = target.width() / modules.width();
     TextFit fit = fitText(*text, font, maxPixels, moduleWidth, modules.width(), maxBand);
+    const auto total = [&](qreal width, TextFit *out) {
+        *out = fitText(*text, font, maxPixels, width, modules.width(), maxBand);
+        return out->left + out->right + width * modules.width();
+    };
     if (fit.left + fit.right > 0) {
-        // Text past the symbol's ends: the symbol narrows to leave it room.
-        const qreal narrowed = (target.width() - fit.left - fit.right) / modules.width();
-        if (narrowed > 0) {
-            moduleWidth = narrowed;
-            fit = fitText(*text, font, maxPixels, moduleWidth, modules.width(), maxBand);
-            moduleWidth = std::max(moduleWidth * 0.5, (target.width() - fit.left - fit.right) / modules.width());
+        // Text past the symbol's ends: the widest modules whose symbol and text fit the width,
+        // by bisection, since retail digits shrink with the module. Text that cannot fit at
+        // any width leaves the symbol a quarter of its width, and overflows.
+        qreal fits = moduleWidth / 4;
+        qreal over = moduleWidth;
+        for (int i = 0; i < 24; ++i) {
+            const qreal middle = (fits + over) / 2;
+            TextFit trial;
+            if (total(middle, &trial) <= target.width())
+                fits = middle;
+            else
+                over = middle;
         }
+        moduleWidth = fits;
+        total(moduleWidth, &fit);
     }
     const qreal band = std::min(fit.band, target.height() - 1);
     layout.symbol =
