@@ -105,7 +105,7 @@ BarcodeOptions::Option BarcodeOptions::applyTo(AbstractBarcode *barcode) const
     const bool linear = barcode->dimensions() == AbstractBarcode::DimensionsOneD;
     barcode->setQuietZone(d->m_quietZone);
     barcode->setBarHeight(d->m_barHeight);
-    if (!linear && d->m_barHeight != Limits::DefaultBarHeight)
+    if (!linear)
         notFor(BarHeight);
     barcode->setGs1(d->m_gs1);
     // A matrix symbology refuses text itself, with its reason in errorString().
