@@ -206,13 +206,16 @@ private Q_SLOTS:
         if (!text) {
             QCOMPARE(bars, image.height());
         } else {
-            // The band: its guard bars are columns dark in its first row; the text is the rest.
+            // The band: the guard bars reaching into it, and the text.
             QVERIFY2(bars < image.height(), "no text band");
-            // Seen two rows down, under a rendered PDF's part-covered last row of bars; antialiased
-            // edges count as guard too, and the columns beside them.
+            // Only the retail layouts have guards. Seen two rows down, under a rendered PDF's
+            // part-covered last row of bars; antialiased edges count as guard too, and the
+            // columns beside them.
+            const bool retail =
+                row.type == TypeEan13 || row.type == TypeEan8 || row.type == TypeUpcA || row.type == TypeUpcE;
             const int guardRow = std::min(image.height() - 1, bars + 2);
             QVector<bool> guard(image.width());
-            for (int x = 0; x < image.width(); ++x) {
+            for (int x = 0; retail && x < image.width(); ++x) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int column = x + dx;
                     if (column >= 0 && column < image.width() && qGray(image.pixel(column, guardRow)) < 230)
@@ -249,8 +252,6 @@ private Q_SLOTS:
             band = band.scaled(band.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             QVERIFY(m_dir.isValid());
             QVERIFY(band.save(m_dir.filePath(QStringLiteral("band-%1.png").arg(m_readings.size()))));
-            const bool retail =
-                row.type == TypeEan13 || row.type == TypeEan8 || row.type == TypeUpcA || row.type == TypeUpcE;
             m_readings.append({QString::fromLatin1(QTest::currentDataTag()), QString::fromLatin1(row.read), retail});
         }
 
