@@ -23,7 +23,7 @@ HumanReadableText text(const QString &content, int left, int width, bool marks)
 
 UpcABarcode::UpcABarcode()
     : ZXingOneDBarcode(new ZXingOneDBarcodePrivate(ZXingUtil::WriterFormat::UpcA, LeftQuietZone,
-                                                   RightQuietZone, OneDContent::upcARefusal, text))
+                                                   RightQuietZone, OneDContent::upcARefusal, text, true))
 {
 }
 

@@ -17,12 +17,13 @@ public:
     using Text = HumanReadableText (*)(const QString &content, int left, int width, bool marks);
 
     ZXingOneDBarcodePrivate(ZXingUtil::WriterFormat format, int leftQuietZone, int rightQuietZone,
-                            Check check = nullptr, Text text = nullptr)
+                            Check check = nullptr, Text text = nullptr, bool takesAddOn = false)
         : m_format(format)
         , m_leftQuietZone(leftQuietZone)
         , m_rightQuietZone(rightQuietZone)
         , m_check(check)
         , m_text(text)
+        , m_takesAddOn(takesAddOn)
     {
     }
 
@@ -31,6 +32,7 @@ public:
     const int m_rightQuietZone; // modules of space after the last bar
     const Check m_check;
     const Text m_text;
+    const bool m_takesAddOn; // EAN-13 and UPC-A: a 2- or 5-digit add-on after a space
 };
 
 } // namespace Linvar
