@@ -24,16 +24,15 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
     Q_UNUSED(size)
     QString text = Content(*this).text();
     QString addOn;
-    if (d_ptr->m_takesAddOn) {
-        const int space = text.indexOf(QLatin1Char(' '));
-        if (space >= 0) {
-            addOn = text.mid(space + 1);
-            text.truncate(space);
-            const QString refusal = EanAddOn::refusal(addOn);
-            if (!refusal.isEmpty()) {
-                setErrorString(refusal);
-                return QImage();
-            }
+    // An add-on follows a valid number after a space; anything else is refused as one content.
+    const int space = d_ptr->m_takesAddOn ? int(text.indexOf(QLatin1Char(' '))) : -1;
+    if (space >= 0 && d_ptr->m_check && d_ptr->m_check(text.left(space)).isEmpty()) {
+        addOn = text.mid(space + 1);
+        text.truncate(space);
+        const QString refusal = EanAddOn::refusal(addOn);
+        if (!refusal.isEmpty()) {
+            setErrorString(refusal);
+            return QImage();
         }
     }
     if (d_ptr->m_check) {
