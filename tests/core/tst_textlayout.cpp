@@ -263,6 +263,46 @@ private Q_SLOTS:
             QCOMPARE(decoded.symbologyIdentifier, QStringLiteral("]C1"));
     }
 
+    void marks_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<int>("beyond"); // modules right of the last bar that hold no digit
+        QTest::newRow("EAN-13: > only") << int(TypeEan13) << "400638133393" << false << 1;
+        QTest::newRow("EAN-8: < and >") << int(TypeEan8) << "9638507" << true << 1;
+        QTest::newRow("UPC-A: < and >") << int(TypeUpcA) << "03600029145" << true << 9;
+    }
+
+    // The quiet-zone marks, when asked for, are drawn in the band beyond the outermost digits,
+    // under the quiet zones; without them nothing is there.
+    void marks()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        QFETCH(bool, left);
+        QFETCH(int, beyond);
+        const std::unique_ptr<AbstractBarcode> barcode(createBarcode(BarcodeType(type)));
+        barcode->setData(content);
+        barcode->setShowText(true);
+        const QByteArray withoutMarks = barcode->toSvg();
+        QVERIFY(!withoutMarks.contains(">&gt;</text>") && !withoutMarks.contains(">&lt;</text>"));
+        barcode->setQuietZoneMarks(true);
+        const QByteArray svg = barcode->toSvg();
+        QVERIFY(svg.contains(">&gt;</text>"));
+        QCOMPARE(svg.contains(">&lt;</text>"), left);
+        // In the image: ink in the band right of the last bar, beyond any digit there.
+        const QImage image = barcode->toImage(QSizeF(barcode->sizeForModule(3, 1).width(), 150));
+        const QVector<bool> top = darkRow(image, 0);
+        const int lastBar = int(top.lastIndexOf(true));
+        bool ink = false;
+        for (int y = 120; y < image.height() && !ink; ++y) {
+            for (int x = lastBar + beyond * 3; x < image.width() && !ink; ++x)
+                ink = dark(image.pixel(x, y));
+        }
+        QVERIFY(ink);
+    }
+
     // Every band of the rows above, read by OCR: the digits of the retail layouts (as digits:
     // a 0 in a proportional face reads as O otherwise), the content of the others. One run for
     // each kind, the bands as its pages.
