@@ -263,6 +263,57 @@ private Q_SLOTS:
             QCOMPARE(decoded.symbologyIdentifier, QStringLiteral("]C1"));
     }
 
+    void text_neverClipped_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("quietZone");
+        QTest::addColumn<bool>("wider"); // the output wider than the symbol
+        // Wider than its bars at the default font: the font shrinks, the size stays.
+        QTest::newRow("Code 128, 26 digits") << int(TypeCode128) << "12345678901234567890123456" << -1 << false;
+        // The leading digit has no quiet zone to sit in: the output widens to hold it.
+        QTest::newRow("EAN-13, no quiet zone") << int(TypeEan13) << "400638133393" << 0 << true;
+    }
+
+    // At one pixel a module the text is still whole: inside the image, and as wide as the
+    // symbol allows or with the room it needs beside it.
+    void text_neverClipped()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        QFETCH(int, quietZone);
+        QFETCH(bool, wider);
+        const std::unique_ptr<AbstractBarcode> barcode(createBarcode(BarcodeType(type)));
+        barcode->setData(content);
+        barcode->setQuietZone(quietZone);
+        barcode->setShowText(true);
+        const int columns = int(barcode->trueMinimumSize().width());
+        const QImage image = barcode->toImage(QSizeF(columns, 50));
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.width() > columns, wider);
+        QCOMPARE(barcode->sizeForModule(1, 1).width() > columns, wider);
+        const QVector<bool> top = darkRow(image, 0);
+        int bars = 1;
+        while (bars < image.height() && darkRow(image, bars) == top)
+            ++bars;
+        QRect ink;
+        for (int y = bars; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (dark(image.pixel(x, y)) && !top[x])
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(ink.left() > 0 && ink.right() < image.width() - 1 && ink.bottom() < image.height() - 1,
+                 qPrintable(QStringLiteral("%1 to %2 of %3").arg(ink.left()).arg(ink.right()).arg(image.width())));
+        if (!wider) {
+            // Under the bars, not in the quiet zones.
+            QVERIFY(ink.left() >= top.indexOf(true) && ink.right() <= top.lastIndexOf(true));
+        }
+        const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::None, 20);
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+    }
+
     void marks_data()
     {
         QTest::addColumn<int>("type");
