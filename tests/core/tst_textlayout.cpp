@@ -230,6 +230,29 @@ private Q_SLOTS:
                 }
             }
             QVERIFY2(!ink.isEmpty(), "no text");
+            if (retail) {
+                // The guard bars reach down, and only they: EAN's three guards of two bars,
+                // UPC-A's with the bars of its outer digits, UPC-E's two guards.
+                const int expectedBars = row.type == TypeUpcA ? 10 : row.type == TypeUpcE ? 5 : 6;
+                int runs = 0;
+                int firstRun = -1;
+                int lastRun = -1;
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool isDark = dark(image.pixel(x, guardRow));
+                    if (isDark && (x == 0 || !dark(image.pixel(x - 1, guardRow)))) {
+                        ++runs;
+                        if (firstRun < 0)
+                            firstRun = x;
+                    }
+                    if (isDark)
+                        lastRun = x;
+                }
+                QCOMPARE(runs, expectedBars);
+                QVERIFY(qAbs(firstRun - first) <= scale && qAbs(lastRun - last) <= scale);
+                // The number system digit left of the guards, where the layout has one.
+                if (row.type != TypeEan8)
+                    QVERIFY2(ink.left() < first, qPrintable(QStringLiteral("%1, %2").arg(ink.left()).arg(first)));
+            }
             QVERIFY2(ink.left() > 0 && ink.right() < image.width() - 1 && ink.bottom() < image.height() - 1,
                      qPrintable(QStringLiteral("text at %1,%2 %3x%4 in %5x%6")
                                     .arg(ink.x())
