@@ -70,8 +70,9 @@ public:
     /// symbol or without size hints.
     QSizeF minimumSize() const;
     /// The size to draw at, in pixels, by the module factor (see setPreferredModuleFactor());
-    /// linear symbols at least 50 high. A missing symbol counts as 0 × 0; (-1, -1) without size
-    /// hints.
+    /// linear symbols at least 50 high, their text (see showText) within that height, or below the
+    /// bars when a bar height is set, and its width where the text reaches past the bars. A
+    /// missing symbol counts as 0 × 0; (-1, -1) without size hints.
     QSizeF preferredSize(qreal devicePixelRatio) const;
     /// Accepted for source compatibility; no size depends on it.
     void setMinimumSize(const QSizeF &size);
@@ -83,16 +84,17 @@ public:
     /// Paints the symbol into target on any painter (an image, a printer, a PDF or SVG writer):
     /// every run of equal modules one exact rectangle in its colour, without antialiasing. A
     /// two-dimensional symbol is scaled by one factor, the largest that fits, and centred; a
-    /// linear one fills target, each axis scaled apart, its text (see showText) taking one line of
-    /// textFont() at the bottom. The background is filled first (nothing when transparent) and
+    /// linear one fills target, each axis scaled apart, its text (see showText) taking a band at
+    /// the bottom (at most half the height) and the bars narrowed where the text reaches past
+    /// them. The background is filled first (nothing when transparent) and
     /// the other colours are laid over it. Sizes are the device's pixels. Nothing is painted
     /// without a symbol.
     void paint(QPainter *painter, const QRectF &target);
     /// The same drawing as an SVG document of size user units (as paint() would fill it; a
     /// two-dimensional document is as large as its symbol). One path per colour, fill-opacity
     /// for translucent ones, the background a rectangle unless transparent. An invalid size gives
-    /// one unit a module for two-dimensional symbols and the preferred size (plus the text line)
-    /// for linear ones. Empty without a symbol.
+    /// one unit a module for two-dimensional symbols and the preferred size of the bars (the text
+    /// band added below) for linear ones. Empty without a symbol.
     QByteArray toSvg(const QSizeF &size = QSizeF());
 
     /// Human-readable text under the bars of every linear symbology, in toImage(), paint() and

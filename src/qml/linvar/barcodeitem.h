@@ -86,8 +86,8 @@ public:
     // The generator's reason for giving no symbol; empty while valid, without content, without a
     // generator (TypeNone or an unknown type) or when the generator gave none.
     QString errorString() const;
-    // Human-readable text under linear symbols (AbstractBarcode::showText()), in the generator's
-    // default font at the window's pixel ratio; off by default.
+    // Human-readable text under linear symbols (AbstractBarcode::showText()), in textFont at the
+    // window's pixel ratio; off by default. Matrix types refuse it: no symbol, and errorString.
     bool showText() const;
     void setShowText(bool show);
 
