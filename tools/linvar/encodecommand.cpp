@@ -192,8 +192,10 @@ QByteArray render(AbstractBarcode &barcode, QImage image, Output kind, const Geo
                                   : QSizeF(image.size());
         QPdfWriter writer(&buffer);
         writer.setResolution(int(resolution));
-        writer.setPageSize(
-            QPageSize(size * 25.4 / resolution, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        // Pages are whole points; for --module rounded up, so that the symbol keeps its size whole.
+        const QSizeF points = size * 72 / resolution;
+        const QSizeF page = exact ? QSizeF(std::ceil(points.width()), std::ceil(points.height())) : points;
+        writer.setPageSize(QPageSize(page, QPageSize::Point, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&writer);
         barcode.paint(&painter, QRectF(QPointF(0, 0), size));
