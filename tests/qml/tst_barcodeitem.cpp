@@ -270,6 +270,7 @@ private Q_SLOTS:
     void hugeItem_paintsNothing();
     void showText_drawsGeneratorText_data();
     void showText_drawsGeneratorText();
+    void showText_refusedForMatrixTypes();
     void fillBackground_coversWholeItem_data();
     void fillBackground_coversWholeItem();
     void options_reachGenerator();
@@ -950,8 +951,15 @@ void tst_BarcodeItem::showText_drawsGeneratorText_data()
 {
     QTest::addColumn<BarcodeItem::BarcodeType>("type");
     QTest::addColumn<QString>("content");
-    QTest::newRow("Code 128") << BarcodeItem::TypeCode128 << QStringLiteral("Text 128");
-    QTest::newRow("EAN-13") << BarcodeItem::TypeEan13 << QStringLiteral("400638133393");
+    QTest::addColumn<int>("barHeight");
+    QTest::addColumn<int>("pixelSize"); // of the item's textFont; 0 leaves it unset
+    QTest::newRow("Code 128") << BarcodeItem::TypeCode128 << QStringLiteral("Text 128") << 1 << 0;
+    QTest::newRow("EAN-13") << BarcodeItem::TypeEan13 << QStringLiteral("400638133393") << 1 << 0;
+    // A bar height keeps the text, under the bars.
+    QTest::newRow("Code 128, bar height") << BarcodeItem::TypeCode128 << QStringLiteral("Text 128") << 40 << 0;
+    QTest::newRow("EAN-13, bar height") << BarcodeItem::TypeEan13 << QStringLiteral("400638133393") << 40 << 0;
+    // The item's textFont reaches the generator: bigger text, a taller band.
+    QTest::newRow("Code 128, textFont") << BarcodeItem::TypeCode128 << QStringLiteral("Text 128") << 1 << 24;
 }
 
 // With showText the item shows the generator's image with its text (the font grown with the
@@ -960,11 +968,19 @@ void tst_BarcodeItem::showText_drawsGeneratorText()
 {
     QFETCH(BarcodeItem::BarcodeType, type);
     QFETCH(QString, content);
+    QFETCH(int, barHeight);
+    QFETCH(int, pixelSize);
     Scene scene(QSize(330, 90));
     QVERIFY(scene.exposed());
     QVERIFY(!scene.item->showText());
     scene.item->setBarcodeType(type);
     scene.item->setContent(content);
+    scene.item->setBarHeight(barHeight);
+    QFont itemFont;
+    if (pixelSize > 0) {
+        itemFont.setPixelSize(pixelSize);
+        scene.item->setTextFont(itemFont);
+    }
     QSignalSpy changed(scene.item, &BarcodeItem::showTextChanged);
     scene.item->setShowText(true);
     scene.item->setShowText(true);
@@ -974,10 +990,14 @@ void tst_BarcodeItem::showText_drawsGeneratorText()
     const QSize deviceSize = QSize(330, 90) * ratio;
     std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::BarcodeType(type)));
     barcode->setData(content);
+    barcode->setBarHeight(barHeight);
     const QImage plain = barcode->toImage(deviceSize).convertToFormat(QImage::Format_ARGB32);
     barcode->setShowText(true);
     QFont font = barcode->textFont();
-    font.setPointSizeF(font.pointSizeF() * ratio);
+    if (pixelSize > 0)
+        font.setPixelSize(int(std::lround(pixelSize * ratio)));
+    else
+        font.setPointSizeF(font.pointSizeF() * ratio);
     barcode->setTextFont(font);
     const QImage expected = barcode->toImage(deviceSize).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(expected != plain);
@@ -990,4 +1010,20 @@ void tst_BarcodeItem::showText_drawsGeneratorText()
     const TestSupport::Decoded decoded = TestSupport::decode(image);
     QVERIFY2(decoded.valid, qPrintable(decoded.error));
     QVERIFY(decoded.text.startsWith(content));
+}
+
+// Matrix types have no text: showText gives no symbol and says why, and off brings it back.
+void tst_BarcodeItem::showText_refusedForMatrixTypes()
+{
+    Scene scene(QSize(200, 200));
+    QVERIFY(scene.exposed());
+    scene.item->setBarcodeType(BarcodeItem::TypeQRCode);
+    scene.item->setContent(QStringLiteral("no text"));
+    QVERIFY(scene.item->isValid());
+    scene.item->setShowText(true);
+    QVERIFY(!scene.item->isValid());
+    QCOMPARE(scene.item->errorString(), QStringLiteral("This symbology has no human-readable text."));
+    scene.item->setShowText(false);
+    QVERIFY(scene.item->isValid());
+    QVERIFY(scene.item->errorString().isEmpty());
 }

@@ -4,10 +4,9 @@
 #include "symbologies.h"
 
 #include "abstractbarcode.h"
-#include "aztecbarcode.h"
 #include "barcodefactory.h"
+#include "barcodeoptions.h"
 #include "datamatrixbarcode.h"
-#include "pdf417barcode.h"
 #include "qrcodebarcode.h"
 
 #include <QBuffer>
@@ -21,43 +20,75 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
 using namespace Linvar;
 
-const char EncodeUsage[] =
-    "  linvar encode --type TYPE [--bytes] [--fg COLOR] [--bg COLOR] [--text]\n"
-    "                [--size WxH | --scale N] [--format FORMAT] [symbol options]\n"
-    "                -o FILE CONTENT\n"
-    "  linvar encode --type TYPE [options] --batch LIST -o FILE\n"
-    "      Writes the symbol of CONTENT and prints its true minimum, minimum and\n"
-    "      preferred sizes.\n"
-    "      TYPE      qr, datamatrix, aztec, code39, code93, code128, pdf417, ean13, ean8,\n"
-    "                upca, upce, itf or codabar; any case, and the scanner's names (QRCode,\n"
-    "                EAN13, ...) too\n"
-    "      --bytes   CONTENT is hexadecimal (\"48 65 6c\"), encoded as bytes\n"
-    "      COLOR     a name (\"navy\") or #RRGGBB / #AARRGGBB; default black on white\n"
-    "      --text    human-readable text under linear symbols (EAN-13: the digit groups)\n"
-    "      --size    the largest whole-factor enlargement that fits into WxH pixels\n"
-    "      --scale   N pixels a module (linear symbols: N wide, at least 50 high)\n"
-    "      Without --size or --scale the image has the preferred size.\n"
-    "      FILE      .png, .jpg, .svg or .pdf (a page of the symbol's size at 96 pixels an\n"
-    "                inch); - writes to standard output, PNG unless --format says svg\n"
-    "      --format  png, jpg, svg or pdf, whatever FILE's extension\n"
-    "      CONTENT   - reads it from standard input (one final line break dropped)\n"
-    "      --batch   one CONTENT a line from the file LIST (- for standard input), empty\n"
-    "                lines skipped; the n-th goes to FILE with n in place of %d or %04d,\n"
-    "                or, without one, before the extension: out.png gives out-0001.png, ...\n"
-    "      Symbol options (defaults: each symbology's own choice):\n"
-    "      --quiet-zone N   N modules of quiet zone on each side (0 to 1000)\n"
-    "      --bar-height N   linear symbols: N pixels a module high before scaling (1 to 1000)\n"
-    "      --gs1            CONTENT is GS1, \"(01)09501101530003(10)AB\"; code128,\n"
-    "                       datamatrix, aztec, and qr where libqrencode writes FNC1\n"
-    "      --ecc LEVEL      qr: L, M, Q or H; pdf417: 0 to 8; aztec: 5 to 90 (percent)\n"
-    "      --min-version N  qr: version 1 to 40 at least\n"
-    "      --shape SHAPE    datamatrix: square, rectangular or auto\n"
-    "      --layers N       aztec: 1 to 32 layers at least\n";
+QString encodeUsage()
+{
+    return QStringLiteral(
+               "  linvar encode --type TYPE [--bytes] [--fg COLOR] [--bg COLOR] [--text]\n"
+               "                [--size WxH | --scale N | --module WIDTH] [--dpi N]\n"
+               "                [--format FORMAT] [symbol options] -o FILE CONTENT\n"
+               "  linvar encode --type TYPE [options] --batch LIST -o FILE\n"
+               "      Writes the symbol of CONTENT and prints its true minimum, minimum and\n"
+               "      preferred sizes.\n"
+               "      TYPE      qr, datamatrix, aztec, code39, code93, code128, pdf417, ean13, ean8,\n"
+               "                upca, upce, itf or codabar; any case, and the scanner's names (QRCode,\n"
+               "                EAN13, ...) too\n"
+               "      --bytes   CONTENT is hexadecimal (\"48 65 6c\"), encoded as bytes\n"
+               "      COLOR     a name (\"navy\") or #RRGGBB / #AARRGGBB; default black on white\n"
+               "      --text    human-readable text under linear symbols, in a band of its own\n"
+               "                (EAN/UPC: the digits in their groups); refused for matrix symbols\n"
+               "      --font FAMILY[:SIZE]  the text's font, SIZE in points (EAN/UPC: the largest)\n"
+               "      --marks   EAN/UPC: the quiet-zone marks < and > with the text\n"
+               "      --size    the largest whole-factor enlargement that fits into WxH pixels,\n"
+               "                the text band included\n"
+               "      --scale   N pixels a module, %1 to %2 (linear symbols: N wide, at least 50\n"
+               "                high; with --bar-height, N rows a bar-height row, the text below)\n"
+               "      --module  the module width, 0.33mm or 13mil: SVG and PDF at that size\n"
+               "                exactly, PNG and JPG in whole pixels at --dpi; the bar height is\n"
+               "                the symbology's usual one unless --bar-height says otherwise\n"
+               "      --dpi     the resolution of --module, and the one PNG files record and PDF\n"
+               "                pages count pixels at; 96 by default\n"
+               "      Without --size, --scale or --module the image has the preferred size.\n"
+               "      FILE      .png, .jpg, .svg or .pdf (a page of the symbol's size at 96 pixels an\n"
+               "                inch); - writes to standard output, PNG unless --format says svg\n"
+               "      --format  png, jpg, svg or pdf, whatever FILE's extension\n"
+               "      CONTENT   - reads it from standard input (one final line break dropped)\n"
+               "      --batch   one CONTENT a line from the file LIST (- for standard input), empty\n"
+               "                lines skipped; the n-th goes to FILE with n in place of %15 or %16,\n"
+               "                or, without one, before the extension: out.png gives out-0001.png, ...\n"
+               "      Symbol options (defaults: each symbology's own choice):\n"
+               "      --quiet-zone N   N modules of quiet zone on each side (%3 to %4)\n"
+               "      --bar-height N   linear symbols: N modules high (%5 to %6)\n"
+               "      --standard-height  linear symbols: the bar height of the symbology's\n"
+               "                       usual proportion (EAN/UPC 69 modules, ...)\n"
+               "      --gs1            CONTENT is GS1, \"(01)09501101530003(10)AB\"; code128,\n"
+               "                       datamatrix, aztec, and qr where libqrencode writes FNC1\n"
+               "      --ecc LEVEL      qr: L, M, Q or H; pdf417: %7 to %8; aztec: %9 to %10 (percent)\n"
+               "      --min-version N  qr: version %11 to %12 at least\n"
+               "      --shape SHAPE    datamatrix: square, rectangular or auto\n"
+               "      --layers N       aztec: %13 to %14 layers at least\n")
+        .arg(Limits::MinScale)
+        .arg(Limits::MaxScale)
+        .arg(Limits::MinQuietZone)
+        .arg(Limits::MaxQuietZone)
+        .arg(Limits::MinBarHeight)
+        .arg(Limits::MaxBarHeight)
+        .arg(Limits::MinPdf417Level)
+        .arg(Limits::MaxPdf417Level)
+        .arg(Limits::MinAztecCorrection)
+        .arg(Limits::MaxAztecCorrection)
+        .arg(Limits::MinQrVersion)
+        .arg(Limits::MaxQrVersion)
+        .arg(Limits::MinAztecLayers)
+        .arg(Limits::MaxAztecLayers)
+        // Last: the file name patterns look like placeholders themselves.
+        .arg(QStringLiteral("%d"), QStringLiteral("%04d"));
+}
 
 namespace {
 
@@ -117,12 +148,28 @@ QString numberedName(const QString &pattern, int n)
     return suffix.isEmpty() ? QString(stem + number) : QString(stem + number + QLatin1Char('.') + suffix);
 }
 
-// The symbol as a file of kind, at size pixels (the enlarged image's).
-QByteArray render(AbstractBarcode &barcode, const QImage &image, Output kind)
+// How large the output is: the image toImage() is asked for, and for --module the exact size of
+// the vector outputs.
+struct Geometry {
+    QSizeF request;          // pixels for toImage()
+    qreal dpi = 96;          // pixels an inch of the image, and of PDF pages
+    qreal moduleMm = 0;      // --module in millimetres; 0 without
+    qreal rowsPerModule = 1; // cache rows of one module height, --module only
+};
+
+// The PDF writer's resolution for --module: fine enough that its integer units lose nothing.
+constexpr int VectorResolution = 7200;
+
+// The symbol as a file of kind: raster ones from image, vector ones at its size or, for
+// --module, at the physical size exactly.
+QByteArray render(AbstractBarcode &barcode, QImage image, Output kind, const Geometry &geometry)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    const qreal dotsPerMeter = geometry.dpi / 0.0254;
+    image.setDotsPerMeterX(int(std::lround(dotsPerMeter)));
+    image.setDotsPerMeterY(int(std::lround(dotsPerMeter)));
     switch (kind) {
     case Output::Png:
         image.save(&buffer, "PNG");
@@ -131,16 +178,27 @@ QByteArray render(AbstractBarcode &barcode, const QImage &image, Output kind)
         image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 95);
         break;
     case Output::Svg:
+        if (geometry.moduleMm > 0) {
+            // SVG user units are CSS pixels, 96 an inch.
+            const qreal module = geometry.moduleMm / 25.4 * 96;
+            return barcode.toSvg(barcode.sizeForModule(module, module / geometry.rowsPerModule, 96));
+        }
         return barcode.toSvg(QSizeF(image.size()));
     case Output::Pdf: {
-        // A page of the image's size, in the image's pixels at 96 an inch.
+        const bool exact = geometry.moduleMm > 0;
+        const qreal resolution = exact ? VectorResolution : geometry.dpi;
+        const qreal module = geometry.moduleMm / 25.4 * resolution;
+        const QSizeF size = exact ? barcode.sizeForModule(module, module / geometry.rowsPerModule, resolution)
+                                  : QSizeF(image.size());
         QPdfWriter writer(&buffer);
-        writer.setResolution(96);
-        writer.setPageSize(
-            QPageSize(QSizeF(image.size()) * 72 / 96, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setResolution(int(resolution));
+        // Pages are whole points; for --module rounded up, so that the symbol keeps its size whole.
+        const QSizeF points = size * 72 / resolution;
+        const QSizeF page = exact ? QSizeF(std::ceil(points.width()), std::ceil(points.height())) : points;
+        writer.setPageSize(QPageSize(page, QPageSize::Point, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&writer);
-        barcode.paint(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+        barcode.paint(&painter, QRectF(QPointF(0, 0), size));
         break;
     }
     case Output::Unknown:
@@ -149,28 +207,76 @@ QByteArray render(AbstractBarcode &barcode, const QImage &image, Output kind)
     return bytes;
 }
 
-// The size to ask toImage() for, from --size, --scale or the preferred size.
-QSizeF requestedSize(AbstractBarcode &barcode, const QCommandLineParser &parser, QString *error)
+// A module width, "0.33mm" or "13mil", in millimetres; 0 when it is none.
+qreal parseModule(const QString &text)
 {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+(?:\\.\\d+)?)\\s*(mm|mil)$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed().toLower());
+    if (!match.hasMatch())
+        return 0;
+    const qreal value = match.captured(1).toDouble();
+    const qreal mm = match.captured(2) == QLatin1String("mm") ? value : value * 0.0254;
+    // From a thousandth of a millimetre to a metre.
+    return mm >= 0.001 && mm <= 1000 ? mm : 0;
+}
+
+// The geometry from --size, --scale, --module and --dpi, or the preferred size.
+Geometry requestedGeometry(AbstractBarcode &barcode, const QCommandLineParser &parser, QString *error)
+{
+    Geometry geometry;
+    if (parser.isSet(QStringLiteral("dpi"))) {
+        bool ok = false;
+        geometry.dpi = parser.value(QStringLiteral("dpi")).toDouble(&ok);
+        if (!ok || !(geometry.dpi >= 1 && geometry.dpi <= 100000)) {
+            *error =
+                QStringLiteral("bad value '%1' for --dpi, expected 1 to 100000").arg(parser.value(QStringLiteral("dpi")));
+            return geometry;
+        }
+    }
+    const bool linear = barcode.dimensions() == AbstractBarcode::DimensionsOneD;
+    const QSizeF modules = barcode.trueMinimumSize();
     if (parser.isSet(QStringLiteral("size"))) {
         const QSize size = Cli::parseSize(parser.value(QStringLiteral("size")));
         if (!size.isValid())
             *error = QStringLiteral("bad size '%1', expected WxH").arg(parser.value(QStringLiteral("size")));
-        return size;
+        geometry.request = size;
+        return geometry;
     }
     if (parser.isSet(QStringLiteral("scale"))) {
         bool ok = false;
         const int scale = parser.value(QStringLiteral("scale")).toInt(&ok);
-        if (!ok || scale < 1 || scale > 1000) {
-            *error =
-                QStringLiteral("bad scale '%1', expected 1 to 1000").arg(parser.value(QStringLiteral("scale")));
-            return QSizeF();
+        if (!ok || scale < Limits::MinScale || scale > Limits::MaxScale) {
+            *error = QStringLiteral("bad scale '%1', expected %2 to %3")
+                         .arg(parser.value(QStringLiteral("scale")))
+                         .arg(Limits::MinScale)
+                         .arg(Limits::MaxScale);
+            return geometry;
         }
-        const QSizeF module = barcode.trueMinimumSize();
-        const bool linear = barcode.dimensions() == AbstractBarcode::DimensionsOneD;
-        return QSizeF(module.width() * scale, linear ? qMax(50, scale) : module.height() * scale);
+        if (!linear) {
+            geometry.request = barcode.sizeForModule(scale, scale);
+        } else if (modules.height() > 1) {
+            // A bar height in modules scales with them; the text goes below.
+            geometry.request = barcode.sizeForModule(scale, scale);
+        } else {
+            geometry.request = QSizeF(barcode.sizeForModule(scale, 1).width(), qMax(50, scale));
+        }
+        return geometry;
     }
-    return barcode.preferredSize(1.0);
+    if (parser.isSet(QStringLiteral("module"))) {
+        geometry.moduleMm = parseModule(parser.value(QStringLiteral("module")));
+        if (geometry.moduleMm <= 0) {
+            *error = QStringLiteral("bad value '%1' for --module, expected a width such as 0.33mm or 13mil")
+                         .arg(parser.value(QStringLiteral("module")));
+            return geometry;
+        }
+        // Raster outputs in whole pixels a module, the nearest at the resolution.
+        const qreal pixels = qMax(1.0, std::round(geometry.moduleMm / 25.4 * geometry.dpi));
+        geometry.rowsPerModule = 1;
+        geometry.request = barcode.sizeForModule(pixels, pixels);
+        return geometry;
+    }
+    geometry.request = barcode.preferredSize(1.0);
+    return geometry;
 }
 
 // The integer of option name in minimum to maximum, or an error naming the range.
@@ -189,68 +295,119 @@ int intOption(const QCommandLineParser &parser, const char *name, int minimum, i
     return n;
 }
 
-// The symbol options set on the command line, each on the generators it applies to.
-QString applyOptions(AbstractBarcode &barcode, const QCommandLineParser &parser, const QString &typeName)
+// The options of the command line, each checked against its range.
+QString parseOptions(const QCommandLineParser &parser, BarcodeOptions *options)
 {
     const auto isSet = [&](const char *name) { return parser.isSet(QLatin1String(name)); };
-    const auto notFor = [&](const char *name) {
-        return QStringLiteral("--%1 does not apply to %2").arg(QLatin1String(name), typeName);
-    };
     QString error;
     if (isSet("quiet-zone"))
-        barcode.setQuietZone(intOption(parser, "quiet-zone", 0, AbstractBarcode::MaxQuietZone, &error));
-    if (error.isEmpty() && isSet("bar-height")) {
-        if (barcode.dimensions() != AbstractBarcode::DimensionsOneD)
-            return notFor("bar-height");
-        barcode.setBarHeight(intOption(parser, "bar-height", 1, AbstractBarcode::MaxBarHeight, &error));
-    }
-    if (!error.isEmpty())
-        return error;
-    barcode.setGs1(isSet("gs1"));
-
-    auto *qr = dynamic_cast<QRCodeBarcode *>(&barcode);
-    auto *pdf417 = dynamic_cast<Pdf417Barcode *>(&barcode);
-    auto *aztec = dynamic_cast<AztecBarcode *>(&barcode);
-    auto *dataMatrix = dynamic_cast<DataMatrixBarcode *>(&barcode);
-    if (isSet("ecc")) {
-        const QString level = parser.value(QStringLiteral("ecc"));
-        if (qr) {
-            const int index = QStringLiteral("LMQH").indexOf(level.toUpper());
-            if (level.size() != 1 || index < 0)
-                return QStringLiteral("bad value '%1' for --ecc, expected L, M, Q or H").arg(level);
-            qr->setErrorCorrection(QRCodeBarcode::ErrorCorrection(QRCodeBarcode::ErrorCorrectionL + index));
-        } else if (pdf417) {
-            pdf417->setErrorCorrectionLevel(intOption(parser, "ecc", 0, 8, &error));
-        } else if (aztec) {
-            aztec->setErrorCorrectionPercent(intOption(parser, "ecc", 5, 90, &error));
-        } else {
-            return notFor("ecc");
+        options->setQuietZone(intOption(parser, "quiet-zone", Limits::MinQuietZone, Limits::MaxQuietZone, &error));
+    if (error.isEmpty() && isSet("bar-height"))
+        options->setBarHeight(intOption(parser, "bar-height", Limits::MinBarHeight, Limits::MaxBarHeight, &error));
+    if (isSet("gs1"))
+        options->setGs1(true);
+    if (isSet("text"))
+        options->setShowText(true);
+    if (isSet("marks"))
+        options->setQuietZoneMarks(true);
+    if (error.isEmpty() && isSet("font")) {
+        const QString value = parser.value(QStringLiteral("font"));
+        const int colon = value.lastIndexOf(QLatin1Char(':'));
+        QFont font(colon < 0 ? value : value.left(colon));
+        bool ok = !font.family().isEmpty();
+        if (ok && colon >= 0) {
+            const qreal points = value.mid(colon + 1).toDouble(&ok);
+            ok = ok && points >= 1 && points <= 1000;
+            if (ok)
+                font.setPointSizeF(points);
+        } else if (ok) {
+            font.setPointSize(10);
         }
+        if (!ok)
+            return QStringLiteral(
+                       "bad value '%1' for --font, expected FAMILY or FAMILY:SIZE (1 to 1000 points)")
+                .arg(value);
+        options->setTextFont(font);
     }
-    if (error.isEmpty() && isSet("min-version")) {
-        if (!qr)
-            return notFor("min-version");
-        qr->setMinimumVersion(intOption(parser, "min-version", 1, 40, &error));
+    if (error.isEmpty() && isSet("ecc")) {
+        // The level's meaning depends on the type, checked when it is known.
+        bool number = false;
+        const QString level = parser.value(QStringLiteral("ecc"));
+        const int value = level.toInt(&number);
+        const int letter = QStringLiteral("LMQH").indexOf(level.toUpper());
+        if (number)
+            options->setErrorCorrection(value);
+        else if (level.size() == 1 && letter >= 0)
+            options->setErrorCorrection(-2 - letter);
+        else
+            options->setErrorCorrection(-100);
     }
-    if (error.isEmpty() && isSet("layers")) {
-        if (!aztec)
-            return notFor("layers");
-        aztec->setMinimumLayers(intOption(parser, "layers", 1, 32, &error));
-    }
+    if (error.isEmpty() && isSet("min-version"))
+        options->setMinimumVersion(
+            intOption(parser, "min-version", Limits::MinQrVersion, Limits::MaxQrVersion, &error));
+    if (error.isEmpty() && isSet("layers"))
+        options->setMinimumLayers(intOption(parser, "layers", Limits::MinAztecLayers, Limits::MaxAztecLayers, &error));
     if (error.isEmpty() && isSet("shape")) {
-        if (!dataMatrix)
-            return notFor("shape");
         const QString shape = parser.value(QStringLiteral("shape"));
         if (shape == QLatin1String("square"))
-            dataMatrix->setShape(DataMatrixBarcode::ShapeSquare);
+            options->setDataMatrixShape(DataMatrixBarcode::ShapeSquare);
         else if (shape == QLatin1String("rectangular"))
-            dataMatrix->setShape(DataMatrixBarcode::ShapeRectangular);
+            options->setDataMatrixShape(DataMatrixBarcode::ShapeRectangular);
         else if (shape == QLatin1String("auto"))
-            dataMatrix->setShape(DataMatrixBarcode::ShapeAutomatic);
+            options->setDataMatrixShape(DataMatrixBarcode::ShapeAutomatic);
         else
             return QStringLiteral("bad value '%1' for --shape, expected square, rectangular or auto").arg(shape);
     }
     return error;
+}
+
+// --ecc as the type takes it: QR Code's letter as its level, the others' numbers in their range.
+// Types without error correction are left to BarcodeOptions::applyTo(), which names the option.
+QString checkErrorCorrection(BarcodeType type, const QCommandLineParser &parser, BarcodeOptions *options)
+{
+    if (!parser.isSet(QStringLiteral("ecc")))
+        return QString();
+    const QString level = parser.value(QStringLiteral("ecc"));
+    const int value = options->errorCorrection();
+    const auto range = [&](int minimum, int maximum) {
+        return value >= minimum && value <= maximum
+            ? QString()
+            : QStringLiteral("bad value '%1' for --ecc, expected %2 to %3").arg(level).arg(minimum).arg(maximum);
+    };
+    switch (type) {
+    case TypeQRCode:
+        // Letters were stored as -2 (L) to -5 (H).
+        if (value > -2 || value < -5)
+            return QStringLiteral("bad value '%1' for --ecc, expected L, M, Q or H").arg(level);
+        options->setErrorCorrection(QRCodeBarcode::ErrorCorrectionL - 2 - value);
+        return QString();
+    case TypePdf417:
+        return range(Limits::MinPdf417Level, Limits::MaxPdf417Level);
+    case TypeAztec:
+        return range(Limits::MinAztecCorrection, Limits::MaxAztecCorrection);
+    default:
+        return QString();
+    }
+}
+
+// The command-line flag of an option that BarcodeOptions::applyTo() found no use for.
+QString flagOf(BarcodeOptions::Option option)
+{
+    switch (option) {
+    case BarcodeOptions::BarHeight:
+        return QStringLiteral("bar-height");
+    case BarcodeOptions::ErrorCorrection:
+        return QStringLiteral("ecc");
+    case BarcodeOptions::MinimumVersion:
+        return QStringLiteral("min-version");
+    case BarcodeOptions::MinimumLayers:
+        return QStringLiteral("layers");
+    case BarcodeOptions::DataMatrixShape:
+        return QStringLiteral("shape");
+    default:
+        break;
+    }
+    return QString();
 }
 
 } // namespace
@@ -300,12 +457,23 @@ QString writeFile(const QString &fileName, const QByteArray &bytes)
 QString encodeOne(AbstractBarcode &barcode, const QString &typeName, const QCommandLineParser &parser,
                   const QString &fileName, Output kind, QSize *written)
 {
+    // The usual proportion for --standard-height, and for --module unless a height is given.
+    const bool standard = parser.isSet(QStringLiteral("standard-height"))
+        || (parser.isSet(QStringLiteral("module")) && !parser.isSet(QStringLiteral("bar-height")));
+    if (standard && barcode.dimensions() == AbstractBarcode::DimensionsOneD) {
+        barcode.setBarHeight(Limits::DefaultBarHeight);
+        const Symbologies::Symbology *symbology = Symbologies::find(typeName);
+        const int columns = int(barcode.trueMinimumSize().width());
+        if (symbology && columns > 0)
+            barcode.setBarHeight(BarcodeOptions::standardBarHeight(symbology->type, barcode.isGs1(), columns));
+    }
     if (barcode.trueMinimumSize().isEmpty())
         return encodeRefusal(barcode, typeName);
     QString error;
-    const QSizeF size = requestedSize(barcode, parser, &error);
+    const Geometry geometry = requestedGeometry(barcode, parser, &error);
     if (!error.isEmpty())
         return error;
+    const QSizeF size = geometry.request;
     const QImage image = barcode.toImage(size);
     if (image.isNull()) {
         const QSizeF symbol = barcode.trueMinimumSize();
@@ -317,7 +485,7 @@ QString encodeOne(AbstractBarcode &barcode, const QString &typeName, const QComm
         return QStringLiteral("size %1 gives an image too large to make").arg(Cli::sizeText(size));
     }
     *written = image.size();
-    return writeFile(fileName, render(barcode, image, kind));
+    return writeFile(fileName, render(barcode, image, kind, geometry));
 }
 
 } // namespace
@@ -325,7 +493,7 @@ QString encodeOne(AbstractBarcode &barcode, const QString &typeName, const QComm
 int runEncode(const QStringList &arguments)
 {
     if (Cli::asksForHelp(arguments)) {
-        Cli::printRaw(EncodeUsage);
+        Cli::printRaw(encodeUsage().toUtf8().constData());
         return ExitOk;
     }
     // The generators' own diagnostics would be a second line beside the tool's refusal.
@@ -350,6 +518,11 @@ int runEncode(const QStringList &arguments)
         {QStringLiteral("min-version"), QString(), QStringLiteral("N")},
         {QStringLiteral("shape"), QString(), QStringLiteral("SHAPE")},
         {QStringLiteral("layers"), QString(), QStringLiteral("N")},
+        {QStringLiteral("module"), QString(), QStringLiteral("WIDTH")},
+        {QStringLiteral("dpi"), QString(), QStringLiteral("N")},
+        {QStringLiteral("font"), QString(), QStringLiteral("FAMILY[:SIZE]")},
+        {QStringLiteral("marks"), QString()},
+        {QStringLiteral("standard-height"), QString()},
     });
     if (!parser.parse(QStringList(QStringLiteral("linvar encode")) + arguments))
         return Cli::fail(parser.errorText());
@@ -363,8 +536,15 @@ int runEncode(const QStringList &arguments)
         return Cli::fail(QStringLiteral("encode needs --type"));
     if (!parser.isSet(QStringLiteral("o")))
         return Cli::fail(QStringLiteral("encode needs -o FILE"));
-    if (parser.isSet(QStringLiteral("size")) && parser.isSet(QStringLiteral("scale")))
-        return Cli::fail(QStringLiteral("--size and --scale exclude each other"));
+    {
+        QStringList sizes;
+        for (const char *option : {"size", "scale", "module"}) {
+            if (parser.isSet(QLatin1String(option)))
+                sizes << QStringLiteral("--") + QLatin1String(option);
+        }
+        if (sizes.size() > 1)
+            return Cli::fail(QStringLiteral("%1 exclude each other").arg(sizes.join(QStringLiteral(" and "))));
+    }
 
     const QString typeName = parser.value(QStringLiteral("type"));
     std::unique_ptr<AbstractBarcode> barcode = barcodeFor(typeName);
@@ -398,12 +578,19 @@ int runEncode(const QStringList &arguments)
         else
             barcode->setBackgroundColor(color);
     }
-    barcode->setShowText(parser.isSet(QStringLiteral("text")));
     const bool bytes = parser.isSet(QStringLiteral("bytes"));
 
-    const QString optionError = applyOptions(*barcode, parser, typeName);
+    BarcodeOptions options;
+    QString optionError = parseOptions(parser, &options);
+    if (optionError.isEmpty())
+        optionError = checkErrorCorrection(Symbologies::find(typeName)->type, parser, &options);
     if (!optionError.isEmpty())
         return Cli::fail(optionError);
+    if (options.showText() && !barcode->supportsText())
+        return Cli::fail(QStringLiteral("--text does not apply to %1: it has no human-readable text").arg(typeName));
+    const BarcodeOptions::Option unused = options.applyTo(barcode.get());
+    if (unused != BarcodeOptions::NoOption)
+        return Cli::fail(QStringLiteral("--%1 does not apply to %2").arg(flagOf(unused), typeName));
 
     if (!batch) {
         QString content = positional.first();

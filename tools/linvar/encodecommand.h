@@ -11,7 +11,8 @@ class AbstractBarcode;
 // linvar encode: arguments after the command name; returns the exit code.
 int runEncode(const QStringList &arguments);
 
-extern const char EncodeUsage[];
+// The help text of linvar encode, its ranges those of the library.
+QString encodeUsage();
 
 // The message for a generator that gave no symbol for its content, named by the --type name,
 // with the generator's reason when it gives one.

@@ -13,7 +13,7 @@ namespace {
 
 void printUsage(QTextStream &out)
 {
-    out << "Usage:\n" << EncodeUsage;
+    out << "Usage:\n" << encodeUsage();
     out << ScanUsage;
     out << "  linvar --help\n      Shows this text.\n"
         << "  linvar --version\n      Shows the version of Linvar.\n";

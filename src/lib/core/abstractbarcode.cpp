@@ -122,6 +122,11 @@ void AbstractBarcodePrivate::recompute()
         m_failed = true;
         return;
     }
+    if (m_showText && !q->supportsText()) {
+        m_error = QStringLiteral("This symbology has no human-readable text.");
+        m_failed = true;
+        return;
+    }
     m_cache = q->paintImage(QSizeF());
     m_failed = m_cache.isNull() && !m_error.isEmpty();
     if (m_cache.isNull())
@@ -137,6 +142,28 @@ void AbstractBarcodePrivate::recompute()
     }
     const QRgb quiet = m_background.rgba();
     m_cache = reframe(m_cache, m_defaultQuietZone, to, rows, quiet);
+    // The text was placed for the generator's own quiet zone.
+    m_text.shift(to.left() - m_defaultQuietZone.left());
+}
+
+QFont AbstractBarcodePrivate::fontFor(qreal dpi, qreal *maxPixels) const
+{
+    *maxPixels = 0;
+    if (m_text.fontModules > 0 && !m_fontSet) {
+        QFont font(QStringLiteral("OCR-B"));
+        font.setStyleHint(QFont::Monospace);
+        font.setPixelSize(13);
+        return font;
+    }
+    const QFont font = SymbolPainter::fontInPixels(q->textFont(), dpi);
+    if (m_text.fontModules > 0)
+        *maxPixels = font.pixelSize();
+    return font;
+}
+
+const HumanReadableText *AbstractBarcodePrivate::shownText() const
+{
+    return m_showText && !m_text.isEmpty() && m_dimension == AbstractBarcode::DimensionsOneD ? &m_text : nullptr;
 }
 
 AbstractBarcode::AbstractBarcode()
@@ -231,20 +258,32 @@ QImage AbstractBarcode::toImage(const QSizeF &size)
 
     // Subclasses outside this library may paint in any format; enlarge() works on 32-bit pixels.
     const QImage src = cache.depth() == 32 ? cache : cache.convertToFormat(QImage::Format_ARGB32);
-    if (d->m_showText && !d->m_text.isEmpty() && d->m_dimension != DimensionsTwoD && h == 1) {
-        // QImage counts 96 dots an inch, as the text layout of paint() on an image does.
-        const SymbolPainter::Layout layout =
-            SymbolPainter::layoutFor(cache.size(), false, QRectF(0, 0, sx * w, std::floor(size.height())),
-                                     SymbolPainter::fontInPixels(textFont(), 96), &d->m_text);
-        if (!layout.text.isEmpty()) {
-            QImage out = enlarge(src, int(sx), int(sy));
-            if (!out.isNull()) {
-                const QRgb background = d->runs().background;
-                SymbolPainter::paintTextBand(&out, int(layout.symbol.height()), layout, d->m_text, background,
-                                             d->m_foreground.rgba());
+    if (const HumanReadableText *text = d->shownText()) {
+        // QImage counts 96 dots an inch, as the text layout of paint() on an image does. The
+        // widest factor whose text fits the width asked for; the largest when none does, the
+        // image then wider than asked rather than the text clipped.
+        qreal maxPixels = 0;
+        const QFont font = d->fontFor(96, &maxPixels);
+        SymbolPainter::Layout layout;
+        int factor = int(sx);
+        for (int f = int(sx); f >= 1; --f) {
+            layout = SymbolPainter::layoutAt(cache.size(), f, 1, font, maxPixels, text);
+            if (layout.whole().width() <= size.width()) {
+                factor = f;
+                break;
             }
-            return out;
         }
+        layout = SymbolPainter::layoutAt(cache.size(), factor, 1, font, maxPixels, text);
+        // The band comes out of the height asked for; the bars keep at least a row a module.
+        const int rows = std::max(1, int(std::floor((size.height() - layout.text.height()) / h)));
+        layout = SymbolPainter::layoutAt(cache.size(), factor, rows, font, maxPixels, text);
+        const QSizeF whole = layout.whole().size();
+        if (whole.width() > maxSide || whole.height() > maxSide || whole.width() * whole.height() > MaxOutputPixels)
+            return QImage();
+        const QImage enlarged = enlarge(src, factor, rows);
+        if (enlarged.isNull())
+            return enlarged;
+        return SymbolPainter::imageWithText(enlarged, layout, *text, d->m_background.rgba(), d->m_foreground.rgba());
     }
     return enlarge(src, int(sx), int(sy));
 }
@@ -279,8 +318,20 @@ QSizeF AbstractBarcode::preferredSize(qreal devicePixelRatio) const
     const int w = d->m_cache.width();
     const int h = d->m_cache.height();
     switch (d->m_dimension) {
-    case DimensionsOneD:
-        return QSizeF(preferredFactor(d->m_preferredModuleFactor, devicePixelRatio) * w, std::max(h, 50));
+    case DimensionsOneD: {
+        const int f = preferredFactor(d->m_preferredModuleFactor, devicePixelRatio);
+        const HumanReadableText *text = d->shownText();
+        if (!text || d->m_cache.isNull())
+            return QSizeF(f * w, std::max(h, 50));
+        // The text's width where it reaches past the bars; a bar height set gets the band
+        // below it, the default height holds it.
+        qreal maxPixels = 0;
+        const QSizeF whole =
+            SymbolPainter::layoutAt(d->m_cache.size(), f, 1, d->fontFor(96, &maxPixels), maxPixels, text)
+                .whole()
+                .size();
+        return QSizeF(whole.width(), h == 1 ? 50 : std::max(h, 50) + (whole.height() - h));
+    }
     case DimensionsTwoD: {
         const int f = preferredFactor(d->m_preferredModuleFactor, devicePixelRatio);
         return QSizeF(f * w, f * h);
@@ -317,10 +368,11 @@ void AbstractBarcode::paint(QPainter *painter, const QRectF &target)
     d->recompute();
     if (d->m_cache.isNull() || !painter || !painter->device())
         return;
-    const HumanReadableText *text = d->m_showText ? &d->m_text : nullptr;
+    const HumanReadableText *text = d->shownText();
+    qreal maxPixels = 0;
+    const QFont font = d->fontFor(painter->device()->logicalDpiY(), &maxPixels);
     const SymbolPainter::Layout layout =
-        SymbolPainter::layoutFor(d->m_cache.size(), d->m_dimension == DimensionsTwoD, target,
-                                 SymbolPainter::fontInPixels(textFont(), painter->device()->logicalDpiY()), text);
+        SymbolPainter::layoutFor(d->m_cache.size(), d->m_dimension == DimensionsTwoD, target, font, maxPixels, text);
     SymbolPainter::paint(painter, d->runs(), layout, text, d->m_foreground.rgba());
 }
 
@@ -329,23 +381,25 @@ QByteArray AbstractBarcode::toSvg(const QSizeF &size)
     d->recompute();
     if (d->m_cache.isNull())
         return QByteArray();
-    const HumanReadableText *text = d->m_showText && !d->m_text.isEmpty() ? &d->m_text : nullptr;
-    const QFont font = text ? SymbolPainter::fontInPixels(textFont(), 96) : QFont();
+    const HumanReadableText *text = d->shownText();
+    qreal maxPixels = 0;
+    const QFont font = d->fontFor(96, &maxPixels);
     const bool twoD = d->m_dimension == DimensionsTwoD;
-    QSizeF area = size;
-    if (!area.isValid() || area.isEmpty()) {
-        area = twoD ? QSizeF(d->m_cache.size()) : preferredSize(1.0);
-        if (text)
-            area.rheight() += std::ceil(QFontMetricsF(font).height());
+    const QSize modules = d->m_cache.size();
+    SymbolPainter::Layout layout;
+    if (size.isValid() && !size.isEmpty()) {
+        layout = SymbolPainter::layoutFor(modules, twoD, QRectF(QPointF(0, 0), size), font, maxPixels, text);
+    } else if (twoD) {
+        layout = SymbolPainter::layoutFor(modules, true, QRectF(QPointF(0, 0), QSizeF(modules)), font, 0, nullptr);
+    } else {
+        // The preferred size of the bars, the text added below them.
+        const QSizeF bars(preferredFactor(d->m_preferredModuleFactor, 1.0) * modules.width(),
+                          std::max(modules.height(), 50));
+        layout = SymbolPainter::layoutAt(modules, bars.width() / modules.width(),
+                                         bars.height() / modules.height(), font, maxPixels, text);
     }
-    SymbolPainter::Layout layout =
-        SymbolPainter::layoutFor(d->m_cache.size(), twoD, QRectF(QPointF(0, 0), area), font, text);
     if (layout.symbol.isEmpty())
         return QByteArray();
-    // The document is the symbol's box.
-    const QPointF offset = layout.symbol.topLeft();
-    layout.symbol.translate(-offset);
-    layout.text.translate(-offset);
     return SymbolPainter::svg(d->runs(), layout, text, d->m_foreground.rgba());
 }
 
@@ -356,7 +410,47 @@ bool AbstractBarcode::showText() const
 
 void AbstractBarcode::setShowText(bool show)
 {
+    if (show == d->m_showText)
+        return;
     d->m_showText = show;
+    d->invalidate();
+}
+
+void AbstractBarcode::resetTextFont()
+{
+    d->m_font = QFont();
+    d->m_fontSet = false;
+}
+
+bool AbstractBarcode::supportsText() const
+{
+    return d->m_dimension == DimensionsOneD;
+}
+
+bool AbstractBarcode::quietZoneMarks() const
+{
+    return d->m_quietZoneMarks;
+}
+
+void AbstractBarcode::setQuietZoneMarks(bool marks)
+{
+    if (marks == d->m_quietZoneMarks)
+        return;
+    d->m_quietZoneMarks = marks;
+    d->invalidate();
+}
+
+QSizeF AbstractBarcode::sizeForModule(qreal moduleWidth, qreal rowHeight, qreal dpi) const
+{
+    d->recompute();
+    const QSize modules = d->m_cache.size();
+    if (modules.isEmpty() || !(moduleWidth > 0) || !(rowHeight > 0))
+        return QSizeF();
+    if (d->m_dimension == DimensionsTwoD)
+        return QSizeF(modules.width() * moduleWidth, modules.height() * moduleWidth);
+    qreal maxPixels = 0;
+    const QFont font = d->fontFor(dpi, &maxPixels);
+    return SymbolPainter::layoutAt(modules, moduleWidth, rowHeight, font, maxPixels, d->shownText()).whole().size();
 }
 
 QFont AbstractBarcode::textFont() const

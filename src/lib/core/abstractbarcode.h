@@ -3,6 +3,7 @@
 #define LINVAR_ABSTRACTBARCODE_H
 
 #include "linvar_export.h"
+#include "optionlimits.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -69,8 +70,9 @@ public:
     /// symbol or without size hints.
     QSizeF minimumSize() const;
     /// The size to draw at, in pixels, by the module factor (see setPreferredModuleFactor());
-    /// linear symbols at least 50 high. A missing symbol counts as 0 × 0; (-1, -1) without size
-    /// hints.
+    /// linear symbols at least 50 high, their text (see showText) within that height, or below the
+    /// bars when a bar height is set, and its width where the text reaches past the bars. A
+    /// missing symbol counts as 0 × 0; (-1, -1) without size hints.
     QSizeF preferredSize(qreal devicePixelRatio) const;
     /// Accepted for source compatibility; no size depends on it.
     void setMinimumSize(const QSizeF &size);
@@ -82,22 +84,28 @@ public:
     /// Paints the symbol into target on any painter (an image, a printer, a PDF or SVG writer):
     /// every run of equal modules one exact rectangle in its colour, without antialiasing. A
     /// two-dimensional symbol is scaled by one factor, the largest that fits, and centred; a
-    /// linear one fills target, each axis scaled apart, its text (see showText) taking one line of
-    /// textFont() at the bottom. The background is filled first (nothing when transparent) and
+    /// linear one fills target, each axis scaled apart, its text (see showText) taking a band at
+    /// the bottom (at most half the height) and the bars narrowed where the text reaches past
+    /// them. The background is filled first (nothing when transparent) and
     /// the other colours are laid over it. Sizes are the device's pixels. Nothing is painted
     /// without a symbol.
     void paint(QPainter *painter, const QRectF &target);
     /// The same drawing as an SVG document of size user units (as paint() would fill it; a
     /// two-dimensional document is as large as its symbol). One path per colour, fill-opacity
     /// for translucent ones, the background a rectangle unless transparent. An invalid size gives
-    /// one unit a module for two-dimensional symbols and the preferred size (plus the text line)
-    /// for linear ones. Empty without a symbol.
+    /// one unit a module for two-dimensional symbols and the preferred size of the bars (the text
+    /// band added below) for linear ones. Empty without a symbol.
     QByteArray toSvg(const QSizeF &size = QSizeF());
 
-    /// Human-readable text under the bars of Code 39, Code 93, Code 128 (the content, centred)
-    /// and EAN-13 (the digits in their groups, guard bars extended) in toImage(), paint() and
-    /// toSvg(); off by default. Other symbologies have none; for them it changes nothing. In
-    /// toImage() the text takes one line of textFont() at the bottom of the requested height.
+    /// Human-readable text under the bars of every linear symbology, in toImage(), paint() and
+    /// toSvg(); off by default. Code 39 shows its start and stop as '*', Codabar its start and
+    /// stop characters, GS1 content its parenthesised form, and EAN-13, EAN-8, UPC-A and UPC-E
+    /// their digits in the retail layout (in groups under the halves, the guard bars extended,
+    /// digits sized from the module). The text is part of the layout: a band of its own under
+    /// the bars, taken out of the size asked for (added below the bars where the size leaves no
+    /// room), made smaller down to a legible minimum to fit the symbol, and where it still reaches
+    /// past the symbol the output is wider. Symbologies without text (see supportsText()) refuse
+    /// it: no symbol, and errorString() says why.
     bool showText() const;
     /// Sets showText().
     void setShowText(bool show);
@@ -127,8 +135,23 @@ public:
     /// Sets isGs1(); off by default.
     void setGs1(bool gs1);
 
-    static constexpr int MaxQuietZone = 1000; ///< The largest quietZone(), in modules.
-    static constexpr int MaxBarHeight = 1000; ///< The largest barHeight(), in rows.
+    /// Back to the default textFont(), as if none was set (retail digits sized from the module).
+    void resetTextFont();
+    /// Whether the symbology has human-readable text: every linear one.
+    bool supportsText() const;
+    /// The quiet-zone marks '<' and '>' of the retail layouts (EAN-13: '>' after the symbol;
+    /// EAN-8, UPC-A and UPC-E both), drawn with the text; off by default.
+    bool quietZoneMarks() const;
+    /// Sets quietZoneMarks().
+    void setQuietZoneMarks(bool marks);
+    /// The size of toImage(), paint() or toSvg() output in which modules are moduleWidth wide and
+    /// every row of the cache image rowHeight high, with the text band (when shown) below the bars
+    /// and any room the text needs beside them; font points count at dpi dots an inch. An empty
+    /// size without a symbol. Two-dimensional symbols use moduleWidth on both axes.
+    QSizeF sizeForModule(qreal moduleWidth, qreal rowHeight, qreal dpi = 96) const;
+
+    static constexpr int MaxQuietZone = Limits::MaxQuietZone; ///< The largest quietZone(), in modules.
+    static constexpr int MaxBarHeight = Limits::MaxBarHeight; ///< The largest barHeight(), in rows.
 
 protected:
     /// Encodes the content into an image with one pixel per module (quiet zone included), or

@@ -48,6 +48,14 @@ public:
     bool m_fontSet = false;
     SymbolPainter::Runs m_runs; // of m_cache when m_runsValid
     bool m_runsValid = false;
+    bool m_quietZoneMarks = false;
+
+    // The font the text is drawn in on a device of dpi dots an inch, in pixels. Retail digits
+    // are sized from the module, in OCR-B (a monospaced face where it is missing) unless a font
+    // was set; *maxPixels is then that font's size as the largest they take (0 for none).
+    QFont fontFor(qreal dpi, qreal *maxPixels) const;
+    // The text when it is shown, else nullptr.
+    const HumanReadableText *shownText() const;
 };
 
 } // namespace Linvar

@@ -10,7 +10,9 @@
 namespace Linvar {
 
 // The text a linear generator prints under its bars, placed in module columns of its cache
-// image (quiet zone included). Set by paintImage together with the image it describes.
+// image (quiet zone included). Set by paintImage together with the image it describes; columns
+// may lie outside the image (a digit left of the guards with no quiet zone), and the layout then
+// widens the output to hold them.
 struct HumanReadableText {
     struct Group {
         QString text;
@@ -20,8 +22,24 @@ struct HumanReadableText {
     QVector<Group> groups;
     // Module columns [first, second) whose bars reach down into the text band (EAN guards).
     QVector<std::pair<int, int>> guards;
+    // Retail digits are sized from the module: their font's pixel size in module widths. 0 for
+    // text in the text font.
+    qreal fontModules = 0;
 
     bool isEmpty() const { return groups.isEmpty(); }
+
+    // The same text for an image whose columns moved by columns (another quiet zone).
+    void shift(int columns)
+    {
+        for (Group &group : groups) {
+            group.from += columns;
+            group.to += columns;
+        }
+        for (auto &guard : guards) {
+            guard.first += columns;
+            guard.second += columns;
+        }
+    }
 
     // text centred under the whole symbol of width modules with quietZone modules on each side.
     // Characters XML cannot hold and that no font draws (control characters) become spaces.
@@ -40,6 +58,13 @@ struct HumanReadableText {
         }
         return text;
     }
+
+    // The retail layouts as GS1 prints them, for the whole number with its check digit; left is
+    // the first bar's column. Marks adds the quiet-zone marks '<' and '>'.
+    static HumanReadableText ean13(const QString &digits, int left, bool marks);
+    static HumanReadableText ean8(const QString &digits, int left, bool marks);
+    static HumanReadableText upcA(const QString &digits, int left, bool marks);
+    static HumanReadableText upcE(const QString &digits, int left, bool marks);
 };
 
 } // namespace Linvar

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "symbolpainter_p.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Linvar {
 namespace SymbolPainter {
@@ -173,8 +175,81 @@ QFont fontInPixels(const QFont &font, qreal dpi)
     return out;
 }
 
+QByteArray genericFamily(const QFont &font)
+{
+    switch (font.styleHint()) {
+    case QFont::Monospace:
+    case QFont::TypeWriter:
+        return QByteArrayLiteral("monospace");
+    case QFont::Serif:
+        return QByteArrayLiteral("serif");
+    default:
+        break;
+    }
+    return QFontInfo(font).fixedPitch() ? QByteArrayLiteral("monospace") : QByteArrayLiteral("sans-serif");
+}
+
+TextFit fitText(const HumanReadableText &text, const QFont &font, qreal maxPixels, qreal moduleWidth,
+                int columns, qreal maxBand)
+{
+    TextFit fit;
+    fit.font = font;
+    int pixels = font.pixelSize() > 0 ? font.pixelSize() : 13;
+    if (text.fontModules > 0) {
+        pixels = std::max(MinTextPixels, int(std::floor(text.fontModules * moduleWidth)));
+        if (maxPixels > 0)
+            pixels = std::min(pixels, std::max(MinTextPixels, int(maxPixels)));
+    }
+    // Smaller until every group fits its columns and the band its room; a few steps, each
+    // scaled to what is too wide.
+    for (int step = 0; step < 8; ++step) {
+        fit.font.setPixelSize(pixels);
+        const QFontMetricsF metrics(fit.font);
+        qreal worst = 1;
+        for (const HumanReadableText::Group &group : text.groups) {
+            const qreal room = (group.to - group.from) * moduleWidth;
+            const qreal width = metrics.horizontalAdvance(group.text);
+            if (width > room && room > 0)
+                worst = std::min(worst, room / width);
+        }
+        if (maxBand > 0 && metrics.height() > maxBand)
+            worst = std::min(worst, maxBand / metrics.height());
+        if (worst >= 1 || pixels <= MinTextPixels)
+            break;
+        pixels = std::max(MinTextPixels, std::min(pixels - 1, int(std::floor(pixels * worst))));
+    }
+    fit.font.setPixelSize(pixels);
+    const QFontMetricsF metrics(fit.font);
+    fit.band = std::ceil(metrics.height());
+    const qreal symbolWidth = columns * moduleWidth;
+    for (const HumanReadableText::Group &group : text.groups) {
+        const qreal room = (group.to - group.from) * moduleWidth;
+        // Never clipped: a text still too wide at the smallest size gets a box its own width.
+        const qreal width = std::max(room, std::ceil(metrics.horizontalAdvance(group.text)) + 2);
+        const qreal centre = (group.from + group.to) / 2.0 * moduleWidth;
+        const QRectF box(centre - width / 2, 0, width, fit.band);
+        fit.left = std::max(fit.left, -box.left());
+        fit.right = std::max(fit.right, box.right() - symbolWidth);
+        fit.boxes.append(box);
+    }
+    return fit;
+}
+
+namespace {
+
+void placeText(Layout *layout, const TextFit &fit, qreal top)
+{
+    layout->font = fit.font;
+    layout->guardLength = std::round(fit.band / 2);
+    layout->boxes.clear();
+    for (const QRectF &box : fit.boxes)
+        layout->boxes.append(box.translated(layout->symbol.left(), top));
+}
+
+} // namespace
+
 Layout layoutFor(const QSize &modules, bool twoDimensional, const QRectF &target, const QFont &font,
-                 const HumanReadableText *text)
+                 qreal maxPixels, const HumanReadableText *text)
 {
     Layout layout;
     layout.modules = modules;
@@ -188,15 +263,58 @@ Layout layoutFor(const QSize &modules, bool twoDimensional, const QRectF &target
         return layout;
     }
     layout.symbol = target;
-    if (text && !text->isEmpty()) {
-        const qreal band = std::ceil(QFontMetricsF(font).height());
-        // Without room for bars the text is left out: the symbol matters more.
-        if (band < target.height()) {
-            layout.symbol.setHeight(target.height() - band);
-            layout.text = QRectF(target.left(), layout.symbol.bottom(), target.width(), band);
-            layout.guardLength = std::round(band / 2);
+    if (!text || text->isEmpty())
+        return layout;
+    // The bars keep at least half the height; the text shrinks into the rest.
+    const qreal maxBand = target.height() / 2;
+    qreal moduleWidth = target.width() / modules.width();
+    TextFit fit = fitText(*text, font, maxPixels, moduleWidth, modules.width(), maxBand);
+    const auto total = [&](qreal width, TextFit *out) {
+        *out = fitText(*text, font, maxPixels, width, modules.width(), maxBand);
+        return out->left + out->right + width * modules.width();
+    };
+    if (fit.left + fit.right > 0) {
+        // Text past the symbol's ends: the widest modules whose symbol and text fit the width,
+        // by bisection, since retail digits shrink with the module. Text that cannot fit at
+        // any width leaves the symbol a quarter of its width, and overflows.
+        qreal fits = moduleWidth / 4;
+        qreal over = moduleWidth;
+        for (int i = 0; i < 24; ++i) {
+            const qreal middle = (fits + over) / 2;
+            TextFit trial;
+            if (total(middle, &trial) <= target.width())
+                fits = middle;
+            else
+                over = middle;
         }
+        moduleWidth = fits;
+        total(moduleWidth, &fit);
     }
+    const qreal band = std::min(fit.band, target.height() - 1);
+    layout.symbol =
+        QRectF(target.left() + fit.left, target.top(), moduleWidth * modules.width(), target.height() - band);
+    layout.text = QRectF(target.left(), layout.symbol.bottom(), target.width(), band);
+    placeText(&layout, fit, layout.text.top());
+    return layout;
+}
+
+Layout layoutAt(const QSize &modules, qreal moduleWidth, qreal rowHeight, const QFont &font, qreal maxPixels,
+                const HumanReadableText *text)
+{
+    Layout layout;
+    layout.modules = modules;
+    layout.font = font;
+    if (modules.isEmpty() || !(moduleWidth > 0) || !(rowHeight > 0))
+        return layout;
+    layout.symbol = QRectF(0, 0, moduleWidth * modules.width(), rowHeight * modules.height());
+    if (!text || text->isEmpty())
+        return layout;
+    const TextFit fit = fitText(*text, font, maxPixels, moduleWidth, modules.width(), 0);
+    const qreal left = std::ceil(fit.left);
+    const qreal right = std::ceil(fit.right);
+    layout.symbol.moveLeft(left);
+    layout.text = QRectF(0, layout.symbol.bottom(), left + layout.symbol.width() + right, fit.band);
+    placeText(&layout, fit, layout.text.top());
     return layout;
 }
 
@@ -207,7 +325,7 @@ void paint(QPainter *painter, const Runs &runs, const Layout &layout, const Huma
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(Qt::NoPen);
-    const QRectF whole = layout.symbol.united(layout.text);
+    const QRectF whole = layout.whole();
     if (qAlpha(runs.background) > 0)
         painter->fillRect(whole, QColor::fromRgba(runs.background));
     const qreal mx = layout.moduleWidth();
@@ -230,10 +348,9 @@ void paint(QPainter *painter, const Runs &runs, const Layout &layout, const Huma
     if (withText) {
         painter->setFont(layout.font);
         painter->setPen(QColor::fromRgba(textColour));
-        for (const HumanReadableText::Group &group : text->groups) {
-            const QRectF box(origin.x() + group.from * mx, layout.text.top(), (group.to - group.from) * mx,
-                             layout.text.height());
-            painter->drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, group.text);
+        for (int i = 0; i < text->groups.size() && i < layout.boxes.size(); ++i) {
+            painter->drawText(layout.boxes.at(i), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                              text->groups.at(i).text);
         }
     }
     painter->restore();
@@ -241,7 +358,7 @@ void paint(QPainter *painter, const Runs &runs, const Layout &layout, const Huma
 
 QByteArray svg(const Runs &runs, const Layout &layout, const HumanReadableText *text, QRgb textColour)
 {
-    const QRectF whole = layout.symbol.united(layout.text);
+    const QRectF whole = layout.whole();
     const QByteArray width = number(whole.width());
     const QByteArray height = number(whole.height());
     QByteArray out;
@@ -256,9 +373,16 @@ QByteArray svg(const Runs &runs, const Layout &layout, const HumanReadableText *
     // Paths in module units, scaled once: whole numbers keep them short.
     const qreal mx = layout.moduleWidth();
     const qreal my = layout.moduleHeight();
-    const QByteArray transform = mx == 1 && my == 1
+    const QPointF shift = layout.symbol.topLeft() - whole.topLeft();
+    const QByteArray translate = shift.isNull()
         ? QByteArray()
-        : " transform=\"scale(" + number(mx) + (mx == my ? QByteArray() : ' ' + number(my)) + ")\"";
+        : "translate(" + number(shift.x()) + (shift.y() == 0 ? QByteArray() : ' ' + number(shift.y())) + ')';
+    const QByteArray scale = mx == 1 && my == 1
+        ? QByteArray()
+        : "scale(" + number(mx) + (mx == my ? QByteArray() : ' ' + number(my)) + ')';
+    const QByteArray transform = translate.isEmpty() && scale.isEmpty()
+        ? QByteArray()
+        : " transform=\"" + translate + (translate.isEmpty() || scale.isEmpty() ? "" : " ") + scale + '"';
     const bool withText = hasText(layout, text);
     for (const Runs::Colour &colour : runs.colours) {
         if (qAlpha(colour.colour) == 0)
@@ -301,15 +425,16 @@ QByteArray svg(const Runs &runs, const Layout &layout, const HumanReadableText *
     }
     if (withText) {
         const QFontMetricsF metrics(layout.font);
-        const QByteArray font = " font-family=\"" + escaped(layout.font.family()) + "\" font-size=\""
-            + QByteArray::number(layout.font.pixelSize()) + '"'
-            + (layout.font.bold() ? QByteArray(" font-weight=\"bold\"") : QByteArray())
+        // The chosen family first, then its generic one for viewers that lack it.
+        const QByteArray font = " font-family=\"" + escaped(layout.font.family()) + ", "
+            + genericFamily(layout.font) + "\" font-size=\"" + QByteArray::number(layout.font.pixelSize())
+            + '"' + (layout.font.bold() ? QByteArray(" font-weight=\"bold\"") : QByteArray())
             + (layout.font.italic() ? QByteArray(" font-style=\"italic\"") : QByteArray());
         out += "<g text-anchor=\"middle\"" + font + colourAttributes("fill", textColour) + ">\n";
-        const qreal baseline = layout.text.top() - layout.symbol.top() + metrics.ascent();
-        for (const HumanReadableText::Group &group : text->groups) {
-            out += "<text x=\"" + number((group.from + group.to) / 2.0 * mx) + "\" y=\"" + number(baseline)
-                + "\">" + escaped(group.text) + "</text>\n";
+        const qreal baseline = layout.text.top() - whole.top() + metrics.ascent();
+        for (int i = 0; i < text->groups.size() && i < layout.boxes.size(); ++i) {
+            out += "<text x=\"" + number(layout.boxes.at(i).center().x() - whole.left()) + "\" y=\""
+                + number(baseline) + "\">" + escaped(text->groups.at(i).text) + "</text>\n";
         }
         out += "</g>\n";
     }
@@ -317,31 +442,41 @@ QByteArray svg(const Runs &runs, const Layout &layout, const HumanReadableText *
     return out;
 }
 
-void paintTextBand(QImage *image, int bars, const Layout &layout, const HumanReadableText &text,
-                   QRgb background, QRgb textColour)
+QImage imageWithText(const QImage &enlarged, const Layout &layout, const HumanReadableText &text,
+                     QRgb background, QRgb textColour)
 {
-    const int sx = image->width() / layout.modules.width();
-    const auto *barRow = reinterpret_cast<const QRgb *>(image->constScanLine(0));
-    // The band is background but for the guard bars, which carry on for guardLength rows.
-    for (int y = bars; y < image->height(); ++y) {
-        auto *pixel = reinterpret_cast<QRgb *>(image->scanLine(y));
-        const bool guardRow = y < bars + layout.guardLength;
-        for (int x = 0; x < image->width(); ++x) {
-            const int column = x / sx;
-            const bool guard = guardRow && barRow[x] != background
-                && std::any_of(text.guards.cbegin(), text.guards.cend(), [column](const std::pair<int, int> &g) {
-                                   return column >= g.first && column < g.second;
-                               });
-            pixel[x] = guard ? barRow[x] : background;
+    const QRect whole = layout.whole().toAlignedRect();
+    QImage out(whole.size(), enlarged.format());
+    if (out.isNull())
+        return out;
+    out.fill(background);
+    const int left = int(layout.symbol.left());
+    const int bars = enlarged.height();
+    const size_t rowBytes = size_t(enlarged.width()) * sizeof(QRgb);
+    for (int y = 0; y < bars; ++y)
+        std::memcpy(out.scanLine(y) + size_t(left) * sizeof(QRgb), enlarged.constScanLine(y), rowBytes);
+    // The guard bars carry on for guardLength rows, as the bottom row of bars has them.
+    const int sx = enlarged.width() / layout.modules.width();
+    const auto *barRow = reinterpret_cast<const QRgb *>(enlarged.constScanLine(bars - 1));
+    const int guardEnd = std::min(out.height(), bars + int(layout.guardLength));
+    for (const auto &guard : text.guards) {
+        const int from = std::max(0, guard.first * sx);
+        const int to = std::min(enlarged.width(), guard.second * sx);
+        for (int y = bars; y < guardEnd; ++y) {
+            auto *pixel = reinterpret_cast<QRgb *>(out.scanLine(y)) + left;
+            for (int x = from; x < to; ++x) {
+                if (barRow[x] != background)
+                    pixel[x] = barRow[x];
+            }
         }
     }
-    QPainter painter(image);
+    QPainter painter(&out);
     painter.setFont(layout.font);
     painter.setPen(QColor::fromRgba(textColour));
-    for (const HumanReadableText::Group &group : text.groups) {
-        const QRectF box(group.from * sx, bars, (group.to - group.from) * sx, image->height() - bars);
-        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, group.text);
-    }
+    for (int i = 0; i < text.groups.size() && i < layout.boxes.size(); ++i)
+        painter.drawText(layout.boxes.at(i), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                         text.groups.at(i).text);
+    return out;
 }
 
 } // namespace SymbolPainter

@@ -11,11 +11,17 @@ namespace {
 constexpr int LeftQuietZone = 10;
 constexpr int RightQuietZone = 10;
 
+HumanReadableText text(const QString &content, int left, int width, bool marks)
+{
+    Q_UNUSED(marks)
+    return HumanReadableText::centred(content, width, left);
+}
+
 } // namespace
 
 ItfBarcode::ItfBarcode()
     : ZXingOneDBarcode(new ZXingOneDBarcodePrivate(ZXingUtil::WriterFormat::Itf, LeftQuietZone,
-                                                   RightQuietZone, OneDContent::itfRefusal))
+                                                   RightQuietZone, OneDContent::itfRefusal, text))
 {
 }
 

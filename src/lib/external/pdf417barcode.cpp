@@ -8,12 +8,7 @@ namespace Linvar {
 namespace {
 
 constexpr int Margin = 2; // elements on every side
-constexpr int MaxErrorCorrectionLevel = 8;
-// One column would come out of the writer turned on its side.
-constexpr int MinColumns = 2;
-constexpr int MaxColumns = 30;
-constexpr int MinRows = 3;
-constexpr int MaxRows = 90;
+constexpr int MaxErrorCorrectionLevel = Limits::MaxPdf417Level;
 // Smaller than any symbol, so that the writer returns its smallest scale.
 constexpr int RequestedWidth = 4;
 constexpr int RequestedHeight = 1;
@@ -77,7 +72,8 @@ int Pdf417Barcode::columns() const
 
 void Pdf417Barcode::setColumns(int columns)
 {
-    if ((columns != 0 && (columns < MinColumns || columns > MaxColumns)) || columns == d_ptr->m_columns)
+    if ((columns != 0 && (columns < Limits::MinPdf417Columns || columns > Limits::MaxPdf417Columns))
+        || columns == d_ptr->m_columns)
         return;
     d_ptr->m_columns = columns;
     invalidate();
@@ -90,7 +86,7 @@ int Pdf417Barcode::rows() const
 
 void Pdf417Barcode::setRows(int rows)
 {
-    if ((rows != 0 && (rows < MinRows || rows > MaxRows)) || rows == d_ptr->m_rows)
+    if ((rows != 0 && (rows < Limits::MinPdf417Rows || rows > Limits::MaxPdf417Rows)) || rows == d_ptr->m_rows)
         return;
     d_ptr->m_rows = rows;
     invalidate();

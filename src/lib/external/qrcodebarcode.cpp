@@ -20,7 +20,7 @@ constexpr int QuietZone = 4; // modules on every side
 
 // Tried in this order for string input: the most robust level that still holds the content.
 constexpr QRecLevel StringLevels[] = {QR_ECLEVEL_Q, QR_ECLEVEL_M, QR_ECLEVEL_L};
-constexpr int MaxVersion = 40;
+constexpr int MaxVersion = Limits::MaxQrVersion;
 
 // What version 40 holds at level L: 7089 digits through the string call, 2953 bytes in one
 // 8-bit segment. Longer content cannot fit and is refused before the library copies it.

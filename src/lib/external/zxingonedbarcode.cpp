@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "zxingonedbarcode.h"
+#include "abstractbarcode_p.h"
 #include "content_p.h"
+#include "eanaddon_p.h"
 #include "zxingonedbarcode_p.h"
 
 namespace Linvar {
@@ -20,7 +22,19 @@ ZXingOneDBarcode::~ZXingOneDBarcode()
 QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
-    const QString text = Content(*this).text();
+    QString text = Content(*this).text();
+    QString addOn;
+    // An add-on follows a valid number after a space; anything else is refused as one content.
+    const int space = d_ptr->m_takesAddOn ? int(text.indexOf(QLatin1Char(' '))) : -1;
+    if (space >= 0 && d_ptr->m_check && d_ptr->m_check(text.left(space)).isEmpty()) {
+        addOn = text.mid(space + 1);
+        text.truncate(space);
+        const QString refusal = EanAddOn::refusal(addOn);
+        if (!refusal.isEmpty()) {
+            setErrorString(refusal);
+            return QImage();
+        }
+    }
     if (d_ptr->m_check) {
         const QString refusal = d_ptr->m_check(text);
         if (!refusal.isEmpty()) {
@@ -30,11 +44,32 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
     }
     // The writer draws no margin; the quiet zones are the symbology's, added here.
     QString refusal;
-    const QImage image =
-        ZXingUtil::writeRow(d_ptr->m_format, text, foregroundColor().rgba(), backgroundColor().rgba(),
-                            d_ptr->m_leftQuietZone, d_ptr->m_rightQuietZone, &refusal);
-    if (image.isNull())
+    QImage image = ZXingUtil::writeRow(d_ptr->m_format, text, foregroundColor().rgba(), backgroundColor().rgba(),
+                                       d_ptr->m_leftQuietZone, d_ptr->m_rightQuietZone, &refusal);
+    if (image.isNull()) {
         setErrorString(QStringLiteral("The writer refused the content (%1).").arg(refusal));
+        return image;
+    }
+    const int mainWidth = image.width();
+    if (!addOn.isEmpty()) {
+        // Opaque bars, as the writer's.
+        image = EanAddOn::append(image, d_ptr->m_rightQuietZone, addOn, foregroundColor().rgb(),
+                                 backgroundColor().rgba());
+        if (image.isNull())
+            return image;
+    }
+    if (d_ptr->m_text) {
+        AbstractBarcodePrivate *d = AbstractBarcodePrivate::get(this);
+        d->m_text = d_ptr->m_text(text, d_ptr->m_leftQuietZone, mainWidth, d->m_quietZoneMarks && addOn.isEmpty());
+        if (!addOn.isEmpty()) {
+            // The add-on's digits under its bars; the mark, when asked for, after them.
+            const int from = mainWidth - d_ptr->m_rightQuietZone + EanAddOn::Gap;
+            const int to = image.width() - d_ptr->m_rightQuietZone;
+            d->m_text.groups.append({addOn, from, to});
+            if (d->m_quietZoneMarks)
+                d->m_text.groups.append({QStringLiteral(">"), to + 1, to + 1 + 7});
+        }
+    }
     return image;
 }
 

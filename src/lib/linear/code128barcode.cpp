@@ -307,8 +307,10 @@ QImage Code128Barcode::paintImage(const QSizeF &size)
             return QImage();
         }
         const Symbols symbols = symbolSequence(parsed.elementString, true);
-        return LinearSymbol::paint(moduleSequence(symbols, weightedSum(symbols)), foregroundColor().rgb(),
-                                   backgroundColor().rgba());
+        // The text is the content as written, the element strings in their human-readable form.
+        return LinearSymbol::withText(this, content.text(),
+                                      LinearSymbol::paint(moduleSequence(symbols, weightedSum(symbols)),
+                                                          foregroundColor().rgb(), backgroundColor().rgba()));
     }
     if (LinearSymbol::length(content) > MaxLength) {
         setErrorString(LinearSymbol::tooLong("Code 128", content, MaxLength));

@@ -139,7 +139,8 @@ QImage Code39Barcode::paintImage(const QSizeF &size)
     encoded.reserve(codes.size());
     for (const quint8 code : codes)
         encoded += QLatin1Char(char(code));
-    return LinearSymbol::withText(this, encoded,
+    // Printed with its start and stop, as '*'.
+    return LinearSymbol::withText(this, QLatin1Char('*') + encoded + QLatin1Char('*'),
                                   LinearSymbol::paint(moduleSequence(codes), foregroundColor().rgba(),
                                                       backgroundColor().rgba()));
 }

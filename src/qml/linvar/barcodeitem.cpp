@@ -2,9 +2,7 @@
 #include "barcodeitem.h"
 
 #include "abstractbarcode.h"
-#include "aztecbarcode.h"
 #include "datamatrixbarcode.h"
-#include "pdf417barcode.h"
 #include "qrcodebarcode.h"
 
 #include <QPainter>
@@ -138,92 +136,128 @@ void BarcodeItem::setFillBackground(bool fill)
 
 int BarcodeItem::quietZone() const
 {
-    return m_quietZone;
+    return m_options.quietZone();
 }
 
 void BarcodeItem::setQuietZone(int modules)
 {
-    if (modules == m_quietZone || modules < -1 || modules > AbstractBarcode::MaxQuietZone)
+    if (modules == m_options.quietZone() || (modules != Limits::DefaultQuietZone && modules < Limits::MinQuietZone)
+        || modules > Limits::MaxQuietZone)
         return;
-    m_quietZone = modules;
+    m_options.setQuietZone(modules);
     optionChange();
 }
 
 int BarcodeItem::barHeight() const
 {
-    return m_barHeight;
+    return m_options.barHeight();
 }
 
 void BarcodeItem::setBarHeight(int rows)
 {
-    if (rows == m_barHeight || rows < 1 || rows > AbstractBarcode::MaxBarHeight)
+    if (rows == m_options.barHeight() || rows < Limits::MinBarHeight || rows > Limits::MaxBarHeight)
         return;
-    m_barHeight = rows;
+    m_options.setBarHeight(rows);
     optionChange();
 }
 
 bool BarcodeItem::isGs1() const
 {
-    return m_gs1;
+    return m_options.isGs1();
 }
 
 void BarcodeItem::setGs1(bool gs1)
 {
-    if (gs1 == m_gs1)
+    if (gs1 == m_options.isGs1())
         return;
-    m_gs1 = gs1;
+    m_options.setGs1(gs1);
     optionChange();
 }
 
 int BarcodeItem::errorCorrection() const
 {
-    return m_errorCorrection;
+    return m_options.errorCorrection();
 }
 
+// Any level one of the types takes; each type leaves the others at its default.
 void BarcodeItem::setErrorCorrection(int level)
 {
-    if (level == m_errorCorrection || level < -1 || level > 100)
+    const int highest =
+        std::max({int(QRCodeBarcode::ErrorCorrectionH), Limits::MaxPdf417Level, Limits::MaxAztecCorrection});
+    if (level == m_options.errorCorrection() || level < -1 || level > highest)
         return;
-    m_errorCorrection = level;
+    m_options.setErrorCorrection(level);
     optionChange();
 }
 
 int BarcodeItem::minimumVersion() const
 {
-    return m_minimumVersion;
+    return m_options.minimumVersion();
 }
 
 void BarcodeItem::setMinimumVersion(int version)
 {
-    if (version == m_minimumVersion || version < 0 || version > 40)
+    if (version == m_options.minimumVersion()
+        || (version != Limits::DefaultQrVersion && (version < Limits::MinQrVersion || version > Limits::MaxQrVersion)))
         return;
-    m_minimumVersion = version;
+    m_options.setMinimumVersion(version);
     optionChange();
 }
 
 int BarcodeItem::minimumLayers() const
 {
-    return m_minimumLayers;
+    return m_options.minimumLayers();
 }
 
 void BarcodeItem::setMinimumLayers(int layers)
 {
-    if (layers == m_minimumLayers || layers < 0 || layers > 32)
+    if (layers == m_options.minimumLayers()
+        || (layers != Limits::DefaultAztecLayers
+            && (layers < Limits::MinAztecLayers || layers > Limits::MaxAztecLayers)))
         return;
-    m_minimumLayers = layers;
+    m_options.setMinimumLayers(layers);
     optionChange();
 }
 
 int BarcodeItem::dataMatrixShape() const
 {
-    return m_dataMatrixShape;
+    return m_options.dataMatrixShape();
 }
 
 void BarcodeItem::setDataMatrixShape(int shape)
 {
-    if (shape == m_dataMatrixShape || shape < DataMatrixBarcode::ShapeSquare || shape > DataMatrixBarcode::ShapeAutomatic)
+    if (shape == m_options.dataMatrixShape() || shape < DataMatrixBarcode::ShapeSquare
+        || shape > DataMatrixBarcode::ShapeAutomatic)
         return;
-    m_dataMatrixShape = shape;
+    m_options.setDataMatrixShape(shape);
+    optionChange();
+}
+
+QFont BarcodeItem::textFont() const
+{
+    if (m_options.isSet(BarcodeOptions::TextFont))
+        return m_options.textFont();
+    return m_barcode ? m_barcode->textFont() : QFont();
+}
+
+void BarcodeItem::setTextFont(const QFont &font)
+{
+    if (m_options.isSet(BarcodeOptions::TextFont) && font == m_options.textFont())
+        return;
+    m_options.setTextFont(font);
+    optionChange();
+}
+
+bool BarcodeItem::quietZoneMarks() const
+{
+    return m_options.quietZoneMarks();
+}
+
+void BarcodeItem::setQuietZoneMarks(bool marks)
+{
+    if (marks == m_options.quietZoneMarks())
+        return;
+    m_options.setQuietZoneMarks(marks);
     optionChange();
 }
 
@@ -237,25 +271,7 @@ void BarcodeItem::optionChange()
 // The options on the generator; values a type does not take are left at its default.
 void BarcodeItem::applyOptions()
 {
-    if (!m_barcode)
-        return;
-    m_barcode->setQuietZone(m_quietZone);
-    m_barcode->setBarHeight(m_barHeight);
-    m_barcode->setGs1(m_gs1);
-    if (auto *qr = dynamic_cast<QRCodeBarcode *>(m_barcode.get())) {
-        const bool level = m_errorCorrection >= QRCodeBarcode::ErrorCorrectionL
-            && m_errorCorrection <= QRCodeBarcode::ErrorCorrectionH;
-        qr->setErrorCorrection(level ? QRCodeBarcode::ErrorCorrection(m_errorCorrection)
-                                     : QRCodeBarcode::ErrorCorrectionAutomatic);
-        qr->setMinimumVersion(m_minimumVersion);
-    } else if (auto *pdf417 = dynamic_cast<Pdf417Barcode *>(m_barcode.get())) {
-        pdf417->setErrorCorrectionLevel(m_errorCorrection <= 8 ? m_errorCorrection : -1);
-    } else if (auto *aztec = dynamic_cast<AztecBarcode *>(m_barcode.get())) {
-        aztec->setErrorCorrectionPercent(m_errorCorrection >= 5 && m_errorCorrection <= 90 ? m_errorCorrection : 23);
-        aztec->setMinimumLayers(m_minimumLayers);
-    } else if (auto *dataMatrix = dynamic_cast<DataMatrixBarcode *>(m_barcode.get())) {
-        dataMatrix->setShape(DataMatrixBarcode::Shape(m_dataMatrixShape));
-    }
+    m_options.applyTo(m_barcode.get());
 }
 
 void BarcodeItem::applyContent()
@@ -275,18 +291,19 @@ QString BarcodeItem::errorString() const
 
 bool BarcodeItem::showText() const
 {
-    return m_showText;
+    return m_options.showText();
 }
 
+// Text is part of the symbol's layout, and matrix types refuse it with a reason: the symbol changes.
 void BarcodeItem::setShowText(bool show)
 {
-    if (show == m_showText)
+    if (show == m_options.showText())
         return;
-    m_showText = show;
+    m_options.setShowText(show);
     if (m_barcode)
         m_barcode->setShowText(show);
     emit showTextChanged();
-    update();
+    symbolChange();
 }
 
 namespace {
@@ -332,7 +349,7 @@ void BarcodeItem::paint(QPainter *painter)
     const qreal left = std::floor((deviceWidth - sx * columns) / 2);
     const qreal top = std::floor((deviceHeight - sy * rows) / 2);
 
-    if (m_showText && rows == 1) {
+    if (m_options.showText()) {
         // With text the generator's own image, whose text it lays out; the font's points count
         // at 96 an inch of device pixels, so they grow with the ratio.
         const QFont font = m_barcode->textFont();
@@ -342,12 +359,17 @@ void BarcodeItem::paint(QPainter *painter)
         else
             scaled.setPixelSize(int(std::lround(font.pixelSize() * ratio)));
         m_barcode->setTextFont(scaled);
-        QImage image = m_barcode->toImage(QSizeF(sx * columns, sy));
-        m_barcode->setTextFont(font);
+        QImage image = m_barcode->toImage(QSizeF(deviceWidth, deviceHeight));
+        if (m_options.isSet(BarcodeOptions::TextFont))
+            m_barcode->setTextFont(font);
+        else
+            m_barcode->resetTextFont();
         if (image.isNull())
             return;
         image.setDevicePixelRatio(ratio);
-        painter->drawImage(QPointF(left / ratio, top / ratio), image);
+        const qreal imageLeft = std::floor((deviceWidth - image.width()) / 2);
+        const qreal imageTop = std::floor((deviceHeight - image.height()) / 2);
+        painter->drawImage(QPointF(imageLeft / ratio, imageTop / ratio), image);
         return;
     }
 
@@ -407,7 +429,6 @@ void BarcodeItem::recreateBarcode()
         return;
     m_barcode->setForegroundColor(m_foregroundColor);
     m_barcode->setBackgroundColor(m_backgroundColor);
-    m_barcode->setShowText(m_showText);
     applyOptions();
     applyContent();
 }

@@ -3,9 +3,11 @@
 #define LINVAR_QML_BARCODEITEM_H
 
 #include "barcodefactory.h"
+#include "barcodeoptions.h"
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QQuickPaintedItem>
 
@@ -38,6 +40,8 @@ class BarcodeItem : public QQuickPaintedItem
     Q_PROPERTY(int minimumVersion READ minimumVersion WRITE setMinimumVersion NOTIFY optionsChanged)
     Q_PROPERTY(int minimumLayers READ minimumLayers WRITE setMinimumLayers NOTIFY optionsChanged)
     Q_PROPERTY(int dataMatrixShape READ dataMatrixShape WRITE setDataMatrixShape NOTIFY optionsChanged)
+    Q_PROPERTY(QFont textFont READ textFont WRITE setTextFont NOTIFY optionsChanged)
+    Q_PROPERTY(bool quietZoneMarks READ quietZoneMarks WRITE setQuietZoneMarks NOTIFY optionsChanged)
 
 public:
     // The generators' types under names QML can reach (Barcode.TypeQRCode). QML may assign any
@@ -82,8 +86,8 @@ public:
     // The generator's reason for giving no symbol; empty while valid, without content, without a
     // generator (TypeNone or an unknown type) or when the generator gave none.
     QString errorString() const;
-    // Human-readable text under linear symbols (AbstractBarcode::showText()), in the generator's
-    // default font at the window's pixel ratio; off by default.
+    // Human-readable text under linear symbols (AbstractBarcode::showText()), in textFont at the
+    // window's pixel ratio; off by default. Matrix types refuse it: no symbol, and errorString.
     bool showText() const;
     void setShowText(bool show);
 
@@ -112,6 +116,12 @@ public:
     void setMinimumLayers(int layers);
     int dataMatrixShape() const; // DataMatrixBarcode::Shape: 0 square, 1 rectangular, 2 automatic
     void setDataMatrixShape(int shape);
+    // The text's font (AbstractBarcode::textFont()); the generator's own until set.
+    QFont textFont() const;
+    void setTextFont(const QFont &font);
+    // The retail layouts' quiet-zone marks (AbstractBarcode::quietZoneMarks()); off by default.
+    bool quietZoneMarks() const;
+    void setQuietZoneMarks(bool marks);
 
     void paint(QPainter *painter) override;
 
@@ -165,17 +175,10 @@ private:
     bool m_symbolValid = false;    // the generator gave a symbol
     bool m_changingSymbol = false; // within symbolChange()
     QString m_errorString;
-    bool m_showText = false;
     QByteArray m_binaryContent;
     bool m_useBinary = false; // the generator has m_binaryContent rather than m_content
     bool m_fillBackground = false;
-    int m_quietZone = -1;
-    int m_barHeight = 1;
-    bool m_gs1 = false;
-    int m_errorCorrection = -1;
-    int m_minimumVersion = 0;
-    int m_minimumLayers = 0;
-    int m_dataMatrixShape = 0;
+    BarcodeOptions m_options; // handed to every generator the item makes
 };
 
 } // namespace Linvar
