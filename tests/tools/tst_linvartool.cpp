@@ -585,17 +585,18 @@ private slots:
         const QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("pipe"));
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        QProcess tool;
-        tool.start(QStringLiteral(LINVAR_TOOL),
-                   {QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("aztec"),
-                    QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("-o"), fifo,
-                    QStringLiteral("through a pipe")});
-        QFile reader(fifo);
-        QVERIFY(reader.open(QIODevice::ReadOnly)); // waits for the tool to open its end
-        const QByteArray bytes = reader.readAll();
-        QVERIFY(tool.waitForFinished(60000));
-        QCOMPARE(tool.exitCode(), 0);
-        QVERIFY(tool.readAllStandardOutput().contains("wrote"));
+        // The reader is a process of its own: were the pipe replaced, it would wait forever.
+        QProcess reader;
+        reader.start(QStringLiteral("cat"), {fifo});
+        QVERIFY(reader.waitForStarted());
+        const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("aztec"),
+                                 QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("-o"),
+                                 fifo, QStringLiteral("through a pipe")});
+        if (!reader.waitForFinished(10000))
+            reader.kill();
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains(QLatin1String("wrote")));
+        const QByteArray bytes = reader.readAllStandardOutput();
         struct stat status;
         QVERIFY(::lstat(QFile::encodeName(fifo).constData(), &status) == 0);
         QVERIFY(S_ISFIFO(status.st_mode));
