@@ -739,8 +739,8 @@ void tst_BarcodeItem::largeItem_drawsFromBoundedTextures_data()
         << BarcodeItem::TypeAztec << QStringLiteral("larger") << QSizeF(40000, 40000) << false;
     QTest::newRow("Code 128 with text, 20000 wide")
         << BarcodeItem::TypeCode128 << QStringLiteral("wide") << QSizeF(20000, 20000) << true;
-    QTest::newRow("Code 128 of 660055 modules")
-        << BarcodeItem::TypeCode128 << QString(60000, QLatin1Char('A')) << QSizeF(700000, 60) << false;
+    QTest::newRow("Code 128 of 660055 modules, two pixels each")
+        << BarcodeItem::TypeCode128 << QString(60000, QLatin1Char('A')) << QSizeF(1400000, 60) << false;
 }
 
 // An item far larger than its window takes textures of a bounded size (at most the modules, in
