@@ -11,7 +11,7 @@
 namespace Linvar {
 
 // GS1 element strings: content written with its application identifiers in parentheses,
-// "(01)09501101530003(10)AB-12", checked against the AIs of the GS1 General Specifications (the
+// "(01)09501101530003(10)AB-12", checked against the AIs the GS1 standard defines (the
 // table in gs1aitable_p.h) and turned into what the symbologies encode after FNC1 in first
 // position.
 namespace Gs1 {

@@ -2,10 +2,10 @@
 #ifndef LINVAR_GS1AITABLE_P_H
 #define LINVAR_GS1AITABLE_P_H
 
-// The GS1 application identifiers and the form of their values, as the GS1 General
-// Specifications (section 3, "GS1 Application Identifier definitions", and the table of
-// element strings with a predefined length) give them. Plain constexpr data without Qt, so that
-// the generators and the scanner can read one table.
+// The GS1 application identifiers and the form of their values, as GS1's own standard gives them
+// (its chapter of Application Identifier definitions, and its table of element strings with a
+// predefined length). Plain constexpr data without Qt, so that the generators and the scanner
+// can read one table.
 
 namespace Linvar {
 namespace Gs1 {
