@@ -8,7 +8,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$1" --prefix "$work/prefix" > "$work/install.log"
-cmake -S "$root/tests/install/coexist" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" > "$work/configure.log" \
+# Only the prefix: a zxing-cpp on CMAKE_PREFIX_PATH would hide Debian's from pkg-config.
+env -u CMAKE_PREFIX_PATH cmake -S "$root/tests/install/coexist" -B "$work/build" -G Ninja \
+    -DCMAKE_PREFIX_PATH="$work/prefix" > "$work/configure.log" \
     || { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/build" > "$work/build.log" || { cat "$work/build.log"; exit 1; }
 LD_LIBRARY_PATH=$work/prefix/lib "$work/build/coexist"

@@ -295,7 +295,6 @@ private slots:
     {
         AztecBarcode aztec;
         aztec.setData(QByteArray(3076, 'A'));
-        QTest::ignoreMessage(QtWarningMsg, "data too large for Aztec code 15380");
         QVERIFY(aztec.toImage(QSizeF(1000, 1000)).isNull());
         QCOMPARE(aztec.errorString(),
                  QStringLiteral(
@@ -331,8 +330,6 @@ private slots:
         QFETCH(QString, reason);
         AztecBarcode aztec;
         TestSupport::setContent(aztec, content);
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^data too large for Aztec code: \\d+ (bytes|characters)$"));
         {
             // Encoding, or a conversion to UTF-8, would take several times the content's size.
             const AllocationLimit limit(16 * 1024 * 1024);
@@ -347,7 +344,6 @@ private slots:
     {
         AztecBarcode aztec;
         aztec.setData(QByteArray(7687, '1'));
-        QTest::ignoreMessage(QtWarningMsg, "data too large for Aztec code 30753");
         QVERIFY(aztec.toImage(QSizeF(1000, 1000)).isNull());
         QVERIFY(aztec.errorString().contains(QLatin1String("bits")));
     }

@@ -165,7 +165,6 @@ private slots:
         // One more character no longer fits.
         AztecBarcode aztec;
         aztec.setData(content + content.right(1));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^data too large for Aztec code \\d+$"));
         QVERIFY(aztec.toImage(QSizeF(1000, 1000)).isNull());
     }
 

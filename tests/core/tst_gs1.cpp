@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "gs1_p.h"
+#include "gs1aitable_p.h"
 
 #include <QtTest>
 
@@ -41,6 +42,30 @@ private slots:
         QTest::newRow("company internal 91 to 99") << "(91)a(99)b"
                                                    << QByteArray("91a\x1D"
                                                                  "99b");
+        QTest::newRow("escaped parenthesis in a value") << "(10)A\\(B)C(21)1"
+                                                        << QByteArray("10A(B)C\x1D"
+                                                                      "211");
+        QTest::newRow("GDTI 253 with serial") << "(253)9501101530003ABC(10)X"
+                                              << QByteArray("2539501101530003ABC\x1D"
+                                                            "10X");
+        QTest::newRow("GDTI 253 without serial") << "(253)9501101530003" << QByteArray("2539501101530003");
+        QTest::newRow("GRAI 8003") << "(8003)09501101530003SER-1" << QByteArray("800309501101530003SER-1");
+        QTest::newRow("amount with currency 3932") << "(3932)97812345(01)09501101530003"
+                                                   << QByteArray("393297812345\x1D"
+                                                                 "0109501101530003");
+        QTest::newRow("first freeze date 7006") << "(7006)240229" << QByteArray("7006240229");
+        QTest::newRow("harvest dates 7007") << "(7007)240101240131" << QByteArray("7007240101240131");
+        QTest::newRow("235: prefix 23 listed, value variable") << "(235)X1(17)251231"
+                                                               << QByteArray("235X1\x1D"
+                                                                             "17251231");
+        QTest::newRow("best before, day 00") << "(15)250200(10)A"
+                                             << QByteArray("15250200"
+                                                           "10A");
+        QTest::newRow("temperature below zero 4330") << "(4330)000250-" << QByteArray("4330000250-");
+        QTest::newRow("production date and time 8008") << "(8008)25123123" << QByteArray("800825123123");
+        QTest::newRow("piece 2 of 3, 8006") << "(8006)095011015300030203" << QByteArray("8006095011015300030203");
+        QTest::newRow("character set 39, 8010") << "(8010)AB-12/#" << QByteArray("8010AB-12/#");
+        QTest::newRow("birth sequence 7258") << "(7258)1/2" << QByteArray("72581/2");
     }
 
     void elementString()
@@ -85,6 +110,48 @@ private slots:
         QTest::newRow("non-ASCII") << QString::fromUtf8("(10)Ä") << "U+00c4";
         QTest::newRow("GS typed in") << "(10)A\x1D"
                                      << "U+001d";
+        QTest::newRow("unescaped parenthesis") << "(10)A(B"
+                                               << "The AI at position 6 has no closing parenthesis.";
+        QTest::newRow("backslash outside an escape") << "(10)A\\B"
+                                                     << "U+005c";
+        QTest::newRow("repeated AI") << "(10)A(21)B(10)A"
+                                     << "AI (10) appears more than once.";
+        QTest::newRow("3106: decimal point beyond 5") << "(3106)001250"
+                                                      << "(3106) is no GS1 application identifier";
+        QTest::newRow("3380: no such measure") << "(3380)001250"
+                                               << "(3380) is no GS1";
+        QTest::newRow("7041: not assigned") << "(7041)A"
+                                            << "(7041) is no GS1";
+        QTest::newRow("five digits") << "(01234)5"
+                                     << "(01234) is no GS1";
+        QTest::newRow("month 13")
+            << "(17)991399"
+            << "AI (17) takes a date YYMMDD (DD 00 for the month's last day) there; 991399 is none.";
+        QTest::newRow("30 February") << "(11)240230"
+                                     << "240230 is none";
+        QTest::newRow("29 February of 2025") << "(17)250229"
+                                             << "250229 is none";
+        QTest::newRow("day 00 where not allowed") << "(7006)250100"
+                                                  << "AI (7006) takes a date YYMMDD there; 250100 is none.";
+        QTest::newRow("hour 24") << "(7003)2512312400"
+                                 << "2512312400 is none";
+        QTest::newRow("second harvest date") << "(7007)240101241301"
+                                             << "241301 is none";
+        QTest::newRow("harvest dates 9 long") << "(7007)240101241"
+                                              << "AI (7007) takes 6 or 12 characters, not 9.";
+        QTest::newRow("GDTI check digit") << "(253)9501101530004ABC"
+                                          << "The check digit of AI (253) 950110153000 is 3, not 4.";
+        QTest::newRow("piece beyond total")
+            << "(8006)095011015300030302"
+            << "takes a piece number from 01 to the total count; 0302 is none";
+        QTest::newRow("yes or no") << "(4321)2"
+                                   << "AI (4321) takes 0 or 1, not 2.";
+        QTest::newRow("lower case in set 39") << "(8010)ab"
+                                              << "AI (8010) cannot hold the character U+0061.";
+        QTest::newRow("sign other than minus") << "(4330)000250+"
+                                               << "AI (4330) takes '-' there, not '+'.";
+        QTest::newRow("currency code letters") << "(3932)EUR12"
+                                               << "AI (3932) takes digits only, not 'E'.";
     }
 
     void refused()
@@ -94,6 +161,67 @@ private slots:
         const Gs1::Parsed parsed = Gs1::parse(content);
         QVERIFY(parsed.elementString.isEmpty());
         QVERIFY2(parsed.error.contains(reason), qPrintable(parsed.error));
+    }
+
+    // The AI table, checked against itself: every pattern and format well-formed, no AI in two
+    // entries, and each element string of a predefined length as long as the table of those
+    // lengths says, so that leaving FNC1 out never joins two elements.
+    void aiTable_isConsistent()
+    {
+        static const QRegularExpression pattern(QStringLiteral("^(\\d|\\[\\d-\\d\\])+$"));
+        static const QRegularExpression format(
+            QStringLiteral("^\\??[NXYZ](\\d+|\\.\\.\\d+)(:[czdDTHEtmbp/-])?( "
+                           "\\??[NXYZ](\\d+|\\.\\.\\d+)(:[czdDTHEtmbp/-])?)*$"));
+        QHash<QString, QString> owner; // every AI the patterns stand for, and its pattern
+        for (const Gs1::AiEntry &entry : Gs1::AiTable) {
+            const QString ai = QLatin1String(entry.ai);
+            QVERIFY2(pattern.match(ai).hasMatch(), entry.ai);
+            QVERIFY2(format.match(QLatin1String(entry.format)).hasMatch(), entry.format);
+            QStringList expanded{QString()};
+            for (int i = 0; i < ai.size(); ++i) {
+                QStringList next;
+                const bool range = ai.at(i) == QLatin1Char('[');
+                const char from = range ? ai.at(i + 1).toLatin1() : ai.at(i).toLatin1();
+                const char to = range ? ai.at(i + 3).toLatin1() : from;
+                for (const QString &prefix : expanded) {
+                    for (char digit = from; digit <= to; ++digit)
+                        next << prefix + QLatin1Char(digit);
+                }
+                expanded = next;
+                i += range ? 4 : 0;
+            }
+            for (const QString &one : expanded) {
+                QVERIFY2(one.size() >= 2 && one.size() <= 4, qPrintable(one));
+                QVERIFY2(!owner.contains(one), qPrintable(one + QLatin1String(" in ") + owner.value(one)));
+                owner.insert(one, ai);
+                QVERIFY(Gs1::isKnownAi(one));
+            }
+        }
+        QVERIFY(!Gs1::isKnownAi(QStringLiteral("3106")));
+        QVERIFY(!Gs1::isKnownAi(QStringLiteral("0")));
+
+        // A predefined length is that of every element string of a fixed length with its prefix.
+        for (const Gs1::PredefinedLength &entry : Gs1::PredefinedLengths) {
+            int fixed = 0;
+            for (auto it = owner.cbegin(); it != owner.cend(); ++it) {
+                if (!it.key().startsWith(QLatin1String(entry.prefix)))
+                    continue;
+                const Gs1::AiEntry *ai = nullptr;
+                for (const Gs1::AiEntry &candidate : Gs1::AiTable) {
+                    if (QLatin1String(candidate.ai) == it.value())
+                        ai = &candidate;
+                }
+                QVERIFY(ai);
+                const QString form = QLatin1String(ai->format);
+                if (form.contains(QLatin1String("..")) || form.contains(QLatin1Char('?')))
+                    continue;
+                ++fixed;
+                const int valueLength = form.section(QLatin1Char(':'), 0, 0).mid(1).toInt();
+                QCOMPARE(it.key().size() + valueLength, entry.length);
+            }
+            if (entry.length == 0)
+                QCOMPARE(fixed, 0);
+        }
     }
 
     // Published numbers with their check digits, the last digit of each.

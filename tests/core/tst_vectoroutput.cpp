@@ -10,8 +10,11 @@
 #include <QProcess>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace Linvar;
@@ -464,6 +467,135 @@ private slots:
         qr->setShowText(false);
         QCOMPARE(qr->toImage(QSizeF(200, 200)), plain);
         QCOMPARE(qr->toSvg(), svg);
+    }
+
+    // Every generator with every option that reaches the SVG (text, fonts, colours, quiet zones,
+    // sizes), and content or a font family holding what XML cannot: each document parses.
+    void svg_isWellFormed_everyGeneratorAndOption()
+    {
+        const QString hostile = QStringLiteral("A\x01\x1b<&>\"\t\n'\u2028") + QChar(0xd800) + QChar(0xfffe);
+        const struct {
+            BarcodeType type;
+            QString content;
+        } samples[] = {
+            {TypeQRCode, hostile},
+            {TypeDataMatrix, hostile},
+            {TypeAztec, hostile},
+            {TypeCode39, QStringLiteral("SVG-39")},
+            {TypeCode93, QStringLiteral("A\x01\x1b<&>\"\t\x7f")},
+            {TypeCode128, QStringLiteral("A\x01\x1b<&>\"\t\x7f\u00a0")},
+            {TypePdf417, hostile},
+            {TypeEan13, QStringLiteral("400638133393")},
+            {TypeEan8, QStringLiteral("9638507")},
+            {TypeUpcA, QStringLiteral("03600029145")},
+            {TypeUpcE, QStringLiteral("0123457")},
+            {TypeItf, QStringLiteral("1234567890")},
+            {TypeCodabar, QStringLiteral("A40156B")},
+        };
+        QFont font;
+        font.setFamily(QStringLiteral("Sans\x01\x1b\"<&>\t\n") + QChar(0xdc00));
+        font.setBold(true);
+        font.setItalic(true);
+        int documents = 0;
+        for (const auto &sample : samples) {
+            const std::unique_ptr<AbstractBarcode> barcode = make(sample.type, sample.content);
+            QVERIFY2(!barcode->trueMinimumSize().isEmpty(), qPrintable(barcode->errorString()));
+            for (const bool text : {false, true}) {
+                for (const int quietZone : {-1, 0, 7}) {
+                    for (const QColor &background :
+                         {QColor(Qt::white), QColor(255, 255, 255, 0), QColor(10, 20, 30, 77)}) {
+                        for (const QSizeF &size :
+                             {QSizeF(), QSizeF(0.5, 0.5), QSizeF(333.3, 97.1), QSizeF(1e7, 1e7)}) {
+                            barcode->setShowText(text);
+                            barcode->setTextFont(font);
+                            barcode->setQuietZone(quietZone);
+                            barcode->setBackgroundColor(background);
+                            barcode->setForegroundColor(QColor(200, 0, 0, 128));
+                            const QByteArray svg = barcode->toSvg(size);
+                            if (svg.isEmpty()) {
+                                // Only a size smaller than the symbol gives nothing, and text on
+                                // a symbology that has none.
+                                QVERIFY2(size == QSizeF(0.5, 0.5) || size == QSizeF(333.3, 97.1)
+                                             || (text && !barcode->supportsText()),
+                                         qPrintable(QStringLiteral("type %1, %2x%3, text %4")
+                                                        .arg(sample.type)
+                                                        .arg(size.width())
+                                                        .arg(size.height())
+                                                        .arg(text)));
+                                continue;
+                            }
+                            ++documents;
+                            QXmlStreamReader xml(svg);
+                            bool root = false;
+                            while (!xml.atEnd()) {
+                                xml.readNext();
+                                if (xml.isStartElement() && !root) {
+                                    root = true;
+                                    QCOMPARE(xml.name().toString(), QStringLiteral("svg"));
+                                    bool ok = false;
+                                    const double width =
+                                        xml.attributes().value(QLatin1String("width")).toString().toDouble(&ok);
+                                    QVERIFY(ok && std::isfinite(width) && width > 0);
+                                }
+                            }
+                            QVERIFY2(!xml.hasError(),
+                                     qPrintable(
+                                         QStringLiteral("type %1, text %2: %3").arg(sample.type).arg(text).arg(xml.errorString())));
+                            QVERIFY(root);
+                        }
+                    }
+                }
+            }
+        }
+        // Every symbology gave documents, with and without text.
+        QVERIFY(documents >= int(std::size(samples)) * 2 * 3 * 3 * 2);
+    }
+
+    void sizes_nonFiniteOrBeyondInt_refusedWithReason_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::nan("");
+        QTest::newRow("infinite") << QSizeF(inf, inf);
+        QTest::newRow("infinite width") << QSizeF(inf, 500);
+        QTest::newRow("NaN") << QSizeF(nan, nan);
+        QTest::newRow("NaN height") << QSizeF(500, nan);
+        QTest::newRow("beyond int") << QSizeF(3e9, 3e9);
+        QTest::newRow("1e300") << QSizeF(1e300, 1e300);
+    }
+
+    // NaN, infinity and sides beyond an int draw nothing, with a reason; the next size that can
+    // be drawn draws and clears it.
+    void sizes_nonFiniteOrBeyondInt_refusedWithReason()
+    {
+        QFETCH(QSizeF, size);
+        const std::unique_ptr<AbstractBarcode> qr = make(TypeQRCode, QStringLiteral("sizes"));
+        QVERIFY(qr->toImage(size).isNull());
+        QVERIFY2(!qr->errorString().isEmpty(), "toImage gave no reason");
+        QVERIFY(!qr->toImage(QSizeF(100, 100)).isNull());
+        QCOMPARE(qr->errorString(), QString());
+
+        QCOMPARE(qr->toSvg(size), QByteArray());
+        QVERIFY2(!qr->errorString().isEmpty(), "toSvg gave no reason");
+        QVERIFY(!qr->toSvg(QSizeF(100, 100)).isEmpty());
+        QCOMPARE(qr->errorString(), QString());
+
+        QImage canvas(64, 64, QImage::Format_ARGB32);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            qr->paint(&painter, QRectF(QPointF(0, 0), size));
+            QVERIFY2(!qr->errorString().isEmpty(), "paint gave no reason");
+        }
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x)
+                QCOMPARE(qAlpha(canvas.pixel(x, y)), 0);
+        }
+        QImage drawn(64, 64, QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        qr->paint(&painter, QRectF(0, 0, 64, 64));
+        QCOMPARE(qr->errorString(), QString());
     }
 };
 

@@ -157,6 +157,8 @@ private Q_SLOTS:
     void paintImage_readsTextAsLatin1();
     void paintImage_refuses_data();
     void paintImage_refuses();
+    void gs1_longContent_refusedOnce_data();
+    void gs1_longContent_refusedOnce();
     void debugLines_listEverySymbol();
     void roundTripCases_coverEverySymbolValue();
     void roundTrip_data();
@@ -345,6 +347,49 @@ void TestCode128Barcode::paintImage_refuses()
     const QString fault = LinearTest::refusalFault(barcode);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(barcode.errorString(), reason);
+}
+
+namespace {
+// Counts the encodings, to tell a remembered refusal from one made again on each query.
+class CountingCode128 : public Code128Barcode
+{
+public:
+    int paints = 0;
+
+protected:
+    QImage paintImage(const QSizeF &size) override
+    {
+        ++paints;
+        return Code128Barcode::paintImage(size);
+    }
+};
+} // namespace
+
+void TestCode128Barcode::gs1_longContent_refusedOnce_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("10 million characters")
+        << QStringLiteral("(10)") + QString(10000000, QLatin1Char('A'))
+        << QStringLiteral("The content is longer than the 180000 characters Code 128 accepts.");
+    QTest::newRow("one value of 94000") << QStringLiteral("(91)") + QString(94000, QLatin1Char('A'))
+                                        << QStringLiteral("AI (91) takes 1 to 90 characters, not 94000.");
+}
+
+// GS1 content is held to the cap of the other content, and its refusal is not encoded again
+// for each later query.
+void TestCode128Barcode::gs1_longContent_refusedOnce()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, reason);
+    CountingCode128 barcode;
+    barcode.setGs1(true);
+    barcode.setData(content);
+    const QString fault = LinearTest::refusalFault(barcode);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(barcode.errorString(), reason);
+    QCOMPARE(barcode.preferredSize(1.0), QSizeF(0, 50));
+    QCOMPARE(barcode.paints, 1);
 }
 
 namespace {

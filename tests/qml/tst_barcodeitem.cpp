@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 #include <QScreen>
 #include <QSet>
 #include <QtTest>
@@ -95,17 +97,25 @@ protected:
     }
 };
 
-// Counts paint() calls, to tell a repaint from a frame that reused the last picture.
+// Counts the scene graph's updates of the item, to tell a repaint from a frame that reused the
+// last picture.
 class CountingBarcodeItem : public BarcodeItem
 {
 public:
     using BarcodeItem::BarcodeItem;
-    void paint(QPainter *painter) override
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override
     {
         ++paintCount;
-        BarcodeItem::paint(painter);
+        QSGNode *root = BarcodeItem::updatePaintNode(node, data);
+        textures.clear();
+        for (QSGNode *child = root ? root->firstChild() : nullptr; child; child = child->nextSibling()) {
+            if (auto *image = dynamic_cast<QSGImageNode *>(child))
+                textures << image->texture()->textureSize();
+        }
+        return root;
     }
     int paintCount = 0;
+    QList<QSize> textures; // of the last update, in pixels
 };
 
 // Code 128 whose text is set in a font given in pixels; every other type from the factory.
@@ -267,6 +277,9 @@ private Q_SLOTS:
     void unknownType_givesNoSymbol();
     void errorString_followsGenerator();
     void hugeItem_paintsNothing_data();
+    void largeItem_drawsFromBoundedTextures_data();
+    void largeItem_drawsFromBoundedTextures();
+    void itemBeyondInt_isInvalidWithReason();
     void hugeItem_paintsNothing();
     void showText_drawsGeneratorText_data();
     void showText_drawsGeneratorText();
@@ -743,6 +756,113 @@ void tst_BarcodeItem::hugeItem_paintsNothing()
         item.paint(&painter);
     }
     QCOMPARE(paintedRect(canvas), QRect());
+}
+
+void tst_BarcodeItem::largeItem_drawsFromBoundedTextures_data()
+{
+    QTest::addColumn<BarcodeItem::BarcodeType>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QSizeF>("itemSize");
+    QTest::addColumn<bool>("showText");
+    QTest::newRow("QR Code, 20000 square")
+        << BarcodeItem::TypeQRCode << QStringLiteral("large") << QSizeF(20000, 20000) << false;
+    QTest::newRow("Aztec, 40000 square")
+        << BarcodeItem::TypeAztec << QStringLiteral("larger") << QSizeF(40000, 40000) << false;
+    QTest::newRow("Code 128 with text, 20000 wide")
+        << BarcodeItem::TypeCode128 << QStringLiteral("wide") << QSizeF(20000, 20000) << true;
+    QTest::newRow("Code 128 of 660055 modules, two pixels each")
+        << BarcodeItem::TypeCode128 << QString(60000, QLatin1Char('A')) << QSizeF(1400000, 60) << false;
+}
+
+// An item far larger than its window takes textures of a bounded size (at most the modules, in
+// tiles of MaxTextureSide), still shows what lies in the window (here the quiet zone), and stays
+// valid.
+void tst_BarcodeItem::largeItem_drawsFromBoundedTextures()
+{
+    QFETCH(BarcodeItem::BarcodeType, type);
+    QFETCH(QString, content);
+    QFETCH(QSizeF, itemSize);
+    QFETCH(bool, showText);
+    const QColor background(0xf0, 0xe0, 0xd0);
+    Scene scene(QSize(400, 300));
+    QVERIFY(scene.exposed());
+    scene.item->setBarcodeType(type);
+    scene.item->setBackgroundColor(background);
+    scene.item->setShowText(showText);
+    scene.item->setContent(content);
+    scene.item->setSize(itemSize);
+    QVERIFY(scene.render());
+    QVERIFY(scene.item->isValid());
+    QCOMPARE(scene.item->errorString(), QString());
+    QVERIFY(!scene.item->textures.isEmpty());
+    qint64 pixels = 0;
+    for (const QSize &texture : scene.item->textures) {
+        QVERIFY(texture.width() <= BarcodeItem::MaxTextureSide && texture.height() <= BarcodeItem::MaxTextureSide);
+        pixels += qint64(texture.width()) * texture.height();
+    }
+    QVERIFY2(pixels <= qint64(1) << 22, qPrintable(QString::number(pixels)));
+
+    // Around the symbol's centre, the window shows each module in its colour (sampled at module
+    // centres: nearest filtering may put an edge a pixel off at these factors).
+    std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::BarcodeType(type)));
+    barcode->setData(content);
+    barcode->setBackgroundColor(background);
+    const QImage one = barcode->toImage(barcode->trueMinimumSize()).convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = scene.ratio();
+    const QSizeF device = itemSize * ratio;
+    qreal sx = std::floor(device.width() / one.width());
+    qreal sy = std::floor(device.height() / one.height());
+    if (barcode->dimensions() == Linvar::AbstractBarcode::DimensionsTwoD)
+        sx = sy = std::min(sx, sy);
+    const qreal left = std::floor((device.width() - sx * one.width()) / 2);
+    const qreal top = std::floor((device.height() - sy * one.height()) / 2);
+    QQuickItem frame(scene.window.contentItem());
+    frame.setSize(QSizeF(400, 300));
+    frame.setClip(true);
+    scene.item->setParentItem(&frame);
+    const QPointF position(200 - itemSize.width() / 2, 150 - itemSize.height() / 2);
+    scene.item->setPosition(position);
+    const QImage image = scene.grab(&frame);
+    QVERIFY(!image.isNull());
+    int sampled = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const qreal ix = x + 0.5 - position.x() * ratio - left; // in the symbol, device pixels
+            const qreal iy = y + 0.5 - position.y() * ratio - top;
+            const qreal mx = ix / sx;
+            const qreal my = iy / sy;
+            // Only pixels near a module's centre, and inside the symbol.
+            if (mx < 0 || my < 0 || mx >= one.width() || my >= one.height())
+                continue;
+            if (std::abs(mx - std::floor(mx) - 0.5) > 0.25 || std::abs(my - std::floor(my) - 0.5) > 0.25)
+                continue;
+            ++sampled;
+            QCOMPARE(image.pixel(x, y), one.pixel(int(mx), int(my)));
+        }
+    }
+    QVERIFY(sampled > 0);
+}
+
+// An item beyond what an int counts cannot be drawn: not valid, and it says why; a size that
+// can be drawn makes it valid again.
+void tst_BarcodeItem::itemBeyondInt_isInvalidWithReason()
+{
+    BarcodeItem item;
+    item.setBarcodeType(BarcodeItem::TypeCode128);
+    item.setContent(QStringLiteral("beyond"));
+    item.setSize(QSizeF(400, 50));
+    QVERIFY(item.isValid());
+    QSignalSpy reasons(&item, &BarcodeItem::errorStringChanged);
+    QSignalSpy symbols(&item, &BarcodeItem::symbolChanged);
+    item.setSize(QSizeF(3e9, 50));
+    QVERIFY(!item.isValid());
+    QVERIFY2(item.errorString().contains(QLatin1String("too large to draw")), qPrintable(item.errorString()));
+    QCOMPARE(reasons.count(), 1);
+    QCOMPARE(symbols.count(), 1);
+    item.setSize(QSizeF(400, 50));
+    QVERIFY(item.isValid());
+    QCOMPARE(item.errorString(), QString());
+    QCOMPARE(reasons.count(), 2);
 }
 
 void tst_BarcodeItem::fillBackground_coversWholeItem_data()

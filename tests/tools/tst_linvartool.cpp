@@ -19,6 +19,10 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace {
 
 // Every library message on: the tool must still show its own lines only.
@@ -245,9 +249,9 @@ private slots:
             << "unknown type 'qr\\ncode'";
         QTest::newRow("empty content")
             << encode({QStringLiteral("--type"), QStringLiteral("qr"), QString()}) << "CONTENT is empty";
-        QTest::newRow("empty bytes") << encode(
-            {QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--bytes"), QStringLiteral(" ")})
-                                     << "cannot encode this content as qr";
+        QTest::newRow("empty bytes") << encode({QStringLiteral("--type"), QStringLiteral("qr"),
+                                                QStringLiteral("--bytes"), QStringLiteral(" \t ")})
+                                     << "--bytes content holds nothing but white space";
         QTest::newRow("letters as EAN-13")
             << encode({QStringLiteral("--type"), QStringLiteral("ean13"), QStringLiteral("ABCDEFGHIJKL")})
             << "cannot encode this content as ean13";
@@ -494,6 +498,294 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
+    // -o as the shell's "> PATH": links followed, special files written in place, directories
+    // and unwritable places refused with the reason, nothing left where a write failed.
+    void encode_outputPaths_data()
+    {
+        QTest::addColumn<QString>("setup"); // what stands at PATH before the run
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new file") << "nothing" << true << "";
+        QTest::newRow("existing file") << "file" << true << "";
+        QTest::newRow("link to a file") << "link" << true << "";
+        QTest::newRow("dangling link") << "dangling" << true << "";
+        QTest::newRow("directory") << "directory" << false << "it is a directory";
+        QTest::newRow("missing directory") << "missing" << false << "No such file or directory";
+        QTest::newRow("read-only file") << "read-only" << false << "Permission denied";
+        QTest::newRow("read-only directory") << "read-only directory" << false << "Permission denied";
+    }
+
+    void encode_outputPaths()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, written);
+        QFETCH(QString, message);
+        const QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("out.png"));
+        const QString target = dir.filePath(QStringLiteral("target.png"));
+        const QByteArray old("old content");
+        const auto writeOld = [&](const QString &name) {
+            QFile file(name);
+            return file.open(QIODevice::WriteOnly) && file.write(old) == old.size();
+        };
+        if ((setup.startsWith(QLatin1String("read-only"))) && ::geteuid() == 0)
+            QSKIP("root may write every file");
+        if (setup == QLatin1String("file") || setup == QLatin1String("read-only")) {
+            QVERIFY(writeOld(path));
+        } else if (setup == QLatin1String("link")) {
+            QVERIFY(writeOld(target));
+            QVERIFY(QFile::link(target, path));
+        } else if (setup == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(target, path));
+        } else if (setup == QLatin1String("directory")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out.png")));
+        } else if (setup == QLatin1String("missing")) {
+            path = dir.filePath(QStringLiteral("missing/out.png"));
+        } else if (setup == QLatin1String("read-only directory")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+            path = dir.filePath(QStringLiteral("locked/out.png"));
+            QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        if (setup == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+
+        const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                                 QStringLiteral("-o"), path, QStringLiteral("paths")});
+        const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+        if (setup == QLatin1String("read-only directory"))
+            QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!written) {
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(run.err.contains(message), qPrintable(run.err));
+            QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+            QVERIFY2(!run.out.contains(QLatin1String("wrote")), qPrintable(run.out));
+            // Nothing new beside what was there: no temporary file left over.
+            QCOMPARE(left,
+                     setup == QLatin1String("read-only") ? QStringList{QStringLiteral("out.png")} : QStringList());
+            if (setup == QLatin1String("read-only"))
+                QCOMPARE(readFile(path), old);
+            return;
+        }
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const bool linked = setup == QLatin1String("link") || setup == QLatin1String("dangling");
+        QCOMPARE(QFileInfo(path).isSymLink(), linked);
+        if (linked)
+            QCOMPARE(QFileInfo(path).symLinkTarget(), QFileInfo(target).absoluteFilePath());
+        const TestSupport::Decoded decoded =
+            TestSupport::decode(QImage::fromData(readFile(linked ? target : path)));
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        QCOMPARE(decoded.text, QStringLiteral("paths"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), linked ? 2 : 1);
+    }
+
+    // A named pipe stays a pipe, and its reader gets the whole file.
+    void encode_outputPaths_fifo()
+    {
+        const QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        // The reader is a process of its own: were the pipe replaced, it would wait forever.
+        QProcess reader;
+        reader.start(QStringLiteral("cat"), {fifo});
+        QVERIFY(reader.waitForStarted());
+        const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("aztec"),
+                                 QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("-o"),
+                                 fifo, QStringLiteral("through a pipe")});
+        if (!reader.waitForFinished(10000))
+            reader.kill();
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains(QLatin1String("wrote")));
+        const QByteArray bytes = reader.readAllStandardOutput();
+        struct stat status;
+        QVERIFY(::lstat(QFile::encodeName(fifo).constData(), &status) == 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+        const TestSupport::Decoded decoded = TestSupport::decode(QImage::fromData(bytes));
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        QCOMPARE(decoded.text, QStringLiteral("through a pipe"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 QStringList{QStringLiteral("pipe")});
+    }
+
+    // A device node of the test's own (a null device, as root only) is written, not replaced.
+    void encode_outputPaths_deviceNode()
+    {
+        const QTemporaryDir dir;
+        const QString node = dir.filePath(QStringLiteral("null"));
+        if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+        const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                                 QStringLiteral("--format"), QStringLiteral("svg"), QStringLiteral("-o"),
+                                 node, QStringLiteral("into a device")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        struct stat status;
+        QVERIFY(::lstat(QFile::encodeName(node).constData(), &status) == 0);
+        QVERIFY(S_ISCHR(status.st_mode));
+        QCOMPARE(status.st_rdev, makedev(1, 3));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 QStringList{QStringLiteral("null")});
+    }
+
+    // /dev/stdout is standard output as it is, here a pipe: the file and nothing else.
+    void encode_outputPaths_devStdout()
+    {
+        const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                                 QStringLiteral("-o"), QStringLiteral("/dev/stdout"), QStringLiteral("--format"),
+                                 QStringLiteral("png"), QStringLiteral("to stdout")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const TestSupport::Decoded decoded = TestSupport::decode(QImage::fromData(run.outBytes));
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        QCOMPARE(decoded.text, QStringLiteral("to stdout"));
+    }
+
+    // A file that cannot be made (PNG holds no row of more than a million pixels) is an error.
+    void encode_failedImageWrite_isAnError()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("wide.png"));
+        const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"),
+                                 QStringLiteral("code128"), QStringLiteral("--scale"), QStringLiteral("2"),
+                                 QStringLiteral("-o"), file, QString(60000, QLatin1Char('A'))});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(QLatin1String("linvar: cannot make a PNG of 1320110x50 pixels")),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(!run.out.contains(QLatin1String("wrote")));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // Sizes of a million pixels and more print as whole numbers.
+    void encode_printsSizesAsIntegers()
+    {
+        const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("code128"),
+                                 QStringLiteral("--format"), QStringLiteral("svg"), QStringLiteral("-o"),
+                                 m_dir.filePath(QStringLiteral("long.svg")), QString(50000, QLatin1Char('A'))});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QLatin1String("preferred size: 1100110x50\n")), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(QLatin1String("e+")), qPrintable(run.out));
+    }
+
+    // Content from stdin or a batch reaches the generator whole, NUL included.
+    void encode_keepsNul_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("Code 128, stdin") << "code128" << false;
+        QTest::newRow("Code 93, stdin") << "code93" << false;
+        QTest::newRow("Code 128, batch") << "code128" << true;
+    }
+
+    void encode_keepsNul()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, batch);
+        const QByteArray input("AB\0CD", 5);
+        const QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("nul.png"));
+        const Run run =
+            runTool(batch ? QStringList{QStringLiteral("encode"), QStringLiteral("--type"), type,
+                                        QStringLiteral("--batch"), QStringLiteral("-"), QStringLiteral("-o"),
+                                        dir.filePath(QStringLiteral("nul-%d.png"))}
+                          : QStringList{QStringLiteral("encode"), QStringLiteral("--type"), type,
+                                        QStringLiteral("-o"), file, QStringLiteral("-")},
+                    {}, input + '\n');
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        // The generator's own image of all five characters is the oracle.
+        std::unique_ptr<Linvar::AbstractBarcode> barcode(
+            createBarcode(type == QLatin1String("code128") ? Linvar::TypeCode128 : Linvar::TypeCode93));
+        barcode->setData(QString::fromLatin1(input.constData(), input.size()));
+        const QImage expected = barcode->toImage(barcode->preferredSize(1.0)).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!expected.isNull());
+        const QImage image(batch ? dir.filePath(QStringLiteral("nul-1.png")) : file);
+        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), expected);
+    }
+
+    // Text that is not UTF-8 is refused where the bad byte is, never mended.
+    void encode_refusesInvalidUtf8_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stdin") << "stdin"
+                               << "byte 4 (0xe9)";
+        QTest::newRow("batch") << "batch"
+                               << "line 2: CONTENT is not UTF-8 text: byte 4 (0xe9)";
+        QTest::newRow("argument") << "argument"
+                                  << "byte 4 (0xe9)";
+    }
+
+    void encode_refusesInvalidUtf8()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, message);
+        const QByteArray bad("caf\xe9 \xff\xfe end");
+        const QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("bad.png"));
+        Run run;
+        if (source == QLatin1String("argument")) {
+            // QProcess passes text; the shell passes the bytes as they are.
+            const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+            if (shell.isEmpty())
+                QSKIP("no sh to pass raw bytes");
+            QProcess process;
+            process.start(shell,
+                          {QStringLiteral("-c"), QStringLiteral("exec \"$0\" encode --type code128 -o \"$1\" \"$(printf 'caf\\351 \\377\\376 end')\""),
+                           QStringLiteral(LINVAR_TOOL), file});
+            QVERIFY(process.waitForFinished(60000));
+            run.exitCode = process.exitCode();
+            run.err = QString::fromUtf8(process.readAllStandardError());
+        } else if (source == QLatin1String("batch")) {
+            run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("code128"),
+                           QStringLiteral("--batch"), QStringLiteral("-"), QStringLiteral("-o"),
+                           dir.filePath(QStringLiteral("b-%d.png"))},
+                          {}, "fine\n" + bad + '\n');
+        } else {
+            run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("code128"),
+                           QStringLiteral("-o"), file, QStringLiteral("-")},
+                          {}, bad);
+        }
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QLatin1String("--bytes")), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QChar(0xfffd)), qPrintable(run.err));
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(!QFile::exists(file));
+        if (source == QLatin1String("batch"))
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("b-1.png")});
+    }
+
+    // Names and content quoted in the tool's lines cannot reach the terminal as control codes.
+    void encode_escapesQuotedNames()
+    {
+        const QTemporaryDir dir;
+        const QString hostile = QStringLiteral("out\x1b[2J\x07\u202e.png");
+        const Run refused = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                                     QStringLiteral("-o"), dir.filePath(QStringLiteral("missing/")) + hostile,
+                                     QStringLiteral("A")});
+        QCOMPARE(refused.exitCode, 2);
+        const Run written = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                                     QStringLiteral("-o"), dir.filePath(hostile), QStringLiteral("A")});
+        QCOMPARE(written.exitCode, 0);
+        for (const QString &text : {refused.err, written.out}) {
+            for (const QChar control : {QChar(0x1b), QChar(0x07), QChar(0x202e)})
+                QVERIFY2(!text.contains(control), qPrintable(text));
+            QVERIFY2(text.contains(QLatin1String("out\\x1b[2J\\x07\\u{202e}.png")), qPrintable(text));
+        }
+    }
+
+    // --bg transparent is transparent white, which viewers without alpha and scan itself read.
+    void encode_transparentBackground_isWhite()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("clear.png"));
+        const Run run = runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                                 QStringLiteral("--bg"), QStringLiteral("transparent"), QStringLiteral("--scale"),
+                                 QStringLiteral("4"), QStringLiteral("-o"), file, QStringLiteral("clear")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QImage image = QImage(file).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.pixel(0, 0), qRgba(255, 255, 255, 0));
+        const Run scan = runTool({QStringLiteral("scan"), file});
+        QVERIFY2(scan.exitCode == 0, qPrintable(scan.out + scan.err));
+        QVERIFY2(scan.out.contains(QLatin1String("text: clear")), qPrintable(scan.out));
+    }
+
     // Decoded text is whatever the symbol holds; printed raw it could forge a line or turn the
     // terminal's output around. So could a file name.
     void scan_escapesWhatItPrints_data()
@@ -540,10 +832,11 @@ private slots:
     // One object a line, whatever the content; text as it was, bytes as hex.
     void scan_json()
     {
-        const QString content = QString::fromUtf8("gr\u00fc\u00dfe\u2028\"quoted\"");
+        // U+2028, U+2029 and U+0085 end a line for many line splitters; U+202E turns text around.
+        const QString content = QString::fromUtf8("gr\u00fc\u00dfe\u2028\"quoted\"\u2029\u0085\u202e\u007f");
         const QString symbol = m_dir.filePath(QStringLiteral("json.png"));
         QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
-                         QStringLiteral("--scale"), QStringLiteral("4"), QStringLiteral("-o"), symbol, content})
+                         QStringLiteral("--scale"), QStringLiteral("3"), QStringLiteral("-o"), symbol, content})
                     .exitCode
                 == 0);
         const QString bytes = m_dir.filePath(QStringLiteral("bytes.png"));
@@ -568,6 +861,8 @@ private slots:
         QStringList lines = run.out.split(QLatin1Char('\n'));
         QCOMPARE(lines.takeLast(), QString());
         QCOMPARE(lines.size(), 4);
+        for (const QChar hidden : {QChar(0x2028), QChar(0x2029), QChar(0x85), QChar(0x202e), QChar(0x7f)})
+            QVERIFY2(!run.out.contains(hidden), qPrintable(QString::number(hidden.unicode(), 16)));
         QJsonObject objects[4];
         for (int i = 0; i < 4; ++i) {
             QJsonParseError error;
@@ -577,7 +872,8 @@ private slots:
         QCOMPARE(objects[0].value(QLatin1String("file")).toString(), symbol);
         QCOMPARE(objects[0].value(QLatin1String("text")).toString(), content);
         QCOMPARE(objects[0].value(QLatin1String("format")).toString(), QStringLiteral("QRCode"));
-        // The dark modules exactly: inside four modules of quiet zone (QR Code), two (Data Matrix).
+        // The dark modules exactly: inside four modules of quiet zone (QR Code, 3 pixels a module),
+        // two (Data Matrix, 4 pixels a module).
         const auto rectOf = [](const QJsonObject &object) {
             const QJsonObject rect = object.value(QLatin1String("rect")).toObject();
             return QRect(rect.value(QLatin1String("x")).toInt(-1), rect.value(QLatin1String("y")).toInt(-1),
@@ -585,7 +881,7 @@ private slots:
                          rect.value(QLatin1String("height")).toInt(-1));
         };
         const QSize qrSize = QImage(symbol).size();
-        QCOMPARE(rectOf(objects[0]), QRect(QPoint(16, 16), qrSize - QSize(32, 32)));
+        QCOMPARE(rectOf(objects[0]), QRect(QPoint(12, 12), qrSize - QSize(24, 24)));
         const QSize wideSize = QImage(wide).size();
         QVERIFY(wideSize.width() > 2 * wideSize.height());
         QCOMPARE(objects[3].value(QLatin1String("text")).toString(), QStringLiteral("JSON rect"));
@@ -697,6 +993,8 @@ private slots:
                                       << "cannot read";
         QTest::newRow("no such file") << QStringList{} << "missing.png"
                                       << "cannot read";
+        QTest::newRow("directory") << QStringList{} << "folder.png"
+                                   << "is a directory, not an image";
         QTest::newRow("pixel format Qt cannot make")
             << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("NV12")} << "small.png"
             << "unknown pixel format 'NV12'";
@@ -741,6 +1039,7 @@ private slots:
         QImage small(60, 60, QImage::Format_RGB32);
         small.fill(Qt::white);
         QVERIFY(small.save(m_dir.filePath(QStringLiteral("small.png"))));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.png")));
 
         const Run run = runTool(QStringList{QStringLiteral("scan")} + options + QStringList{m_dir.filePath(file)});
         QCOMPARE(run.exitCode, 2);

@@ -12,9 +12,20 @@ enum ExitCode { ExitOk = 0, ExitNotFound = 1, ExitUsage = 2 };
 
 namespace Cli {
 
-// Writes "linvar: message" as one line on stderr and returns ExitUsage. Line breaks inside the
-// message (from a file name, say) are written as \n, so that it stays one line.
+// Writes "linvar: message" as one line on stderr and returns ExitUsage. The message is written
+// through escaped(): content or a file name quoted in it can neither end the line nor reach the
+// terminal as a control sequence.
 int fail(const QString &message);
+
+// text with every character that does not print written out: \n, \r, \t and \\ as in C, other C0
+// and C1 controls as \xNN, format characters and line or paragraph separators (bidirectional
+// overrides, zero-width characters, U+2028) and lone surrogates as \u{NNNN}. The one way the
+// tool shows content it did not write itself.
+QString escaped(const QString &text);
+
+// text decoded as strict UTF-8 (NUL included, nothing replaced), or a null string and, in
+// error, the 1-based position and value of the first byte that is no part of a character.
+QString decodeUtf8(const QByteArray &text, QString *error);
 
 // Drops every message that goes through Qt's logging (the libraries' warnings and debug lines,
 // whatever QT_LOGGING_RULES says), so that stderr holds the tool's own lines only. A fatal
@@ -34,6 +45,7 @@ QByteArray parseHex(const QString &text, bool *ok);
 // "WxH" with positive whole numbers; an invalid QSize otherwise.
 QSize parseSize(const QString &text);
 
+// "WxH" in whole pixels, never in exponent notation ("2175010x50").
 QString sizeText(const QSizeF &size);
 
 } // namespace Cli

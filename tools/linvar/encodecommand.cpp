@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "encodecommand.h"
 #include "cli.h"
+#include "outputfile.h"
 #include "symbologies.h"
 
 #include "abstractbarcode.h"
@@ -14,11 +15,11 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
@@ -122,6 +123,13 @@ bool parseColor(const QString &text, QColor *color)
     return color->isValid();
 }
 
+// A transparent colour as transparent white: a viewer that drops the alpha channel, or a reader
+// that ignores it (the tool's own scan included), then still sees light modules.
+QColor backgroundFor(const QColor &color)
+{
+    return color.alpha() == 0 ? QColor(255, 255, 255, 0) : color;
+}
+
 QByteArray readStandardInput()
 {
     QFile in;
@@ -160,51 +168,96 @@ struct Geometry {
 // The PDF writer's resolution for --module: fine enough that its integer units lose nothing.
 constexpr int VectorResolution = 7200;
 
-// The symbol as a file of kind: raster ones from image, vector ones at its size or, for
-// --module, at the physical size exactly.
-QByteArray render(AbstractBarcode &barcode, QImage image, Output kind, const Geometry &geometry)
+// The image in an image file format; empty, with the writer's reason in error, when it fails
+// (PNG, for one, takes no row wider than a million pixels).
+QByteArray encodedImage(const QImage &image, const char *format, int quality, QString *error)
 {
+    // libpng's own limit, checked here so that its message never reaches stderr.
+    constexpr int MaxPngSide = 1000000;
+    if (qstrcmp(format, "PNG") == 0 && (image.width() > MaxPngSide || image.height() > MaxPngSide)) {
+        *error = QStringLiteral("cannot make a PNG of %1 pixels: PNG takes at most %2 pixels a side; "
+                                "use a smaller --scale or --size, or SVG or PDF")
+                     .arg(Cli::sizeText(image.size()))
+                     .arg(MaxPngSide);
+        return QByteArray();
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    if (!writer.write(image) || bytes.isEmpty()) {
+        *error = QStringLiteral("cannot make the %1 of %2 pixels: %3")
+                     .arg(QLatin1String(format), Cli::sizeText(image.size()), writer.errorString());
+        return QByteArray();
+    }
+    return bytes;
+}
+
+// The symbol as a file of kind: raster ones from image, vector ones at its size or, for
+// --module, at the physical size exactly; empty, with the reason in error, when it cannot be
+// made.
+QByteArray render(AbstractBarcode &barcode, QImage image, Output kind, const Geometry &geometry, QString *error)
+{
     const qreal dotsPerMeter = geometry.dpi / 0.0254;
     image.setDotsPerMeterX(int(std::lround(dotsPerMeter)));
     image.setDotsPerMeterY(int(std::lround(dotsPerMeter)));
     switch (kind) {
     case Output::Png:
-        image.save(&buffer, "PNG");
-        break;
+        return encodedImage(image, "PNG", -1, error);
     case Output::Jpeg:
-        image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 95);
-        break;
-    case Output::Svg:
+        return encodedImage(image.convertToFormat(QImage::Format_RGB32), "JPG", 95, error);
+    case Output::Svg: {
+        QSizeF size(image.size());
         if (geometry.moduleMm > 0) {
             // SVG user units are CSS pixels, 96 an inch.
             const qreal module = geometry.moduleMm / 25.4 * 96;
-            return barcode.toSvg(barcode.sizeForModule(module, module / geometry.rowsPerModule, 96));
+            size = barcode.sizeForModule(module, module / geometry.rowsPerModule, 96);
         }
-        return barcode.toSvg(QSizeF(image.size()));
+        const QByteArray svg = barcode.toSvg(size);
+        if (svg.isEmpty())
+            *error = QStringLiteral("cannot make the SVG: %1").arg(barcode.errorString());
+        return svg;
+    }
     case Output::Pdf: {
         const bool exact = geometry.moduleMm > 0;
         const qreal resolution = exact ? VectorResolution : geometry.dpi;
         const qreal module = geometry.moduleMm / 25.4 * resolution;
         const QSizeF size = exact ? barcode.sizeForModule(module, module / geometry.rowsPerModule, resolution)
                                   : QSizeF(image.size());
-        QPdfWriter writer(&buffer);
-        writer.setResolution(int(resolution));
-        // Pages are whole points; for --module rounded up, so that the symbol keeps its size whole.
-        const QSizeF points = size * 72 / resolution;
-        const QSizeF page = exact ? QSizeF(std::ceil(points.width()), std::ceil(points.height())) : points;
-        writer.setPageSize(QPageSize(page, QPageSize::Point, QString(), QPageSize::ExactMatch));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        barcode.paint(&painter, QRectF(QPointF(0, 0), size));
-        break;
+        const QString failure =
+            QStringLiteral("cannot make a PDF page of %1 pixels").arg(Cli::sizeText(size.toSize()));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(int(resolution));
+            // Pages are whole points; for --module rounded up, so that the symbol keeps its size whole.
+            const QSizeF points = size * 72 / resolution;
+            const QSizeF page = exact ? QSizeF(std::ceil(points.width()), std::ceil(points.height())) : points;
+            writer.setPageSize(QPageSize(page, QPageSize::Point, QString(), QPageSize::ExactMatch));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter painter;
+            if (!painter.begin(&writer)) {
+                *error = failure;
+                return QByteArray();
+            }
+            barcode.paint(&painter, QRectF(QPointF(0, 0), size));
+            if (!painter.end()) {
+                *error = failure;
+                return QByteArray();
+            }
+        }
+        if (bytes.isEmpty())
+            *error = failure;
+        return bytes;
     }
     case Output::Unknown:
         break;
     }
-    return bytes;
+    *error = QStringLiteral("unknown file type");
+    return QByteArray();
 }
 
 // A module width, "0.33mm" or "13mil", in millimetres; 0 when it is none.
@@ -434,23 +487,26 @@ QString setContent(AbstractBarcode &barcode, const QString &content, bool bytes)
     const QByteArray data = Cli::parseHex(content, &ok);
     if (!ok)
         return QStringLiteral("--bytes needs hexadecimal content");
+    if (data.isEmpty())
+        return QStringLiteral(
+            "--bytes content holds nothing but white space; give each byte as two hex digits");
     barcode.setData(data);
     return QString();
 }
 
-// Writes bytes to fileName, or to stdout for "-"; QSaveFile leaves no file when that fails.
-QString writeFile(const QString &fileName, const QByteArray &bytes)
+// Content as the bytes it was given in: text must be UTF-8, which is refused rather than
+// mended (a replaced byte would encode something else than what was asked for).
+QString contentFromBytes(const QByteArray &input, bool bytes, QString *error)
 {
-    if (fileName == QLatin1String("-")) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
-            return QStringLiteral("cannot write to standard output");
-        return QString();
+    QString reason;
+    const QString content = Cli::decodeUtf8(input, &reason);
+    if (!reason.isEmpty()) {
+        *error = bytes ? QStringLiteral("--bytes needs hexadecimal content")
+                       : QStringLiteral("CONTENT is not UTF-8 text: %1; use --bytes with hexadecimal "
+                                        "for content that is not text")
+                             .arg(reason);
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("cannot write '%1': %2").arg(fileName, file.errorString());
-    return QString();
+    return content;
 }
 
 // The symbol of the content already set, as a file; an error message when there is none.
@@ -485,12 +541,16 @@ QString encodeOne(AbstractBarcode &barcode, const QString &typeName, const QComm
         return QStringLiteral("size %1 gives an image too large to make").arg(Cli::sizeText(size));
     }
     *written = image.size();
-    return writeFile(fileName, render(barcode, image, kind, geometry));
+    QString renderError;
+    const QByteArray bytes = render(barcode, image, kind, geometry, &renderError);
+    if (!renderError.isEmpty())
+        return renderError;
+    return OutputFile::write(fileName, bytes);
 }
 
 } // namespace
 
-int runEncode(const QStringList &arguments)
+int runEncode(const QStringList &arguments, const QList<QByteArray> &rawArguments)
 {
     if (Cli::asksForHelp(arguments)) {
         Cli::printRaw(encodeUsage().toUtf8().constData());
@@ -576,7 +636,7 @@ int runEncode(const QStringList &arguments)
         if (name == QLatin1String("fg"))
             barcode->setForegroundColor(color);
         else
-            barcode->setBackgroundColor(color);
+            barcode->setBackgroundColor(backgroundFor(color));
     }
     const bool bytes = parser.isSet(QStringLiteral("bytes"));
 
@@ -594,24 +654,34 @@ int runEncode(const QStringList &arguments)
 
     if (!batch) {
         QString content = positional.first();
+        QString error;
         if (content == QLatin1String("-")) {
             QByteArray input = readStandardInput();
             if (input.endsWith('\n'))
                 input.chop(input.endsWith("\r\n") ? 2 : 1);
-            content = QString::fromUtf8(input);
+            content = contentFromBytes(input, bytes, &error);
+        } else {
+            // The argument as the shell passed it: the locale's decoding may have replaced bytes.
+            for (const QByteArray &raw : rawArguments) {
+                if (QString::fromLocal8Bit(raw) == content) {
+                    content = contentFromBytes(raw, bytes, &error);
+                    break;
+                }
+            }
         }
-        QString error = setContent(*barcode, content, bytes);
+        if (error.isEmpty())
+            error = setContent(*barcode, content, bytes);
         QSize written;
         if (error.isEmpty())
             error = encodeOne(*barcode, typeName, parser, fileName, kind, &written);
         if (!error.isEmpty())
             return Cli::fail(error);
-        if (toStdout)
+        if (toStdout || OutputFile::isStandardOutput(fileName))
             return ExitOk;
         Cli::print(QStringLiteral("true minimum size: %1").arg(Cli::sizeText(barcode->trueMinimumSize())));
         Cli::print(QStringLiteral("minimum size: %1").arg(Cli::sizeText(barcode->minimumSize())));
         Cli::print(QStringLiteral("preferred size: %1").arg(Cli::sizeText(barcode->preferredSize(1.0))));
-        Cli::print(QStringLiteral("wrote %1 (%2)").arg(fileName, Cli::sizeText(written)));
+        Cli::print(QStringLiteral("wrote %1 (%2)").arg(Cli::escaped(fileName), Cli::sizeText(written)));
         return ExitOk;
     }
 
@@ -636,7 +706,10 @@ int runEncode(const QStringList &arguments)
         if (line.isEmpty())
             continue;
         const QString name = numberedName(fileName, ++n);
-        QString error = setContent(*barcode, QString::fromUtf8(line), bytes);
+        QString error;
+        const QString content = contentFromBytes(line, bytes, &error);
+        if (error.isEmpty())
+            error = setContent(*barcode, content, bytes);
         QSize written;
         if (error.isEmpty())
             error = encodeOne(*barcode, typeName, parser, name, kind, &written);
@@ -644,7 +717,7 @@ int runEncode(const QStringList &arguments)
             exitCode = Cli::fail(QStringLiteral("line %1: %2").arg(i + 1).arg(error));
             continue;
         }
-        Cli::print(QStringLiteral("wrote %1 (%2)").arg(name, Cli::sizeText(written)));
+        Cli::print(QStringLiteral("wrote %1 (%2)").arg(Cli::escaped(name), Cli::sizeText(written)));
     }
     return exitCode;
 }

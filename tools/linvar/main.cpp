@@ -43,8 +43,12 @@ int main(int argc, char *argv[])
         QTextStream(stdout) << "linvar " << LINVAR_VERSION << '\n';
         return ExitOk;
     }
-    if (command == QLatin1String("encode"))
-        return runEncode(arguments.mid(1));
+    if (command == QLatin1String("encode")) {
+        QList<QByteArray> raw;
+        for (int i = 2; i < argc; ++i)
+            raw.append(QByteArray(argv[i]));
+        return runEncode(arguments.mid(1), raw);
+    }
     if (command == QLatin1String("scan"))
         return runScan(arguments.mid(1));
 

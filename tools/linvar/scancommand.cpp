@@ -9,6 +9,7 @@
 #include "videoscanner.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMetaEnum>
 
@@ -70,6 +71,10 @@ bool parseFormats(const QString &text, Format::BarcodeFormats *formats, QString 
 // before anything is decoded; every size is reckoned in 64 bits.
 QImage readImage(const QString &fileName, qint64 maxPixels, QImage::Format frameFormat, QString *error)
 {
+    if (QFileInfo(fileName).isDir()) {
+        *error = QStringLiteral("'%1' is a directory, not an image").arg(fileName);
+        return QImage();
+    }
     QImageReader reader(fileName);
     const QSize size = reader.size();
     const auto tooLarge = [&](const QSize &claimed) {
@@ -106,7 +111,7 @@ void report(const QString &fileName, const ScanResult &result, bool json)
         ScanOutput::printJson(object);
         return;
     }
-    Cli::print(ScanOutput::escaped(fileName));
+    Cli::print(Cli::escaped(fileName));
     for (const QString &line : ScanOutput::lines(result))
         Cli::print(line);
 }
@@ -180,7 +185,7 @@ int runScan(const QStringList &arguments)
         QString error;
         const QImage image = readImage(fileName, maxPixels, frameFormat, &error);
         if (image.isNull()) {
-            exitCode = Cli::fail(ScanOutput::escaped(error));
+            exitCode = Cli::fail(error);
             continue;
         }
         const ScanResult result = feeder.scan(image, flipped);

@@ -6,65 +6,6 @@
 
 namespace ScanOutput {
 
-namespace {
-
-bool shownAsIs(uint code, QChar::Category category)
-{
-    if (code == '\\')
-        return false;
-    switch (category) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return false;
-    default:
-        return true;
-    }
-}
-
-} // namespace
-
-QString escaped(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        uint code = text.at(i).unicode();
-        int length = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            length = 2;
-        }
-        if (shownAsIs(code, QChar::category(code))) {
-            out += QStringView(text).mid(i, length);
-        } else {
-            switch (code) {
-            case '\\':
-                out += QLatin1String("\\\\");
-                break;
-            case '\n':
-                out += QLatin1String("\\n");
-                break;
-            case '\r':
-                out += QLatin1String("\\r");
-                break;
-            case '\t':
-                out += QLatin1String("\\t");
-                break;
-            default:
-                if (code < 0x100)
-                    out += QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
-                else
-                    out += QStringLiteral("\\u{%1}").arg(code, 4, 16, QLatin1Char('0'));
-            }
-        }
-        i += length - 1;
-    }
-    return out;
-}
-
 QString formatName(Linvar::Format::BarcodeFormat format)
 {
     const QString name = Linvar::Format::name(format);
@@ -77,7 +18,7 @@ QStringList lines(const Linvar::ScanResult &result)
         return {QStringLiteral("  no barcode found")};
     QStringList out{QStringLiteral("  format: %1").arg(formatName(result.format()))};
     if (result.hasText())
-        out << QStringLiteral("  text: %1").arg(escaped(result.text()));
+        out << QStringLiteral("  text: %1").arg(Cli::escaped(result.text()));
     else
         out << QStringLiteral("  bytes: %1").arg(QString::fromLatin1(result.binaryData().toHex(' ')));
     const QRect rect = result.boundingRect();
@@ -105,10 +46,40 @@ QJsonObject json(const Linvar::ScanResult &result)
     return object;
 }
 
+QString jsonLine(const QJsonObject &object)
+{
+    // Compact JSON escapes the C0 controls; what else does not print (DEL, C1 controls such as
+    // U+0085, U+2028 and U+2029, which common line splitters break at, format characters) is
+    // escaped here. Outside ASCII the text holds nothing but string content, where \u is valid.
+    const QString json = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    QString out;
+    out.reserve(json.size());
+    for (int i = 0; i < json.size(); ++i) {
+        const QChar c = json.at(i);
+        uint code = c.unicode();
+        int length = 1;
+        if (c.isHighSurrogate() && i + 1 < json.size() && json.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, json.at(i + 1));
+            length = 2;
+        }
+        const QChar::Category category = QChar::category(code);
+        const bool hidden = code >= 0x7f
+            && (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
+                || category == QChar::Separator_Line || category == QChar::Separator_Paragraph);
+        for (int k = 0; k < length; ++k) {
+            if (hidden)
+                out += QStringLiteral("\\u%1").arg(json.at(i + k).unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += json.at(i + k);
+        }
+        i += length - 1;
+    }
+    return out;
+}
+
 void printJson(const QJsonObject &object)
 {
-    // Compact JSON escapes every control character, so an object is always one line.
-    Cli::print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    Cli::print(jsonLine(object));
 }
 
 } // namespace ScanOutput

@@ -28,7 +28,7 @@ QString describe(const ScanResult &result)
         return QStringLiteral("no barcode");
     const QString format = ScanOutput::formatName(result.format());
     if (result.hasText())
-        return QStringLiteral("%1 text: %2").arg(format, ScanOutput::escaped(result.text()));
+        return QStringLiteral("%1 text: %2").arg(format, Cli::escaped(result.text()));
     return QStringLiteral("%1 bytes: %2").arg(format, QString::fromLatin1(result.binaryData().toHex(' ')));
 }
 

@@ -63,7 +63,7 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
     // Refused before any conversion or encoding, whose cost grows with the content.
     const int length = content.isText() ? data().size() : content.bytes().size();
     if (length > Aztec::MaxContentBytes) {
-        qCWarning(Log) << "data too large for Aztec code:" << length << (content.isText() ? "characters" : "bytes");
+        qCDebug(Log) << "data too large for Aztec code:" << length << (content.isText() ? "characters" : "bytes");
         setErrorString(
             content.isText()
                 ? QStringLiteral("The content of %1 characters is too long for the largest Aztec symbol.").arg(length)
@@ -86,7 +86,7 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
     const Aztec::Layout layout =
         Aztec::layoutFor(stream, Aztec::SizeRule{d_ptr->m_minimumLayers, d_ptr->m_errorCorrectionPercent});
     if (!layout.size.isValid()) {
-        qCWarning(Log) << "data too large for Aztec code" << stream.size();
+        qCDebug(Log) << "data too large for Aztec code" << stream.size();
         if (d_ptr->m_errorCorrectionPercent == Aztec::DefaultErrorCorrectionPercent) {
             setErrorString(
                 QStringLiteral("The content needs %1 bits, more than the %2 the largest Aztec symbol holds.")

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace Linvar {
@@ -18,6 +19,23 @@ namespace {
 
 // Largest image toImage will allocate: 2^28 pixels, 1 GiB at 32 bits per pixel.
 constexpr double MaxOutputPixels = double(1 << 28);
+
+// Largest side or coordinate, in pixels or user units, that toImage, toSvg and paint take: what
+// an int holds, as QImage, QRect and the paint engines count.
+constexpr double MaxCoordinate = double(std::numeric_limits<int>::max());
+
+// Why a size or rectangle cannot be drawn at all (NaN, infinite, or beyond an int); empty when
+// it can.
+QString extentRefusal(const char *what, std::initializer_list<qreal> values)
+{
+    for (const qreal value : values) {
+        if (!std::isfinite(value) || std::abs(value) > MaxCoordinate)
+            return QStringLiteral("The %1 is not a finite size of at most %2 on each side.")
+                .arg(QLatin1String(what))
+                .arg(std::numeric_limits<int>::max());
+    }
+    return QString();
+}
 
 // Whole factor of the preferred size: a surface of ratio 2 or more has the pixels to spare.
 int preferredFactor(int moduleFactor, qreal devicePixelRatio)
@@ -89,6 +107,7 @@ void AbstractBarcodePrivate::invalidate()
     m_cache = QImage();
     m_failed = false;
     m_error.clear();
+    m_drawError.clear();
     m_text = HumanReadableText();
     m_runs = SymbolPainter::Runs();
     m_runsValid = false;
@@ -240,6 +259,9 @@ QImage AbstractBarcode::toImage(const QSizeF &size)
     const QImage &cache = d->m_cache;
     if (cache.isNull())
         return QImage();
+    d->m_drawError = extentRefusal("image size", {size.width(), size.height()});
+    if (!d->m_drawError.isEmpty())
+        return QImage();
     const int w = cache.width();
     const int h = cache.height();
     // Written so that NaN sizes are refused too.
@@ -253,8 +275,14 @@ QImage AbstractBarcode::toImage(const QSizeF &size)
     const double outWidth = sx * w;
     const double outHeight = sy * h;
     constexpr double maxSide = std::numeric_limits<int>::max();
-    if (outWidth > maxSide || outHeight > maxSide || outWidth * outHeight > MaxOutputPixels)
+    if (outWidth > maxSide || outHeight > maxSide || outWidth * outHeight > MaxOutputPixels) {
+        d->m_drawError = QStringLiteral("The image of %1 × %2 pixels would be larger than the %3 pixels "
+                                        "toImage() makes.")
+                             .arg(outWidth, 0, 'f', 0)
+                             .arg(outHeight, 0, 'f', 0)
+                             .arg(qint64(MaxOutputPixels));
         return QImage();
+    }
 
     // Subclasses outside this library may paint in any format; enlarge() works on 32-bit pixels.
     const QImage src = cache.depth() == 32 ? cache : cache.convertToFormat(QImage::Format_ARGB32);
@@ -350,7 +378,7 @@ void AbstractBarcode::setMinimumSize(const QSizeF &size)
 QString AbstractBarcode::errorString() const
 {
     d->recompute();
-    return d->m_error;
+    return d->m_error.isEmpty() ? d->m_drawError : d->m_error;
 }
 
 void AbstractBarcode::setErrorString(const QString &reason)
@@ -368,6 +396,11 @@ void AbstractBarcode::paint(QPainter *painter, const QRectF &target)
     d->recompute();
     if (d->m_cache.isNull() || !painter || !painter->device())
         return;
+    d->m_drawError =
+        extentRefusal("target rectangle",
+                      {target.x(), target.y(), target.width(), target.height(), target.right(), target.bottom()});
+    if (!d->m_drawError.isEmpty())
+        return;
     const HumanReadableText *text = d->shownText();
     qreal maxPixels = 0;
     const QFont font = d->fontFor(painter->device()->logicalDpiY(), &maxPixels);
@@ -380,6 +413,11 @@ QByteArray AbstractBarcode::toSvg(const QSizeF &size)
 {
     d->recompute();
     if (d->m_cache.isNull())
+        return QByteArray();
+    // Negative sides pick the default size; NaN, infinity and sides beyond an int are refused.
+    const bool defaultSize = !std::isnan(size.width()) && !std::isnan(size.height()) && !size.isValid();
+    d->m_drawError = defaultSize ? QString() : extentRefusal("SVG size", {size.width(), size.height()});
+    if (!d->m_drawError.isEmpty())
         return QByteArray();
     const HumanReadableText *text = d->shownText();
     qreal maxPixels = 0;

@@ -78,7 +78,10 @@ public:
     void setMinimumSize(const QSizeF &size);
 
     /// Why the content gave no symbol, in one sentence; empty while the symbol is valid, when
-    /// there is no content, or when the generator gave no reason.
+    /// there is no content, or when the generator gave no reason. With a valid symbol, why the
+    /// last toImage(), toSvg() or paint() drew nothing when its size was NaN, infinite or beyond
+    /// what an int or toImage()'s bound holds (a size merely too small gives no reason); cleared
+    /// by the next call that is given a size it can draw at.
     QString errorString() const;
 
     /// Paints the symbol into target on any painter (an image, a printer, a PDF or SVG writer):

@@ -31,6 +31,9 @@ public:
     QVariant m_data; // invalid, a QString or a QByteArray
     QImage m_cache;  // one pixel per module; null when stale or when painting failed
     QString m_error; // why the last painting failed
+    // Why the last toImage(), toSvg() or paint() drew nothing although there is a symbol (a
+    // size of NaN, infinity or beyond an int); cleared by the next call that draws.
+    QString m_drawError;
     bool m_failed = false;
     QColor m_foreground = Qt::black;
     QColor m_background = Qt::white;

@@ -1,124 +1,285 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "gs1_p.h"
+#include "gs1aitable_p.h"
 
-#include <iterator>
+#include <QDate>
+#include <QSet>
 
 namespace Linvar {
 namespace Gs1 {
 
 namespace {
 
-// How an AI's value is formed: N digits only, X the GS1 character set 82.
-enum class Kind : quint8 { N, X };
+constexpr int MaxComponents = 4;
 
-struct AiRule {
-    const char *ai; // the AI; a trailing 'n' stands for any digit (310n: 3100 to 3109)
-    Kind kind;
-    quint8 minimum;  // characters
-    quint8 maximum;  // equal to minimum for fixed-length values
-    bool checkDigit; // the last digit is the GS1 check digit of the others
+// One component of an AI's format (see gs1aitable_p.h).
+struct Component {
+    char set = 'N';  // N, X, Y or Z
+    int minimum = 0; // characters
+    int maximum = 0; // equal to minimum for a fixed length
+    bool optional = false;
+    char check = 0; // one of the checks of the table, 0 for none
 };
 
-// The AIs in common use, from the GS1 General Specifications, section 3.
-constexpr AiRule Rules[] = {
-    {"00", Kind::N, 18, 18, true},    {"01", Kind::N, 14, 14, true},    {"02", Kind::N, 14, 14, true},
-    {"10", Kind::X, 1, 20, false},    {"11", Kind::N, 6, 6, false},     {"12", Kind::N, 6, 6, false},
-    {"13", Kind::N, 6, 6, false},     {"15", Kind::N, 6, 6, false},     {"16", Kind::N, 6, 6, false},
-    {"17", Kind::N, 6, 6, false},     {"20", Kind::N, 2, 2, false},     {"21", Kind::X, 1, 20, false},
-    {"22", Kind::X, 1, 20, false},    {"240", Kind::X, 1, 30, false},   {"241", Kind::X, 1, 30, false},
-    {"250", Kind::X, 1, 30, false},   {"251", Kind::X, 1, 30, false},   {"254", Kind::X, 1, 20, false},
-    {"30", Kind::N, 1, 8, false},     {"31nn", Kind::N, 6, 6, false},   {"32nn", Kind::N, 6, 6, false},
-    {"33nn", Kind::N, 6, 6, false},   {"34nn", Kind::N, 6, 6, false},   {"35nn", Kind::N, 6, 6, false},
-    {"36nn", Kind::N, 6, 6, false},   {"37", Kind::N, 1, 8, false},     {"390n", Kind::N, 1, 15, false},
-    {"392n", Kind::N, 1, 15, false},  {"400", Kind::X, 1, 30, false},   {"401", Kind::X, 1, 30, false},
-    {"402", Kind::N, 17, 17, true},   {"403", Kind::X, 1, 30, false},   {"410", Kind::N, 13, 13, true},
-    {"411", Kind::N, 13, 13, true},   {"412", Kind::N, 13, 13, true},   {"413", Kind::N, 13, 13, true},
-    {"414", Kind::N, 13, 13, true},   {"415", Kind::N, 13, 13, true},   {"416", Kind::N, 13, 13, true},
-    {"417", Kind::N, 13, 13, true},   {"420", Kind::X, 1, 20, false},   {"422", Kind::N, 3, 3, false},
-    {"7001", Kind::N, 13, 13, false}, {"7003", Kind::N, 10, 10, false}, {"8004", Kind::X, 1, 30, false},
-    {"8005", Kind::N, 6, 6, false},   {"8017", Kind::N, 18, 18, true},  {"8018", Kind::N, 18, 18, true},
-    {"8020", Kind::X, 1, 25, false},  {"8200", Kind::X, 1, 70, false},  {"90", Kind::X, 1, 30, false},
-    {"9n", Kind::X, 1, 90, false},
+struct Format {
+    Component components[MaxComponents];
+    int count = 0;
+    int minimum = 0; // characters of the whole value
+    int maximum = 0;
 };
-static_assert(std::size(Rules) == 52, "one rule per AI family");
 
-// The first two digits of the AIs whose values have a predefined length: no FNC1 follows them.
-constexpr const char *PredefinedLength[] = {"00", "01", "02", "03", "04", "11", "12", "13",
-                                            "14", "15", "16", "17", "18", "19", "20", "23",
-                                            "31", "32", "33", "34", "35", "36", "41"};
+Format formatOf(const char *text)
+{
+    Format format;
+    const char *p = text;
+    while (*p && format.count < MaxComponents) {
+        Component &c = format.components[format.count++];
+        if (*p == '?') {
+            c.optional = true;
+            ++p;
+        }
+        c.set = *p++;
+        const bool variable = p[0] == '.' && p[1] == '.';
+        if (variable)
+            p += 2;
+        int length = 0;
+        while (*p >= '0' && *p <= '9')
+            length = 10 * length + (*p++ - '0');
+        c.minimum = variable ? 1 : length;
+        c.maximum = length;
+        if (*p == ':') {
+            c.check = p[1];
+            p += 2;
+        }
+        while (*p == ' ')
+            ++p;
+        if (!c.optional)
+            format.minimum += c.minimum;
+        format.maximum += c.maximum;
+    }
+    return format;
+}
+
+// Whether ai is one of those pattern stands for ("31[0-6][0-5]").
+bool matches(const char *pattern, const QString &ai)
+{
+    int i = 0;
+    for (const char *p = pattern; *p; ++i) {
+        if (i >= ai.size())
+            return false;
+        const ushort c = ai.at(i).unicode();
+        if (*p == '[') {
+            if (c < ushort(p[1]) || c > ushort(p[3]))
+                return false;
+            p += 5;
+        } else {
+            if (c != ushort(*p))
+                return false;
+            ++p;
+        }
+    }
+    return i == ai.size();
+}
+
+const AiEntry *entryFor(const QString &ai)
+{
+    for (const AiEntry &entry : AiTable) {
+        if (matches(entry.ai, ai))
+            return &entry;
+    }
+    return nullptr;
+}
 
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// GS1 AI encodable character set 82.
-bool isCharacterSet82(QChar c)
+bool inSet(char set, QChar c)
 {
     const ushort u = c.unicode();
-    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || isDigit(c))
-        return true;
-    return u < 0x80 && QByteArrayLiteral("!\"%&'()*+,-./:;<=>?_").contains(char(u));
-}
-
-bool matches(const char *pattern, const QString &ai)
-{
-    const int length = int(qstrlen(pattern));
-    if (length != ai.size())
-        return false;
-    for (int i = 0; i < length; ++i) {
-        if (pattern[i] != 'n' && QLatin1Char(pattern[i]) != ai.at(i))
-            return false;
-    }
-    return true;
-}
-
-const AiRule *ruleFor(const QString &ai)
-{
-    for (const AiRule &rule : Rules) {
-        if (matches(rule.ai, ai))
-            return &rule;
-    }
-    return nullptr;
-}
-
-bool hasPredefinedLength(const QString &ai)
-{
-    for (const char *prefix : PredefinedLength) {
-        if (ai.startsWith(QLatin1String(prefix)))
-            return true;
+    const bool upper = u >= 'A' && u <= 'Z';
+    const bool lower = u >= 'a' && u <= 'z';
+    switch (set) {
+    case 'N':
+        return isDigit(c);
+    case 'X': // GS1 AI encodable character set 82
+        return upper || lower || isDigit(c)
+            || (u < 0x80 && QByteArrayLiteral("!\"%&'()*+,-./:;<=>?_").contains(char(u)));
+    case 'Y': // character set 39
+        return upper || isDigit(c) || u == '#' || u == '-' || u == '/';
+    case 'Z': // character set 64
+        return upper || lower || isDigit(c) || u == '-' || u == '_' || u == '=';
     }
     return false;
 }
 
-// Why value is no value of the AI's rule, or an empty string.
-QString valueRefusal(const QString &ai, const AiRule &rule, const QString &value)
+int number(QStringView digits)
+{
+    int n = 0;
+    for (const QChar c : digits)
+        n = 10 * n + (c.unicode() - '0');
+    return n;
+}
+
+// The four-digit year of a two-digit one: the century that puts it at most 49 years ahead of
+// this year and at most 50 behind it.
+int fullYear(int yy)
+{
+    const int now = QDate::currentDate().year();
+    const int century = now / 100 * 100;
+    const int difference = yy - now % 100;
+    if (difference >= 51)
+        return century - 100 + yy;
+    if (difference <= -50)
+        return century + 100 + yy;
+    return century + yy;
+}
+
+bool isDate(int year, int month, int day, bool zeroDay)
+{
+    if (month < 1 || month > 12)
+        return false;
+    if (day == 0)
+        return zeroDay;
+    return QDate(year, month, 1).isValid() && day <= QDate(year, month, 1).daysInMonth();
+}
+
+bool isTime(QStringView hhmm)
+{
+    return number(hhmm.left(2)) <= 23 && number(hhmm.mid(2, 2)) <= 59;
+}
+
+// Why the digits of a date or time component are none; empty when they are.
+QString dateRefusal(const QString &ai, char check, QStringView value)
+{
+    bool ok = true;
+    const char *form = "";
+    switch (check) {
+    case 'd':
+    case 'z':
+        form = check == 'z' ? "a date YYMMDD (DD 00 for the month's last day)" : "a date YYMMDD";
+        ok = isDate(fullYear(number(value.left(2))), number(value.mid(2, 2)), number(value.mid(4, 2)), check == 'z');
+        break;
+    case 'D':
+        form = "a date YYYYMMDD";
+        ok = isDate(number(value.left(4)), number(value.mid(4, 2)), number(value.mid(6, 2)), false);
+        break;
+    case 'T':
+    case 'H':
+        form = check == 'T' ? "a date and time YYMMDDhhmm" : "a date and hour YYMMDDhh";
+        ok = isDate(fullYear(number(value.left(2))), number(value.mid(2, 2)), number(value.mid(4, 2)), false)
+            && number(value.mid(6, 2)) <= 23 && (check == 'H' || number(value.mid(8, 2)) <= 59);
+        break;
+    case 'E':
+        form = "a date and time YYYYMMDDhhmm";
+        ok = isDate(number(value.left(4)), number(value.mid(4, 2)), number(value.mid(6, 2)), false)
+            && isTime(value.mid(8, 4));
+        break;
+    case 't':
+        form = "a time hhmm";
+        ok = isTime(value);
+        break;
+    case 'm':
+        form = "minutes mm or minutes and seconds mmss";
+        ok = (value.size() == 2 || value.size() == 4) && number(value.left(2)) <= 59
+            && (value.size() == 2 || number(value.mid(2, 2)) <= 59);
+        break;
+    default:
+        return QString();
+    }
+    if (ok)
+        return QString();
+    return QStringLiteral("AI (%1) takes %2 there; %3 is none.").arg(ai, QLatin1String(form), value.toString());
+}
+
+// Why part, the component c of the AI's value, is not of its form; empty when it is.
+QString componentRefusal(const QString &ai, const Component &c, QStringView part)
+{
+    for (const QChar ch : part) {
+        if (inSet(c.set, ch))
+            continue;
+        if (c.set == 'N')
+            return QStringLiteral("AI (%1) takes digits only, not '%2'.").arg(ai, ch);
+        return QStringLiteral("AI (%1) cannot hold the character U+%2.").arg(ai).arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    switch (c.check) {
+    case 'c': {
+        const int expected = checkDigit(part.left(part.size() - 1));
+        if (part.back().unicode() - '0' != expected)
+            return QStringLiteral("The check digit of AI (%1) %2 is %3, not %4.")
+                .arg(ai, part.left(part.size() - 1).toString())
+                .arg(expected)
+                .arg(part.back());
+        return QString();
+    }
+    case 'b':
+        if (part != QLatin1String("0") && part != QLatin1String("1"))
+            return QStringLiteral("AI (%1) takes 0 or 1, not %2.").arg(ai, part.toString());
+        return QString();
+    case 'p': {
+        const int piece = number(part.left(2));
+        const int total = number(part.mid(2, 2));
+        if (piece < 1 || piece > total)
+            return QStringLiteral("AI (%1) takes a piece number from 01 to the total count; %2 is none.")
+                .arg(ai, part.toString());
+        return QString();
+    }
+    case '-':
+    case '/':
+        if (part.size() != 1 || part.at(0) != QLatin1Char(c.check))
+            return QStringLiteral("AI (%1) takes '%2' there, not '%3'.").arg(ai, QChar(QLatin1Char(c.check)), part.toString());
+        return QString();
+    }
+    return dateRefusal(ai, c.check, part);
+}
+
+// Why value is no value of the AI's format, or an empty string.
+QString valueRefusal(const QString &ai, const Format &format, const QString &value)
 {
     const int length = value.size();
-    if (length < rule.minimum || length > rule.maximum) {
-        if (rule.minimum == rule.maximum)
-            return QStringLiteral("AI (%1) takes %2 characters, not %3.").arg(ai).arg(rule.minimum).arg(length);
+    if (length < format.minimum || length > format.maximum) {
+        if (format.minimum == format.maximum)
+            return QStringLiteral("AI (%1) takes %2 characters, not %3.").arg(ai).arg(format.minimum).arg(length);
         return QStringLiteral("AI (%1) takes %2 to %3 characters, not %4.")
             .arg(ai)
-            .arg(rule.minimum)
-            .arg(rule.maximum)
+            .arg(format.minimum)
+            .arg(format.maximum)
             .arg(length);
     }
-    for (const QChar c : value) {
-        if (rule.kind == Kind::N && !isDigit(c))
-            return QStringLiteral("AI (%1) takes digits only, not '%2'.").arg(ai, c);
-        if (rule.kind == Kind::X && !isCharacterSet82(c))
-            return QStringLiteral("AI (%1) cannot hold the character U+%2.").arg(ai).arg(c.unicode(), 4, 16, QLatin1Char('0'));
-    }
-    if (rule.checkDigit) {
-        const int expected = checkDigit(QStringView(value).left(length - 1));
-        if (value.back().unicode() - '0' != expected)
-            return QStringLiteral("The check digit of AI (%1) %2 is %3, not %4.")
-                .arg(ai, value.left(length - 1))
-                .arg(expected)
-                .arg(value.back());
+    int at = 0;
+    for (int i = 0; i < format.count; ++i) {
+        const Component &c = format.components[i];
+        const int remaining = length - at;
+        if (c.optional && remaining == 0)
+            break;
+        const int take = c.minimum == c.maximum ? c.minimum : std::min(remaining, c.maximum);
+        if (take > remaining) {
+            return QStringLiteral("AI (%1) takes %2 or %3 characters, not %4.")
+                .arg(ai)
+                .arg(at)
+                .arg(at + c.minimum)
+                .arg(length);
+        }
+        const QString refusal = componentRefusal(ai, c, QStringView(value).mid(at, take));
+        if (!refusal.isEmpty())
+            return refusal;
+        at += take;
     }
     return QString();
+}
+
+// Whether FNC1 may be left out after the element of ai: its first two digits are in the table
+// of predefined lengths, and its value has a fixed length.
+bool hasPredefinedLength(const QString &ai, const Format &format)
+{
+    if (format.minimum != format.maximum)
+        return false;
+    for (const PredefinedLength &entry : PredefinedLengths) {
+        if (ai.startsWith(QLatin1String(entry.prefix)))
+            return entry.length == ai.size() + format.maximum;
+    }
+    return false;
 }
 
 } // namespace
@@ -133,12 +294,18 @@ int checkDigit(QStringView digits)
     return (10 - sum % 10) % 10;
 }
 
+bool isKnownAi(const QString &ai)
+{
+    return entryFor(ai) != nullptr;
+}
+
 Parsed parse(const QString &content)
 {
     Parsed parsed;
     QByteArray out;
     int i = 0;
     bool separatorDue = false;
+    QSet<QString> seen;
     if (content.isEmpty()) {
         parsed.error = QStringLiteral("GS1 content needs at least one AI such as (01).");
         return parsed;
@@ -157,16 +324,32 @@ Parsed parse(const QString &content)
             return parsed;
         }
         const QString ai = content.mid(i + 1, close - i - 1);
-        const AiRule *rule = ruleFor(ai);
-        if (!rule) {
+        const AiEntry *entry = entryFor(ai);
+        if (!entry) {
             parsed.error = QStringLiteral("(%1) is no GS1 application identifier this library knows.").arg(ai);
             return parsed;
         }
-        int next = content.indexOf(QLatin1Char('('), close + 1);
-        if (next < 0)
-            next = content.size();
-        const QString value = content.mid(close + 1, next - close - 1);
-        const QString refusal = valueRefusal(ai, *rule, value);
+        if (seen.contains(ai)) {
+            parsed.error = QStringLiteral("AI (%1) appears more than once.").arg(ai);
+            return parsed;
+        }
+        seen.insert(ai);
+        // The value runs to the next '(' that is not written "\(".
+        QString value;
+        int next = close + 1;
+        for (; next < content.size(); ++next) {
+            const QChar c = content.at(next);
+            if (c == QLatin1Char('\\') && next + 1 < content.size() && content.at(next + 1) == QLatin1Char('(')) {
+                value += QLatin1Char('(');
+                ++next;
+            } else if (c == QLatin1Char('(')) {
+                break;
+            } else {
+                value += c;
+            }
+        }
+        const Format format = formatOf(entry->format);
+        const QString refusal = valueRefusal(ai, format, value);
         if (!refusal.isEmpty()) {
             parsed.error = refusal;
             return parsed;
@@ -175,7 +358,7 @@ Parsed parse(const QString &content)
             out.append(Separator);
         out.append(ai.toLatin1());
         out.append(value.toLatin1());
-        separatorDue = !hasPredefinedLength(ai);
+        separatorDue = !hasPredefinedLength(ai, format);
         i = next;
     }
     parsed.elementString = out;

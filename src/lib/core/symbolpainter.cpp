@@ -132,9 +132,37 @@ QByteArray colourAttributes(const char *attribute, QRgb colour)
     return out;
 }
 
+// text as XML character data or an attribute value: markup escaped, white space other than the
+// space as character references (an attribute would fold it), and what XML 1.0 cannot hold at
+// all (control characters, lone surrogates, U+FFFE) as U+FFFD, so that the document stays
+// well-formed whatever a content or a font family holds.
 QByteArray escaped(const QString &text)
 {
-    return text.toHtmlEscaped().toUtf8();
+    QString clean;
+    clean.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const ushort u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            clean += c;
+            clean += text.at(++i);
+        } else if (u == '\t' || u == '\n' || u == '\r') {
+            clean += QStringLiteral("&#%1;").arg(u);
+        } else if (u < 0x20 || c.isSurrogate() || u == 0xfffe || u == 0xffff) {
+            clean += QChar(QChar::ReplacementCharacter);
+        } else if (u == '&') {
+            clean += QLatin1String("&amp;");
+        } else if (u == '<') {
+            clean += QLatin1String("&lt;");
+        } else if (u == '>') {
+            clean += QLatin1String("&gt;");
+        } else if (u == '"') {
+            clean += QLatin1String("&quot;");
+        } else {
+            clean += c;
+        }
+    }
+    return clean.toUtf8();
 }
 
 // The guard bars' extension into the text band, as rectangles in module columns.

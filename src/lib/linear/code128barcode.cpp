@@ -301,9 +301,22 @@ QImage Code128Barcode::paintImage(const QSizeF &size)
     Q_UNUSED(size)
     const Content content(*this);
     if (isGs1()) {
+        // The written form is longer than the element string, by two parentheses an element at
+        // most; both are held to the length cap, the first before any parsing.
+        if (LinearSymbol::length(content) > 3 * MaxLength) {
+            setErrorString(LinearSymbol::tooLong("Code 128", content, 3 * MaxLength));
+            return QImage();
+        }
         const Gs1::Parsed parsed = Gs1::parse(content.text());
         if (!parsed.error.isEmpty()) {
             setErrorString(parsed.error);
+            return QImage();
+        }
+        if (parsed.elementString.size() > MaxLength) {
+            setErrorString(QStringLiteral("The GS1 element string of %1 characters is longer than the %2 "
+                                          "Code 128 accepts.")
+                               .arg(parsed.elementString.size())
+                               .arg(MaxLength));
             return QImage();
         }
         const Symbols symbols = symbolSequence(parsed.elementString, true);

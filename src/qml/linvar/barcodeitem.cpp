@@ -7,16 +7,22 @@
 
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGNode>
+#include <QSGSimpleRectNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace Linvar {
 
 BarcodeItem::BarcodeItem(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
+    setFlag(ItemHasContents);
     // Modules stay sharp even when the item is scaled by a transform.
     setSmooth(false);
     recreateBarcode();
@@ -286,7 +292,7 @@ void BarcodeItem::applyContent()
 
 QString BarcodeItem::errorString() const
 {
-    return m_errorString;
+    return m_errorString.isEmpty() ? m_drawError : m_errorString;
 }
 
 bool BarcodeItem::showText() const
@@ -308,6 +314,26 @@ void BarcodeItem::setShowText(bool show)
 
 namespace {
 
+// The generator's image at size with its text, which it lays out; the font's points count at
+// 96 an inch of device pixels, so that they grow with the ratio. The font the item was given
+// is put back, or the generator's own default.
+QImage symbolImage(AbstractBarcode *barcode, const QSizeF &size, qreal ratio, bool fontGiven)
+{
+    const QFont font = barcode->textFont();
+    QFont scaled = font;
+    if (font.pointSizeF() > 0)
+        scaled.setPointSizeF(font.pointSizeF() * ratio);
+    else
+        scaled.setPixelSize(int(std::lround(font.pixelSize() * ratio)));
+    barcode->setTextFont(scaled);
+    QImage image = barcode->toImage(size);
+    if (fontGiven)
+        barcode->setTextFont(font);
+    else
+        barcode->resetTextFont();
+    return image;
+}
+
 // Row y of a one-pixel-per-module image, each pixel repeated factor times.
 QImage stretchedRow(const QImage &modules, int y, int factor)
 {
@@ -323,53 +349,51 @@ QImage stretchedRow(const QImage &modules, int y, int factor)
 
 } // namespace
 
-// Called on the render thread while the GUI thread is blocked, as for every painted item.
-void BarcodeItem::paint(QPainter *painter)
+BarcodeItem::Placement BarcodeItem::placement() const
 {
-    if (m_fillBackground)
-        painter->fillRect(QRectF(0, 0, width(), height()), m_backgroundColor);
-    if (m_modules.isNull())
-        return;
-    // The whole factors of AbstractBarcode::toImage for the item's size in device pixels.
+    Placement place;
+    if (m_modules.isNull() || !m_barcode)
+        return place;
     const qreal ratio = devicePixelRatio();
     const qreal deviceWidth = width() * ratio;
     const qreal deviceHeight = height() * ratio;
     const int columns = m_modules.width();
     const int rows = m_modules.height();
     if (!(deviceWidth >= columns && deviceHeight >= rows))
-        return;
-    qreal sx = std::floor(deviceWidth / columns);
-    qreal sy = std::floor(deviceHeight / rows);
+        return place;
+    place.sx = std::floor(deviceWidth / columns);
+    place.sy = std::floor(deviceHeight / rows);
     if (m_barcode->dimensions() == AbstractBarcode::DimensionsTwoD)
-        sx = sy = std::min(sx, sy);
-    // Whole device pixels on both sides keep every module the same number of pixels wide.
+        place.sx = place.sy = std::min(place.sx, place.sy);
     constexpr qreal MaxSide = std::numeric_limits<int>::max();
-    if (sx * columns > MaxSide || sy * rows > MaxSide)
-        return;
-    const qreal left = std::floor((deviceWidth - sx * columns) / 2);
-    const qreal top = std::floor((deviceHeight - sy * rows) / 2);
+    if (place.sx * columns > MaxSide || place.sy * rows > MaxSide)
+        return place;
+    // Whole device pixels on both sides keep every module the same number of pixels wide.
+    place.left = std::floor((deviceWidth - place.sx * columns) / 2);
+    place.top = std::floor((deviceHeight - place.sy * rows) / 2);
+    place.valid = true;
+    return place;
+}
 
+void BarcodeItem::paint(QPainter *painter)
+{
+    if (m_fillBackground)
+        painter->fillRect(QRectF(0, 0, width(), height()), m_backgroundColor);
+    const Placement place = placement();
+    if (!place.valid)
+        return;
+    const qreal ratio = devicePixelRatio();
+    const int columns = m_modules.width();
+    const int rows = m_modules.height();
     if (m_options.showText()) {
-        // With text the generator's own image, whose text it lays out; the font's points count
-        // at 96 an inch of device pixels, so they grow with the ratio.
-        const QFont font = m_barcode->textFont();
-        QFont scaled = font;
-        if (font.pointSizeF() > 0)
-            scaled.setPointSizeF(font.pointSizeF() * ratio);
-        else
-            scaled.setPixelSize(int(std::lround(font.pixelSize() * ratio)));
-        m_barcode->setTextFont(scaled);
-        QImage image = m_barcode->toImage(QSizeF(deviceWidth, deviceHeight));
-        if (m_options.isSet(BarcodeOptions::TextFont))
-            m_barcode->setTextFont(font);
-        else
-            m_barcode->resetTextFont();
+        const QSizeF device(width() * ratio, height() * ratio);
+        QImage image = symbolImage(m_barcode.get(), device, ratio, m_options.isSet(BarcodeOptions::TextFont));
         if (image.isNull())
             return;
         image.setDevicePixelRatio(ratio);
-        const qreal imageLeft = std::floor((deviceWidth - image.width()) / 2);
-        const qreal imageTop = std::floor((deviceHeight - image.height()) / 2);
-        painter->drawImage(QPointF(imageLeft / ratio, imageTop / ratio), image);
+        const qreal left = std::floor((device.width() - image.width()) / 2);
+        const qreal top = std::floor((device.height() - image.height()) / 2);
+        painter->drawImage(QPointF(left / ratio, top / ratio), image);
         return;
     }
 
@@ -378,23 +402,111 @@ void BarcodeItem::paint(QPainter *painter)
     // stepping puts module edges a pixel off at large factors, is never asked for.
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int y = 0; y < rows; ++y) {
-        QImage row = stretchedRow(m_modules, y, int(sx));
+        QImage row = stretchedRow(m_modules, y, int(place.sx));
         if (row.isNull())
             return; // wider than QImage can hold
         row.setDevicePixelRatio(ratio);
-        for (int repeat = 0; repeat < int(sy); ++repeat)
-            painter->drawImage(QPointF(left / ratio, (top + y * sy + repeat) / ratio), row);
+        for (int repeat = 0; repeat < int(place.sy); ++repeat)
+            painter->drawImage(QPointF(place.left / ratio, (place.top + y * place.sy + repeat) / ratio), row);
     }
+}
+
+QSGNode *BarcodeItem::updatePaintNode(QSGNode *node, UpdatePaintNodeData *data)
+{
+    Q_UNUSED(data)
+    delete node;
+    QQuickWindow *const view = window();
+    if (!view)
+        return nullptr;
+    auto root = std::make_unique<QSGNode>();
+    if (m_fillBackground)
+        root->appendChildNode(new QSGSimpleRectNode(QRectF(0, 0, width(), height()), m_backgroundColor));
+    const Placement place = m_valid ? placement() : Placement();
+    if (place.valid) {
+        const QString failure = appendSymbol(root.get(), place);
+        // Validity is the GUI thread's: the reason goes there once this frame is done.
+        if (!failure.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this, failure] { setDrawError(failure); }, Qt::QueuedConnection);
+    }
+    return root->firstChild() ? root.release() : nullptr;
+}
+
+// The symbol's texture nodes under root; why they could not be made, or an empty string.
+QString BarcodeItem::appendSymbol(QSGNode *root, const Placement &place)
+{
+    QQuickWindow *const view = window();
+    const qreal ratio = devicePixelRatio();
+    const int columns = m_modules.width();
+    const int rows = m_modules.height();
+    const qreal deviceWidth = place.sx * columns;
+    const qreal deviceHeight = place.sy * rows;
+    const auto addTexture = [&](const QImage &image, const QRectF &deviceRect) {
+        // Always with alpha: under the software renderer an opaque texture fills the rest of the
+        // item's layer as well.
+        QSGTexture *texture = image.isNull()
+            ? nullptr
+            : view->createTextureFromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        if (!texture)
+            return false;
+        QSGImageNode *imageNode = view->createImageNode();
+        imageNode->setTexture(texture);
+        imageNode->setOwnsTexture(true);
+        imageNode->setFiltering(QSGTexture::Nearest);
+        imageNode->setRect(QRectF(deviceRect.topLeft() / ratio, deviceRect.size() / ratio));
+        root->appendChildNode(imageNode);
+        return true;
+    };
+    if (deviceWidth <= MaxTextureSide && deviceHeight <= MaxTextureSide) {
+        // Small enough to hold whole: the generator's own enlargement, shown pixel for pixel.
+        // With text the generator lays out the whole item, centred as the symbol would be.
+        const QSizeF item(width() * ratio, height() * ratio);
+        const bool text = m_options.showText() && item.width() <= MaxTextureSide && item.height() <= MaxTextureSide;
+        const QImage image = text
+            ? symbolImage(m_barcode.get(), item, ratio, m_options.isSet(BarcodeOptions::TextFont))
+            : m_barcode->toImage(QSizeF(deviceWidth, deviceHeight));
+        const QPointF at = text ? QPointF(std::floor((item.width() - image.width()) / 2),
+                                          std::floor((item.height() - image.height()) / 2))
+                                : QPointF(place.left, place.top);
+        if (addTexture(image, QRectF(at, QSizeF(image.size()))))
+            return QString();
+        return QStringLiteral("The symbol of %1 × %2 pixels could not be made into a texture.")
+            .arg(deviceWidth)
+            .arg(deviceHeight);
+    }
+    // Larger: the modules themselves, each tile scaled by the whole factors.
+    for (int y = 0; y < rows; y += MaxTextureSide) {
+        for (int x = 0; x < columns; x += MaxTextureSide) {
+            const int w = std::min(MaxTextureSide, columns - x);
+            const int h = std::min(MaxTextureSide, rows - y);
+            const QRectF rect(place.left + x * place.sx, place.top + y * place.sy, w * place.sx, h * place.sy);
+            if (!addTexture(m_modules.copy(x, y, w, h), rect))
+                return QStringLiteral("The symbol of %1 × %2 modules could not be made into a texture.")
+                    .arg(columns)
+                    .arg(rows);
+        }
+    }
+    return QString();
+}
+
+void BarcodeItem::setDrawError(const QString &reason)
+{
+    if (!m_valid)
+        return;
+    m_drawError = reason;
+    m_valid = false;
+    emit symbolChanged();
+    emit errorStringChanged();
 }
 
 #if QT_VERSION_MAJOR >= 6
 void BarcodeItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
 #else
 void BarcodeItem::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChanged(newGeometry, oldGeometry);
+    QQuickItem::geometryChanged(newGeometry, oldGeometry);
 #endif
     if (newGeometry.size() != oldGeometry.size()) {
         updateValid();
@@ -404,7 +516,7 @@ void BarcodeItem::geometryChanged(const QRectF &newGeometry, const QRectF &oldGe
 
 void BarcodeItem::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) {
         updateImplicitSize();
         updateValid();
@@ -443,21 +555,26 @@ void BarcodeItem::symbolChange()
     m_changingSymbol = true;
     updateImplicitSize();
     m_changingSymbol = false;
+    const QString before = errorString();
+    m_errorString = m_barcode && !m_symbolValid ? m_barcode->errorString() : QString();
+    m_drawError = drawError();
     m_valid = holdsSymbol();
     emit symbolChanged();
-    const QString errorString = m_barcode ? m_barcode->errorString() : QString();
-    if (errorString != m_errorString) {
-        m_errorString = errorString;
+    if (errorString() != before)
         emit errorStringChanged();
-    }
     update();
 }
 
 // A copy of the generator's cache, toImage at the cache's own size, in 32 bits a pixel as
-// stretchedRow() reads it.
+// stretchedRow() reads it: the modules alone, whose text the generator lays out by itself.
 void BarcodeItem::refreshModules()
 {
+    const bool text = m_symbolValid && m_barcode->showText();
+    if (text)
+        m_barcode->setShowText(false);
     m_modules = m_symbolValid ? m_barcode->toImage(m_barcode->trueMinimumSize()) : QImage();
+    if (text)
+        m_barcode->setShowText(true);
     Q_ASSERT(m_modules.isNull() || m_modules.depth() == 32);
 }
 
@@ -467,22 +584,42 @@ void BarcodeItem::updateImplicitSize()
     setImplicitSize(preferred.width(), preferred.height());
 }
 
-// Whether there is a symbol and the item, in device pixels, holds it at one pixel a module.
+// Whether there is a symbol and the item, in device pixels, holds it at one pixel a module at a
+// size that can be drawn.
 bool BarcodeItem::holdsSymbol() const
 {
+    return m_symbolValid && m_drawError.isEmpty() && placement().valid;
+}
+
+// Why a valid symbol cannot be drawn at the item's size, which holds it; empty otherwise (also
+// for an item too small, which is no fault).
+QString BarcodeItem::drawError() const
+{
+    if (!m_symbolValid || m_modules.isNull())
+        return QString();
     const qreal ratio = devicePixelRatio();
-    return m_symbolValid && !m_modules.isNull() && width() * ratio >= m_modules.width()
-        && height() * ratio >= m_modules.height();
+    const QSizeF device = QSizeF(width(), height()) * ratio;
+    if (!(device.width() >= m_modules.width() && device.height() >= m_modules.height()) || placement().valid)
+        return QString();
+    return QStringLiteral("The item of %1 × %2 device pixels is too large to draw the symbol in.")
+        .arg(device.width(), 0, 'f', 0)
+        .arg(device.height(), 0, 'f', 0);
 }
 
 // After a change of size or pixel ratio: validity as holdsSymbol() gives it.
 void BarcodeItem::updateValid()
 {
-    const bool valid = holdsSymbol();
-    if (m_changingSymbol || valid == m_valid)
+    if (m_changingSymbol)
         return;
-    m_valid = valid;
-    emit symbolChanged();
+    const QString before = errorString();
+    m_drawError = drawError();
+    const bool valid = holdsSymbol();
+    if (valid != m_valid) {
+        m_valid = valid;
+        emit symbolChanged();
+    }
+    if (errorString() != before)
+        emit errorStringChanged();
 }
 
 } // namespace Linvar

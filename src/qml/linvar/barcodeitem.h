@@ -9,7 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 
 #include <memory>
 
@@ -19,7 +19,12 @@ class AbstractBarcode;
 
 // A symbol of one of the generators, drawn centred at the largest whole-factor enlargement that
 // fits the item, pixel for pixel. Its implicit size is the generator's preferred size.
-class BarcodeItem : public QQuickPaintedItem
+//
+// It is drawn by the scene graph from textures whose memory does not grow with the item: the
+// enlarged symbol while that takes at most MaxTextureSide pixels a side, past that the symbol at
+// one pixel a module, scaled with nearest filtering (in tiles a texture can hold), without its
+// human-readable text.
+class BarcodeItem : public QQuickItem
 {
     Q_OBJECT
     Q_PROPERTY(QString content READ content WRITE setContent NOTIFY contentChanged)
@@ -80,11 +85,13 @@ public:
     // The generator's minimum size; -1 when there is no symbol.
     qreal minimumWidth() const;
     qreal minimumHeight() const;
-    // False when the content is empty, the generator cannot encode it, or the item is smaller
-    // than the symbol at one pixel a module; no symbol is painted then.
+    // False when the content is empty, the generator cannot encode it, the item is smaller
+    // than the symbol at one pixel a module, or it cannot be drawn (too large an item, a texture
+    // that could not be made); no symbol is painted then.
     bool isValid() const;
-    // The generator's reason for giving no symbol; empty while valid, without content, without a
-    // generator (TypeNone or an unknown type) or when the generator gave none.
+    // The generator's reason for giving no symbol, or why a symbol cannot be drawn; empty while
+    // valid, without content, without a generator (TypeNone or an unknown type), while the item
+    // is too small, or when the generator gave none.
     QString errorString() const;
     // Human-readable text under linear symbols (AbstractBarcode::showText()), in textFont at the
     // window's pixel ratio; off by default. Matrix types refuse it: no symbol, and errorString.
@@ -123,7 +130,11 @@ public:
     bool quietZoneMarks() const;
     void setQuietZoneMarks(bool marks);
 
-    void paint(QPainter *painter) override;
+    // Draws what the item shows onto painter, in the item's coordinates (for printing, say).
+    // The scene graph does not call it.
+    virtual void paint(QPainter *painter);
+
+    static constexpr int MaxTextureSide = 4096; // pixels of an enlarged texture, each side
 
 Q_SIGNALS:
     void contentChanged();
@@ -150,8 +161,23 @@ protected:
     void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 #endif
     void itemChange(ItemChange change, const ItemChangeData &value) override;
+    // Called on the render thread while the GUI thread is blocked.
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
 
 private:
+    // Where the enlarged symbol goes, in device pixels of the item: whole factors across and
+    // down, and the whole pixel left of and above the centre.
+    struct Placement {
+        bool valid = false; // the item holds the symbol, at a size an int can count
+        qreal left = 0;
+        qreal top = 0;
+        qreal sx = 0;
+        qreal sy = 0;
+    };
+    Placement placement() const;
+    QString appendSymbol(QSGNode *root, const Placement &place);
+    QString drawError() const;
+    void setDrawError(const QString &reason);
     qreal devicePixelRatio() const;
     void recreateBarcode();
     void symbolChange();
@@ -174,7 +200,8 @@ private:
     bool m_valid = false;          // m_symbolValid, and the item holds the symbol
     bool m_symbolValid = false;    // the generator gave a symbol
     bool m_changingSymbol = false; // within symbolChange()
-    QString m_errorString;
+    QString m_errorString;         // the generator's
+    QString m_drawError;           // why a valid symbol cannot be drawn at the item's size
     QByteArray m_binaryContent;
     bool m_useBinary = false; // the generator has m_binaryContent rather than m_content
     bool m_fillBackground = false;
