@@ -29,7 +29,15 @@ ScanResult ScanResultPrivate::create(const ScanResultPrivate &fields)
     result.d->m_symbologyIdentifier = fields.m_symbologyIdentifier;
     result.d->m_contentType = fields.m_contentType;
     result.d->m_gs1HumanReadable = fields.m_gs1HumanReadable;
+    result.d->m_frameTime = fields.m_frameTime;
     return result;
+}
+
+ScanResult ScanResultPrivate::withFrameTime(const ScanResult &result, qint64 frameTime)
+{
+    ScanResultPrivate fields = *result.d;
+    fields.m_frameTime = frameTime < 0 ? -1 : frameTime;
+    return create(fields);
 }
 
 ScanResult::ScanResult()
@@ -142,6 +150,11 @@ ScanResult::ContentType ScanResult::contentType() const
 QString ScanResult::gs1HumanReadable() const
 {
     return d->m_gs1HumanReadable;
+}
+
+qint64 ScanResult::frameTime() const
+{
+    return d->m_frameTime;
 }
 
 } // namespace Linvar

@@ -8,13 +8,15 @@
 
 namespace Linvar {
 
-class LINVARSCANNER_EXPORT ScanResultPrivate : public QSharedData
+class LINVARSCANNER_AUTOTEST_EXPORT ScanResultPrivate : public QSharedData
 {
 public:
     // A result filled before anyone else shares it; the worker's (and the tests') only way in.
     static ScanResult create(const QVariant &content, const QRect &boundingRect, Format::BarcodeFormat format);
     // The same, with every field of fields (its reference count aside).
     static ScanResult create(const ScanResultPrivate &fields);
+    // A copy of result answering the frame that starts at frameTime (microseconds, -1 unknown).
+    static ScanResult withFrameTime(const ScanResult &result, qint64 frameTime);
 
     QVariant m_content;   // null, a QString or a QByteArray
     QRect m_boundingRect; // null rectangle when nothing was found
@@ -24,6 +26,7 @@ public:
     QString m_symbologyIdentifier;
     ScanResult::ContentType m_contentType = ScanResult::NoContent;
     QString m_gs1HumanReadable;
+    qint64 m_frameTime = -1; // microseconds from the start of the stream; -1 when unknown
 };
 
 } // namespace Linvar

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "handover_p.h"
+#include "scanresult_p.h"
+#include "videoscanner.h"
 #include "videoscanner_p.h"
 
 #include <QPointer>
+#include <QVideoFrame>
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace Linvar {
 
@@ -13,13 +17,11 @@ namespace Linvar {
 void VideoScannerPrivate::start(VideoScanner *q)
 {
     m_worker.moveToThread(&m_thread);
-    // Direct: the list waits here for the result that follows it, which carries it across.
+    // One queued signal a frame: its results and its time travel together to the owner thread.
     QObject::connect(
-        &m_worker, &VideoScannerWorker::resultsReady, &m_worker,
-        [this](const QList<ScanResult> &results) { setResults(results); }, Qt::DirectConnection);
-    QObject::connect(
-        &m_worker, &VideoScannerWorker::result, q,
-        [this, q](const ScanResult &result) { setResult(q, result); }, Qt::QueuedConnection);
+        &m_worker, &VideoScannerWorker::frameResults, q,
+        [this, q](const QList<ScanResult> &results, qint64 frameTime) { setResults(q, results, frameTime); },
+        Qt::QueuedConnection);
     m_thread.setObjectName(QStringLiteral("Linvar Barcode Scanner Worker"));
     m_thread.start();
 }
@@ -56,7 +58,11 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
 
     VideoScannerFrame scannerFrame(frame, verticallyFlipped,
                                    Format::BarcodeFormats(m_formats.load(std::memory_order_relaxed)));
-    scannerFrame.setOptions(*m_publishedOptions.load(std::memory_order_acquire));
+    // Sequentially consistent with the owner's publish-then-look (freeRetiredOptions): either
+    // the owner sees the flag up and keeps every retired copy, or this load sees its newest.
+    m_readingOptions.store(true);
+    scannerFrame.setOptions(*m_publishedOptions.load());
+    m_readingOptions.store(false, std::memory_order_release);
     // Textures are read here, on the thread that delivered them: their pixels copied when they
     // can be mapped and read in place, else converted to a grey image.
     if (scannerFrame.copyRequired()) {
@@ -70,30 +76,26 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
     emit m_worker.scanFrameRequest(scannerFrame);
 }
 
-// Scanner thread, right before the frame's result is emitted; the owner thread takes the list
-// with that result, before it lets another frame in.
-void VideoScannerPrivate::setResults(const QList<ScanResult> &results)
-{
-    m_pendingResults = results;
-    LINVAR_HANDOVER_SENT(&m_pendingResults);
-}
-
 // Owner thread.
 void VideoScannerPrivate::setResult(VideoScanner *q, const ScanResult &result)
 {
-    LINVAR_HANDOVER_RECEIVED(&result);
-    LINVAR_HANDOVER_RECEIVED(&m_pendingResults);
-    // Taken before the flag clears: the worker writes the list again only for the next frame.
-    QList<ScanResult> results = std::move(m_pendingResults);
-    m_pendingResults.clear();
-    // The delivering thread that read a replaced copy of the options has finished with it: it
-    // did so for the frame answered here, and no other frame is accepted before the flag clears.
-    m_retired.clear();
+    apply(q, result, result.hasContent() ? QList<ScanResult>{result} : QList<ScanResult>());
+}
+
+// Owner thread.
+void VideoScannerPrivate::setResults(VideoScanner *q, const QList<ScanResult> &results, qint64 frameTime)
+{
+    apply(q, results.isEmpty() ? ScanResultPrivate::withFrameTime(ScanResult(), frameTime) : results.first(), results);
+}
+
+// Owner thread: result is the first of results, or the empty answer when there are none.
+void VideoScannerPrivate::apply(VideoScanner *q, const ScanResult &result, QList<ScanResult> results)
+{
+    // Pairs with the worker's mark before it emits: the results were made on its thread.
+    LINVAR_HANDOVER_RECEIVED(&m_worker);
     // Then always: the worker is done with the frame, whatever it found.
     m_frameInFlight.store(false, std::memory_order_release);
-    // A result applied without its list (as tests do) stands alone.
-    if (!(results.value(0) == result))
-        results = result.hasContent() ? QList<ScanResult>{result} : QList<ScanResult>();
+    freeRetiredOptions();
 
     // Within the hold time after a symbol, a frame that shows none leaves the result as it is,
     // so a blurred frame neither empties the result nor makes the symbol new again.
@@ -117,7 +119,7 @@ void VideoScannerPrivate::setResult(VideoScanner *q, const ScanResult &result)
     if (changed)
         m_result = result;
     if (resultsChanged)
-        m_results = results;
+        m_results = std::move(results);
     if (contentChanged)
         m_previousContent = result.content();
     if (changed)
@@ -157,7 +159,8 @@ void VideoScannerPrivate::setScanOptions(VideoScanner *q, const ScanOptions &opt
     m_options = options;
     m_retired.push_back(std::move(m_published));
     m_published.reset(new ScanOptions(options));
-    m_publishedOptions.store(m_published.get(), std::memory_order_release);
+    m_publishedOptions.store(m_published.get());
+    freeRetiredOptions();
 
     const QPointer<VideoScanner> alive(q);
     const auto announce = [&](bool differs, void (VideoScanner::*signal)()) {
@@ -175,6 +178,26 @@ void VideoScannerPrivate::setScanOptions(VideoScanner *q, const ScanOptions &opt
     announce(old.binarizer != options.binarizer, &VideoScanner::binarizerChanged);
 }
 
+// Owner thread: after the newest copy was published, with sequentially consistent order. A
+// delivering thread that raised the flag later reads the newest copy; one that raised it earlier
+// is still seen reading, and the retired copies wait for the next look.
+void VideoScannerPrivate::freeRetiredOptions()
+{
+    if (!m_retired.empty() && !m_readingOptions.load())
+        m_retired.clear();
+}
+
+qint64 VideoScannerPrivate::minimumInterval(qreal rate)
+{
+    if (!(rate > 0) || !std::isfinite(rate))
+        return 0;
+    // A tiny rate means an interval past any clock: the longest one stands for it, since a
+    // conversion of a larger double to qint64 is undefined.
+    constexpr qint64 longest = std::numeric_limits<qint64>::max();
+    const double interval = 1e9 / rate;
+    return interval >= double(longest) ? longest : qMax<qint64>(1, qint64(interval));
+}
+
 // Owner thread.
 bool VideoScannerPrivate::setMaximumScanRate(qreal rate)
 {
@@ -184,7 +207,7 @@ bool VideoScannerPrivate::setMaximumScanRate(qreal rate)
     if (rate == m_maximumScanRate)
         return false;
     m_maximumScanRate = rate;
-    m_minimumInterval.store(rate > 0 ? qint64(1e9 / rate) : 0, std::memory_order_relaxed);
+    m_minimumInterval.store(minimumInterval(rate), std::memory_order_relaxed);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "videoscannerworker.h"
 #include "handover_p.h"
 #include "pixellayout_p.h"
+#include "scanresult_p.h"
 #include "videoscannerworker_p.h"
 #include "zxingreader_p.h"
 
@@ -153,8 +154,14 @@ void VideoScannerWorker::slotScanFrame(VideoScannerFrame frame)
             results = d->scan(image, frame.formats(), frame.options());
         frame.unmap();
     }
+    const qint64 frameTime = frame.frameTime();
+    for (ScanResult &found : results)
+        found = ScanResultPrivate::withFrameTime(found, frameTime);
     emit resultsReady(results);
-    emit result(results.isEmpty() ? ScanResult() : results.first());
+    // The owner applies the results on its thread: what was made here is complete.
+    LINVAR_HANDOVER_SENT(this);
+    emit frameResults(results, frameTime);
+    emit result(results.isEmpty() ? ScanResultPrivate::withFrameTime(ScanResult(), frameTime) : results.first());
 }
 
 } // namespace Linvar

@@ -2,6 +2,7 @@
 #include "videoscanner.h"
 #include "videoscanner_p.h"
 
+#include <QVideoFrame>
 #include <QPointer>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
@@ -55,6 +56,8 @@ QVideoSink *VideoScanner::videoSink() const
 
 void VideoScanner::setVideoSink(QVideoSink *sink)
 {
+    if (!VideoScannerPrivate::isOwnerThread(this, "setVideoSink"))
+        return;
     VideoSinkScannerPrivate *const sd = sinkData(d);
     if (sink == sd->m_videoSink)
         return;
