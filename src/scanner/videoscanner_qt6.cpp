@@ -2,8 +2,8 @@
 #include "videoscanner.h"
 #include "videoscanner_p.h"
 
-#include <QVideoFrame>
 #include <QPointer>
+#include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
 

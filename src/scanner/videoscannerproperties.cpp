@@ -85,7 +85,8 @@ void VideoScanner::setScanOptions(const ScanOptions &options)
         return;
     ScanOptions checked = options;
     if (!isFinite(checked.regionOfInterest)) {
-        qCWarning(scannerLog, "VideoScanner::setScanOptions: a region of interest that is not finite; kept the old one");
+        qCWarning(scannerLog,
+                  "VideoScanner::setScanOptions: a region of interest that is not finite; kept the old one");
         checked.regionOfInterest = d->scanOptions().regionOfInterest;
     }
     d->setScanOptions(this, checked);

@@ -43,18 +43,16 @@ Q_SIGNALS:
     /// Emitted on the scanner thread once per frame, first: every symbol found, up to the
     /// frame's maximum, empty when none was.
     void resultsReady(const QList<Linvar::ScanResult> &results);
+    /// Emitted on the scanner thread once per frame, after resultsReady: the frame's results
+    /// as resultsReady gives them, with the frame's time (microseconds, -1 when unknown) for
+    /// a frame without any. The scanner takes its answers from this one signal alone.
+    void frameResults(const QList<Linvar::ScanResult> &results, qint64 frameTime);
 
 public Q_SLOTS:
     /// Reads frame for its formats with its options and emits resultsReady, frameResults and
     /// result; a frame of a pixel format the reader cannot take gives no symbols. Every result
     /// carries the frame's time (ScanResult::frameTime()).
     void slotScanFrame(VideoScannerFrame frame);
-
-Q_SIGNALS:
-    /// Emitted on the scanner thread once per frame, after resultsReady: the frame's results
-    /// as resultsReady gives them, with the frame's time (microseconds, -1 when unknown) for
-    /// a frame without any. The scanner takes its answers from this one signal alone.
-    void frameResults(const QList<Linvar::ScanResult> &results, qint64 frameTime);
 
 private:
     /// What the worker keeps from frame to frame: only the scanner thread touches it.

@@ -179,30 +179,28 @@ void TestScannerFront::setter_clampsOrRefuses_data()
     QTest::addColumn<QVariant>("expected");
     QTest::addColumn<bool>("warns");
     const QRectF roi(0.25, 0.25, 0.5, 0.5);
-    QTest::newRow("maximumResults 0 is 1") << QByteArray("maximumResults") << QVariant(4) << QVariant(0)
-                                           << QVariant(1) << false;
-    QTest::newRow("maximumResults -5 is 1") << QByteArray("maximumResults") << QVariant(4) << QVariant(-5)
-                                            << QVariant(1) << false;
-    QTest::newRow("maximumResults 255 stays") << QByteArray("maximumResults") << QVariant(4) << QVariant(255)
-                                              << QVariant(255) << false;
-    QTest::newRow("maximumResults 256 is 255") << QByteArray("maximumResults") << QVariant(4) << QVariant(256)
-                                               << QVariant(255) << false;
+    QTest::newRow("maximumResults 0 is 1")
+        << QByteArray("maximumResults") << QVariant(4) << QVariant(0) << QVariant(1) << false;
+    QTest::newRow("maximumResults -5 is 1")
+        << QByteArray("maximumResults") << QVariant(4) << QVariant(-5) << QVariant(1) << false;
+    QTest::newRow("maximumResults 255 stays")
+        << QByteArray("maximumResults") << QVariant(4) << QVariant(255) << QVariant(255) << false;
+    QTest::newRow("maximumResults 256 is 255")
+        << QByteArray("maximumResults") << QVariant(4) << QVariant(256) << QVariant(255) << false;
     QTest::newRow("regionOfInterest NaN x") << QByteArray("regionOfInterest") << QVariant(roi)
                                             << QVariant(QRectF(qQNaN(), 0, 1, 1)) << QVariant(roi) << true;
     QTest::newRow("regionOfInterest NaN height") << QByteArray("regionOfInterest") << QVariant(roi)
                                                  << QVariant(QRectF(0, 0, 1, qQNaN())) << QVariant(roi) << true;
-    QTest::newRow("regionOfInterest infinite width")
-        << QByteArray("regionOfInterest") << QVariant(roi) << QVariant(QRectF(0, 0, qInf(), 1)) << QVariant(roi)
-        << true;
-    QTest::newRow("regionOfInterest -infinite y")
-        << QByteArray("regionOfInterest") << QVariant(roi) << QVariant(QRectF(0, -qInf(), 1, 1)) << QVariant(roi)
-        << true;
+    QTest::newRow("regionOfInterest infinite width") << QByteArray("regionOfInterest") << QVariant(roi)
+                                                     << QVariant(QRectF(0, 0, qInf(), 1)) << QVariant(roi) << true;
+    QTest::newRow("regionOfInterest -infinite y") << QByteArray("regionOfInterest") << QVariant(roi)
+                                                  << QVariant(QRectF(0, -qInf(), 1, 1)) << QVariant(roi) << true;
     QTest::newRow("regionOfInterest emptied") << QByteArray("regionOfInterest") << QVariant(roi)
                                               << QVariant(QRectF()) << QVariant(QRectF()) << false;
-    QTest::newRow("maximumScanRate infinity is no limit") << QByteArray("maximumScanRate") << QVariant(5.0)
-                                                          << QVariant(qInf()) << QVariant(0.0) << false;
-    QTest::newRow("maximumScanRate tiny stays") << QByteArray("maximumScanRate") << QVariant(5.0)
-                                                << QVariant(1e-300) << QVariant(1e-300) << false;
+    QTest::newRow("maximumScanRate infinity is no limit")
+        << QByteArray("maximumScanRate") << QVariant(5.0) << QVariant(qInf()) << QVariant(0.0) << false;
+    QTest::newRow("maximumScanRate tiny stays")
+        << QByteArray("maximumScanRate") << QVariant(5.0) << QVariant(1e-300) << QVariant(1e-300) << false;
 }
 
 void TestScannerFront::setter_clampsOrRefuses()
@@ -281,12 +279,13 @@ void TestScannerFront::setters_fromAnotherThreadAreRefused()
     static QMutex mutex;
     static QStringList *collected = nullptr;
     collected = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtWarningMsg && text.startsWith(QLatin1String("VideoScanner::"))) {
-            const QMutexLocker lock(&mutex);
-            collected->append(text);
-        }
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg && text.startsWith(QLatin1String("VideoScanner::"))) {
+                const QMutexLocker lock(&mutex);
+                collected->append(text);
+            }
+        });
     // Two threads at once, each through every setter a few hundred times.
     std::vector<std::unique_ptr<QThread>> others;
     for (int t = 0; t < 2; ++t) {

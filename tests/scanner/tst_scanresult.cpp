@@ -50,6 +50,7 @@ void TestScanResult::metaObject_hasReadOnlyProperties()
         {"symbologyIdentifier", "QString"},
         {"contentType", "Linvar::ScanResult::ContentType"},
         {"gs1HumanReadable", "QString"},
+        {"frameTime", "qint64"},
     };
     QCOMPARE(meta.propertyCount(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
@@ -100,6 +101,7 @@ void TestScanResult::defaultResult_isEmpty()
     QCOMPARE(result.format(), Format::NoFormat);
     QVERIFY(result.boundingRect().isNull());
     QCOMPARE(result.boundingRect().size(), QSize(0, 0));
+    QCOMPARE(result.frameTime(), qint64(-1));
 }
 
 void TestScanResult::content_textOrBinary_data()
