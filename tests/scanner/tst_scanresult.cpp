@@ -50,7 +50,8 @@ void TestScanResult::metaObject_hasReadOnlyProperties()
         {"symbologyIdentifier", "QString"},
         {"contentType", "Linvar::ScanResult::ContentType"},
         {"gs1HumanReadable", "QString"},
-        {"frameTime", "qint64"},
+        // moc records qint64 by its meta-type name.
+        {"frameTime", "qlonglong"},
     };
     QCOMPARE(meta.propertyCount(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
@@ -150,9 +151,11 @@ void TestScanResult::equality_data()
     QTest::newRow("content differs") << make(text, rect, Format::QRCode)
                                      << make(QStringLiteral("B"), rect, Format::QRCode) << false;
     QTest::newRow("empty versus found") << ScanResult() << make(text, rect, Format::QRCode) << false;
-    // QVariant equality converts: the same UTF-8 bytes as text and as binary data are equal.
-    QTest::newRow("text and its UTF-8 bytes") << make(QStringLiteral("é"), rect, Format::QRCode)
-                                              << make(QByteArray("\xc3\xa9"), rect, Format::QRCode) << true;
+    // Contents compare as QVariants: Qt 5's converts, so the same UTF-8 bytes as text and as
+    // binary data are equal; Qt 6's compares the types first.
+    QTest::newRow("text and its UTF-8 bytes")
+        << make(QStringLiteral("é"), rect, Format::QRCode)
+        << make(QByteArray("\xc3\xa9"), rect, Format::QRCode) << (QT_VERSION_MAJOR < 6);
 }
 
 void TestScanResult::equality()

@@ -9,10 +9,15 @@
 
 #include <QMetaMethod>
 #include <QTest>
+#if QT_VERSION_MAJOR >= 6
+#include <QVideoSink>
+#endif
 
 using namespace Linvar;
 
+#if QT_VERSION_MAJOR < 6
 Q_DECLARE_METATYPE(FrameBuilder::Options)
+#endif
 
 class TestVideoScannerWorker : public QObject
 {
@@ -21,16 +26,19 @@ class TestVideoScannerWorker : public QObject
 private slots:
     void metaObject_listsSignalsAndSlot();
     void thread_hasNoMetaObjectOfItsOwn();
-    void pixelFormats_decode_data();
-    void pixelFormats_decode();
     void readerView_startsAtTheFirstRowAsDisplayed_data();
     void readerView_startsAtTheFirstRowAsDisplayed();
+    // Qt 6's counterparts of these, on its own frames, are in qt6/tst_videoscannerframe6.cpp.
+#if QT_VERSION_MAJOR < 6
+    void pixelFormats_decode_data();
+    void pixelFormats_decode();
     void packedRgb_readsNativeWords_data();
     void packedRgb_readsNativeWords();
     void unreadableFrames_giveEmptyResult_andDoNotBlock_data();
     void unreadableFrames_giveEmptyResult_andDoNotBlock();
     void tinyFrames_giveEmptyResult_data();
     void tinyFrames_giveEmptyResult();
+#endif
     void content_textOrBinary_data();
     void content_textOrBinary();
     void formats_restrictTheSearch_data();
@@ -49,12 +57,52 @@ constexpr int Module = 3;
 const QPoint SymbolAt(23, 17);
 const QSize Canvas(151, 129); // odd width: no row comes out a multiple of four by chance
 
+// What differs between the Qt versions: the pixel format type, and how a frame reaches the
+// scanner (a filter's runnable, or a video sink).
+#if QT_VERSION_MAJOR >= 6
+using PixelFormat = QVideoFrameFormat::PixelFormat;
+constexpr PixelFormat Grey = QVideoFrameFormat::Format_Y8;
+constexpr PixelFormat Rgb = QVideoFrameFormat::Format_XRGB8888;
+constexpr PixelFormat OtherRgb = QVideoFrameFormat::Format_BGRX8888;
+
+QVideoFrame frameOf(const QImage &image, PixelFormat format, bool bottomToTop = false)
+{
+    return FrameBuilder6::makeFrame(image, format, bottomToTop);
+}
+
+ScanResult scan(VideoScanner &scanner, const QVideoFrame &frame)
+{
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    const ScanResult result = FrameBuilder6::scanFrame(scanner, sink, frame);
+    scanner.setVideoSink(nullptr);
+    return result;
+}
+#else
+using PixelFormat = QVideoFrame::PixelFormat;
+constexpr PixelFormat Grey = QVideoFrame::Format_Y8;
+constexpr PixelFormat Rgb = QVideoFrame::Format_RGB32;
+constexpr PixelFormat OtherRgb = QVideoFrame::Format_BGR24;
+
+QVideoFrame frameOf(const QImage &image, PixelFormat format, bool bottomToTop = false)
+{
+    FrameBuilder::Options options;
+    options.flipped = bottomToTop;
+    return FrameBuilder::makeFrame(image, format, options);
+}
+
+ScanResult scan(VideoScanner &scanner, const QVideoFrame &frame)
+{
+    return Symbols::scanFrame(scanner, frame);
+}
+
 // Formats that Qt itself cannot turn into an image, so that there is nothing to read.
 bool unconvertible(QVideoFrame::PixelFormat format)
 {
     return format == QVideoFrame::Format_BGRA5658_Premultiplied || format == QVideoFrame::Format_CameraRaw
         || format == QVideoFrame::Format_AdobeDng || format == QVideoFrame::Format_User;
 }
+#endif
 
 } // namespace
 
@@ -70,7 +118,7 @@ void TestVideoScannerWorker::metaObject_listsSignalsAndSlot()
         {"scanFrameRequest(VideoScannerFrame)", QMetaMethod::Signal},
         {"result(Linvar::ScanResult)", QMetaMethod::Signal},
         {"resultsReady(QList<Linvar::ScanResult>)", QMetaMethod::Signal},
-        {"frameResults(QList<Linvar::ScanResult>,qint64)", QMetaMethod::Signal},
+        {"frameResults(QList<Linvar::ScanResult>,qlonglong)", QMetaMethod::Signal},
         {"slotScanFrame(VideoScannerFrame)", QMetaMethod::Slot},
     };
     const QByteArray names[] = {"frame", "result", "results", "results", "frame"};
@@ -89,6 +137,7 @@ void TestVideoScannerWorker::thread_hasNoMetaObjectOfItsOwn()
     QCOMPARE(thread.metaObject(), &QThread::staticMetaObject);
 }
 
+#if QT_VERSION_MAJOR < 6
 void TestVideoScannerWorker::pixelFormats_decode_data()
 {
     QTest::addColumn<int>("pixelFormat");
@@ -109,6 +158,8 @@ void TestVideoScannerWorker::pixelFormats_decode_data()
     }
 }
 
+#endif
+
 // What the reader is handed, byte for byte: reads past the frame inside zxing-cpp are invisible
 // to the sanitizers, so the view itself must be right. Offsets and strides are those of the
 // format definitions.
@@ -120,19 +171,37 @@ void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed_data()
     QTest::addColumn<bool>("flipped");
     QTest::addColumn<int>("rowPadding");
     const struct {
-        QVideoFrame::PixelFormat format;
+        PixelFormat format;
+        const char *name;
         int bytesPerPixel;
         int offset;
     } formats[] = {
-        {QVideoFrame::Format_ARGB32, 4, 0},  {QVideoFrame::Format_RGB24, 3, 0},
-        {QVideoFrame::Format_AYUV444, 4, 1}, {QVideoFrame::Format_YUV444, 3, 0},
-        {QVideoFrame::Format_UYVY, 2, 1},    {QVideoFrame::Format_YUYV, 2, 0},
-        {QVideoFrame::Format_NV12, 1, 0},    {QVideoFrame::Format_Y16, 2, 1},
+#if QT_VERSION_MAJOR >= 6
+        // Qt 6 names its packed formats by their bytes in memory; Y16 is little-endian.
+        {QVideoFrameFormat::Format_ARGB8888, "ARGB8888", 4, 0},
+        {QVideoFrameFormat::Format_AYUV, "AYUV", 4, 1},
+        {QVideoFrameFormat::Format_UYVY, "UYVY", 2, 1},
+        {QVideoFrameFormat::Format_YUYV, "YUYV", 2, 0},
+        {QVideoFrameFormat::Format_NV12, "NV12", 1, 0},
+        {QVideoFrameFormat::Format_Y8, "Y8", 1, 0},
+        {QVideoFrameFormat::Format_Y16, "Y16", 2, 1},
+#else
+        {QVideoFrame::Format_ARGB32, "ARGB32", 4, 0},
+        {QVideoFrame::Format_RGB24, "RGB24", 3, 0},
+        {QVideoFrame::Format_AYUV444, "AYUV444", 4, 1},
+        {QVideoFrame::Format_YUV444, "YUV444", 3, 0},
+        {QVideoFrame::Format_UYVY, "UYVY", 2, 1},
+        {QVideoFrame::Format_YUYV, "YUYV", 2, 0},
+        {QVideoFrame::Format_NV12, "NV12", 1, 0},
+        {QVideoFrame::Format_Y16, "Y16", 2, 1},
+#endif
     };
+    // Qt 6 frames have the row stride Qt gives them: no padding of the test's own.
+    const QList<int> paddings = QT_VERSION_MAJOR >= 6 ? QList<int>{0} : QList<int>{0, 5};
     for (const auto &entry : formats) {
-        const QByteArray name = FrameBuilder::pixelFormatName(entry.format).toLatin1();
+        const QByteArray name(entry.name);
         for (const bool flipped : {false, true}) {
-            for (const int padding : {0, 5}) {
+            for (const int padding : paddings) {
                 QTest::addRow("%s%s, %d bytes padding", name.constData(), flipped ? " bottom to top" : "", padding)
                     << int(entry.format) << entry.bytesPerPixel << entry.offset << flipped << padding;
             }
@@ -147,18 +216,27 @@ void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed()
     QFETCH(int, offset);
     QFETCH(bool, flipped);
     QFETCH(int, rowPadding);
+    const QSize size(37, 11);
+    QImage shown(size, QImage::Format_RGB32);
+    shown.fill(Qt::gray);
+#if QT_VERSION_MAJOR >= 6
+    Q_UNUSED(rowPadding)
+    VideoScannerFrame frame(frameOf(shown, PixelFormat(pixelFormat), flipped), flipped, {});
+    frame.map();
+    // Whatever the stride Qt chose, rows are no shorter than their pixels.
+    const int stride = frame.bytesPerLine();
+    QVERIFY(stride >= size.width() * bytesPerPixel);
+#else
     FrameBuilder::Options options;
     options.flipped = flipped;
     options.rowPadding = rowPadding;
-    const QSize size(37, 11);
-    VideoScannerFrame frame(FrameBuilder::makeFrame(QImage(size, QImage::Format_RGB32),
-                                                    QVideoFrame::PixelFormat(pixelFormat), options),
-                            flipped, {});
+    VideoScannerFrame frame(FrameBuilder::makeFrame(shown, PixelFormat(pixelFormat), options), flipped, {});
     frame.map();
-    ReaderImage image;
-    QVERIFY(describeFrame(frame, &image));
     const int stride = size.width() * bytesPerPixel + rowPadding;
     QCOMPARE(frame.bytesPerLine(), stride);
+#endif
+    ReaderImage image;
+    QVERIFY(describeFrame(frame, &image));
     // The last stored row is the top one as displayed: its start, not one row further.
     const uchar *top = frame.bits() + offset + (flipped ? (size.height() - 1) * stride : 0);
     QCOMPARE(static_cast<const void *>(image.firstRow), static_cast<const void *>(top));
@@ -169,6 +247,7 @@ void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed()
     frame.unmap();
 }
 
+#if QT_VERSION_MAJOR < 6
 // Dark red on cyan has plenty of contrast in true luminance but none when red and green are
 // swapped and alpha read as blue, the result of reading Qt's native-word formats byte by byte.
 void TestVideoScannerWorker::packedRgb_readsNativeWords_data()
@@ -314,6 +393,8 @@ void TestVideoScannerWorker::tinyFrames_giveEmptyResult()
     }
 }
 
+#endif
+
 void TestVideoScannerWorker::content_textOrBinary_data()
 {
     QTest::addColumn<QByteArray>("data");
@@ -330,7 +411,7 @@ void TestVideoScannerWorker::content_textOrBinary()
     QFETCH(QByteArray, data);
     QFETCH(bool, isText);
     const QImage shown = FrameBuilder::placed(Symbols::qrCode(data, Module), Canvas, SymbolAt);
-    const ScanResult result = Symbols::scanFrame(m_scanner, FrameBuilder::makeFrame(shown, QVideoFrame::Format_Y8));
+    const ScanResult result = scan(m_scanner, frameOf(shown, Grey));
     QVERIFY(result.hasContent());
     QCOMPARE(result.hasText(), isText);
     QCOMPARE(result.hasBinaryData(), !isText);
@@ -384,8 +465,7 @@ void TestVideoScannerWorker::formats_restrictTheSearch()
     VideoScanner scanner;
     scanner.setFormats(Format::BarcodeFormats(formats));
     const QImage shown = FrameBuilder::placed(symbol, symbol.size() + QSize(40, 40), QPoint(20, 20));
-    const ScanResult result =
-        Symbols::scanFrame(scanner, FrameBuilder::makeFrame(shown, QVideoFrame::Format_BGR24));
+    const ScanResult result = scan(scanner, frameOf(shown, OtherRgb));
     QCOMPARE(result.text(), expectedText);
     QCOMPARE(int(result.format()), expectedFormat);
     QCOMPARE(result.hasContent(), !expectedText.isEmpty());
@@ -425,8 +505,8 @@ void TestVideoScannerWorker::readerAbortingFrames_giveOneResult()
     QVERIFY(!image.isNull());
     VideoScanner scanner;
     scanner.setFormats(Format::BarcodeFormats(formats));
-    for (const auto pixelFormat : {QVideoFrame::Format_Y8, QVideoFrame::Format_RGB32}) {
-        const ScanResult result = Symbols::scanFrame(scanner, FrameBuilder::makeFrame(image, pixelFormat));
+    for (const PixelFormat pixelFormat : {Grey, Rgb}) {
+        const ScanResult result = scan(scanner, frameOf(image, pixelFormat));
         QCOMPARE(result.text(), expectedText);
         QCOMPARE(result.format(), expectedText.isEmpty() ? Format::NoFormat : Format::DataBar);
     }
