@@ -37,7 +37,26 @@ ScanResult ScanResultPrivate::withFrameTime(const ScanResult &result, qint64 fra
 {
     ScanResultPrivate fields = *result.d;
     fields.m_frameTime = frameTime < 0 ? -1 : frameTime;
+    fields.m_others.clear();
     return create(fields);
+}
+
+ScanResult ScanResultPrivate::answer(const QList<ScanResult> &results, qint64 frameTime)
+{
+    if (results.isEmpty())
+        return withFrameTime(ScanResult(), frameTime);
+    ScanResult first = withFrameTime(results.first(), frameTime);
+    // The others carry no list of their own, so that no result holds itself.
+    for (int i = 1; i < results.size(); ++i)
+        first.d->m_others.append(withFrameTime(results.at(i), frameTime));
+    return first;
+}
+
+QList<ScanResult> ScanResultPrivate::results(const ScanResult &answer)
+{
+    if (!answer.hasContent())
+        return {};
+    return QList<ScanResult>{answer} + answer.d->m_others;
 }
 
 ScanResult::ScanResult()

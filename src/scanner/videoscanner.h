@@ -33,8 +33,8 @@ class VideoScannerPrivate;
 ///
 /// Threads: the scanner belongs to the thread that owns it (QObject::thread()). Its setters
 /// and getters are for that thread only (isScanning() aside); a setter called from another
-/// thread changes nothing and warns. Frames may come from any thread, and results are applied, and every signal
-/// emitted, on the owner thread.
+/// thread changes nothing and warns. Frames may come from any thread, and results are applied, and every
+/// signal emitted, on the owner thread.
 #if QT_VERSION_MAJOR >= 6
 class LINVARSCANNER_EXPORT VideoScanner : public QObject
 #else

@@ -42,12 +42,10 @@ public:
 
     // Thread that delivers the video: offers one frame; it is dropped while another is in flight.
     void newFrame(const QVideoFrame &frame, bool verticallyFlipped);
-    // Owner thread: applies result as the answer to the frame in flight, alone (its list is
-    // the result, or empty when it has no content), and announces what changed.
+    // Owner thread: applies the answer to the frame in flight (the worker's result, which
+    // carries the frame's other results; see ScanResultPrivate::answer) and announces what
+    // changed. A result that carries none stands alone.
     void setResult(VideoScanner *q, const ScanResult &result);
-    // Owner thread: applies every result of the frame in flight, as the worker's one queued
-    // signal carries them; an empty list is a frame without symbols, answered at frameTime.
-    void setResults(VideoScanner *q, const QList<ScanResult> &results, qint64 frameTime);
 
     // Owner thread, for setters: whether the caller is on it; warns, naming setter, when not.
     static bool isOwnerThread(const VideoScanner *q, const char *setter);
@@ -74,8 +72,8 @@ public:
     static qint64 monotonicNanoseconds();
     Clock m_clock = &monotonicNanoseconds;
 
-    // Retired copies of the options that the delivering thread no longer reads; the owner frees
-    // them as soon as it publishes another copy or applies a result.
+    // Replaced copies of the options not freed yet: at most the one a delivering thread was
+    // reading when the owner last looked.
     std::size_t retiredOptions() const { return m_retired.size(); }
 
     VideoScannerThread m_thread;
@@ -94,20 +92,18 @@ public:
     std::atomic<bool> m_frameInFlight{false};
 
 private:
-    void apply(VideoScanner *q, const ScanResult &result, QList<ScanResult> results);
     void freeRetiredOptions();
 
 public:
-    // The options are published as an immutable copy. The delivering thread reads the pointer
-    // and copies what it points to between raising and lowering m_readingOptions (only for a
-    // frame it has accepted, so by one thread at a time); a replaced copy is freed by the owner
-    // once it sees the flag down after the replacement was published, without a lock and
-    // without waiting for a frame.
+    // The options are published as an immutable copy. The delivering thread (only for a frame
+    // it has accepted, so one thread at a time) announces in m_readingOptions the copy it
+    // reads until it has copied it; the owner frees every replaced copy but the announced one
+    // as soon as it has published another, without a lock and without waiting for a frame.
     ScanOptions m_options;
     std::unique_ptr<const ScanOptions> m_published{new ScanOptions};
     std::vector<std::unique_ptr<const ScanOptions>> m_retired;
     std::atomic<const ScanOptions *> m_publishedOptions{m_published.get()};
-    std::atomic<bool> m_readingOptions{false};
+    std::atomic<const ScanOptions *> m_readingOptions{nullptr};
 
     // The scan rate: an interval in clock nanoseconds (0 = none), read on the delivering thread;
     // the time of the last accepted frame is written there only.

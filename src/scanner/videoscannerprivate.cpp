@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVideoFrame>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -17,11 +18,10 @@ namespace Linvar {
 void VideoScannerPrivate::start(VideoScanner *q)
 {
     m_worker.moveToThread(&m_thread);
-    // One queued signal a frame: its results and its time travel together to the owner thread.
+    // One queued signal a frame: its first result carries the others and the frame's time.
     QObject::connect(
-        &m_worker, &VideoScannerWorker::frameResults, q,
-        [this, q](const QList<ScanResult> &results, qint64 frameTime) { setResults(q, results, frameTime); },
-        Qt::QueuedConnection);
+        &m_worker, &VideoScannerWorker::result, q,
+        [this, q](const ScanResult &result) { setResult(q, result); }, Qt::QueuedConnection);
     m_thread.setObjectName(QStringLiteral("Linvar Barcode Scanner Worker"));
     m_thread.start();
 }
@@ -58,11 +58,19 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
 
     VideoScannerFrame scannerFrame(frame, verticallyFlipped,
                                    Format::BarcodeFormats(m_formats.load(std::memory_order_relaxed)));
-    // Sequentially consistent with the owner's publish-then-look (freeRetiredOptions): either
-    // the owner sees the flag up and keeps every retired copy, or this load sees its newest.
-    m_readingOptions.store(true);
-    scannerFrame.setOptions(*m_publishedOptions.load());
-    m_readingOptions.store(false, std::memory_order_release);
+    // The copy read is announced before it is used, and used only if it was still the one
+    // published after the announcement: the owner, which looks at the announcement after it
+    // publishes (freeRetiredOptions), then keeps it. Sequentially consistent throughout.
+    const ScanOptions *options = m_publishedOptions.load();
+    for (;;) {
+        m_readingOptions.store(options);
+        const ScanOptions *published = m_publishedOptions.load();
+        if (published == options)
+            break;
+        options = published;
+    }
+    scannerFrame.setOptions(*options);
+    m_readingOptions.store(nullptr, std::memory_order_release);
     // Textures are read here, on the thread that delivered them: their pixels copied when they
     // can be mapped and read in place, else converted to a grey image.
     if (scannerFrame.copyRequired()) {
@@ -79,20 +87,10 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
 // Owner thread.
 void VideoScannerPrivate::setResult(VideoScanner *q, const ScanResult &result)
 {
-    apply(q, result, result.hasContent() ? QList<ScanResult>{result} : QList<ScanResult>());
-}
-
-// Owner thread.
-void VideoScannerPrivate::setResults(VideoScanner *q, const QList<ScanResult> &results, qint64 frameTime)
-{
-    apply(q, results.isEmpty() ? ScanResultPrivate::withFrameTime(ScanResult(), frameTime) : results.first(), results);
-}
-
-// Owner thread: result is the first of results, or the empty answer when there are none.
-void VideoScannerPrivate::apply(VideoScanner *q, const ScanResult &result, QList<ScanResult> results)
-{
-    // Pairs with the worker's mark before it emits: the results were made on its thread.
-    LINVAR_HANDOVER_RECEIVED(&m_worker);
+    // The copy Qt made on the scanner thread marked itself complete.
+    LINVAR_HANDOVER_RECEIVED(&result);
+    // The frame's other results come with its first; a result alone stands for itself.
+    QList<ScanResult> results = ScanResultPrivate::results(result);
     // Then always: the worker is done with the frame, whatever it found.
     m_frameInFlight.store(false, std::memory_order_release);
     freeRetiredOptions();
@@ -119,7 +117,7 @@ void VideoScannerPrivate::apply(VideoScanner *q, const ScanResult &result, QList
     if (changed)
         m_result = result;
     if (resultsChanged)
-        m_results = std::move(results);
+        m_results = results;
     if (contentChanged)
         m_previousContent = result.content();
     if (changed)
@@ -178,13 +176,19 @@ void VideoScannerPrivate::setScanOptions(VideoScanner *q, const ScanOptions &opt
     announce(old.binarizer != options.binarizer, &VideoScanner::binarizerChanged);
 }
 
-// Owner thread: after the newest copy was published, with sequentially consistent order. A
-// delivering thread that raised the flag later reads the newest copy; one that raised it earlier
-// is still seen reading, and the retired copies wait for the next look.
+// Owner thread: after the newest copy was published, with sequentially consistent order. The
+// only retired copy a delivering thread may still read is the one it announced; every other
+// is freed, so at most one waits for the next look.
 void VideoScannerPrivate::freeRetiredOptions()
 {
-    if (!m_retired.empty() && !m_readingOptions.load())
-        m_retired.clear();
+    if (m_retired.empty())
+        return;
+    const ScanOptions *const reading = m_readingOptions.load();
+    m_retired.erase(std::remove_if(m_retired.begin(), m_retired.end(),
+                                   [reading](const std::unique_ptr<const ScanOptions> &retired) {
+                                       return retired.get() != reading;
+                                   }),
+                    m_retired.end());
 }
 
 qint64 VideoScannerPrivate::minimumInterval(qreal rate)

@@ -154,14 +154,9 @@ void VideoScannerWorker::slotScanFrame(VideoScannerFrame frame)
             results = d->scan(image, frame.formats(), frame.options());
         frame.unmap();
     }
-    const qint64 frameTime = frame.frameTime();
-    for (ScanResult &found : results)
-        found = ScanResultPrivate::withFrameTime(found, frameTime);
-    emit resultsReady(results);
-    // The owner applies the results on its thread: what was made here is complete.
-    LINVAR_HANDOVER_SENT(this);
-    emit frameResults(results, frameTime);
-    emit result(results.isEmpty() ? ScanResultPrivate::withFrameTime(ScanResult(), frameTime) : results.first());
+    const ScanResult answer = ScanResultPrivate::answer(results, frame.frameTime());
+    emit resultsReady(ScanResultPrivate::results(answer));
+    emit result(answer);
 }
 
 } // namespace Linvar

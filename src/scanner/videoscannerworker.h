@@ -38,19 +38,15 @@ Q_SIGNALS:
     /// Emitted on the pipeline thread; queued to slotScanFrame, which copies the frame.
     void scanFrameRequest(const VideoScannerFrame &frame);
     /// Emitted on the scanner thread once per frame, empty when nothing was found; the first of
-    /// the frame's results.
+    /// the frame's results, carrying the others for the scanner, which takes its answers from
+    /// this one signal alone.
     void result(const Linvar::ScanResult &result);
     /// Emitted on the scanner thread once per frame, first: every symbol found, up to the
     /// frame's maximum, empty when none was.
     void resultsReady(const QList<Linvar::ScanResult> &results);
-    /// Emitted on the scanner thread once per frame, after resultsReady: the frame's results
-    /// as resultsReady gives them, with the frame's time (microseconds, -1 when unknown) for
-    /// a frame without any. The scanner takes its answers from this one signal alone.
-    void frameResults(const QList<Linvar::ScanResult> &results, qint64 frameTime);
 
 public Q_SLOTS:
-    /// Reads frame for its formats with its options and emits resultsReady, frameResults and
-    /// result; a frame of a pixel format the reader cannot take gives no symbols. Every result
+    /// Reads frame for its formats with its options and emits resultsReady, then result; a frame of a pixel format the reader cannot take gives no symbols. Every result
     /// carries the frame's time (ScanResult::frameTime()).
     void slotScanFrame(VideoScannerFrame frame);
 

@@ -93,27 +93,29 @@ void TestScannerFront::results_areTheFramesResults()
     QSignalSpy resultChanged(&scanner, &VideoScanner::resultChanged);
     QSignalSpy scanned(&scanner, &VideoScanner::frameScanned);
 
-    d->setResults(&scanner, {a, b}, 40000);
+    // The worker's answer: the first result, carrying the others and the frame's time.
+    d->setResult(&scanner, ScanResultPrivate::answer({a, b}, 40000));
     QCOMPARE(scanner.results(), (QList<ScanResult>{a, b}));
     QVERIFY(scanner.result() == a);
+    QCOMPARE(scanner.results().at(1).frameTime(), qint64(40000));
     QCOMPARE(resultsChanged.count(), 1);
     QCOMPARE(resultChanged.count(), 1);
 
-    d->setResults(&scanner, {a, b}, 80000);
+    d->setResult(&scanner, ScanResultPrivate::answer({a, b}, 80000));
     QCOMPARE(resultsChanged.count(), 1);
     QCOMPARE(resultChanged.count(), 1);
 
-    // The same first symbol with another beside it: the list changes, the result does not.
-    d->setResults(&scanner, {a}, 120000);
+    // The same first symbol without the other: the list changes, the result does not.
+    d->setResult(&scanner, ScanResultPrivate::answer({a}, 120000));
     QCOMPARE(scanner.results(), QList<ScanResult>{a});
     QCOMPARE(resultsChanged.count(), 2);
     QCOMPARE(resultChanged.count(), 1);
 
-    // A result applied without its list stands alone.
+    // A result applied alone stands alone.
     d->setResult(&scanner, b);
     QCOMPARE(scanner.results(), QList<ScanResult>{b});
     // A frame without symbols empties both, and its answer still says when the frame was.
-    d->setResults(&scanner, {}, 160000);
+    d->setResult(&scanner, ScanResultPrivate::answer({}, 160000));
     QVERIFY(scanner.results().isEmpty());
     QVERIFY(!scanner.result().hasContent());
     QCOMPARE(resultsChanged.count(), 4);
@@ -343,7 +345,7 @@ void TestScannerFront::retiredOptions_boundedWhileFramesFlow()
     // The worker lets each frame go as soon as it has answered, as applying the result would:
     // frames keep being accepted, and each accepted one reads the options.
     connect(
-        &d->m_worker, &VideoScannerWorker::frameResults, &d->m_worker,
+        &d->m_worker, &VideoScannerWorker::result, &d->m_worker,
         [&] {
             ++offered;
             d->m_frameInFlight = false;
@@ -361,13 +363,13 @@ void TestScannerFront::retiredOptions_boundedWhileFramesFlow()
     }
     stop = true;
     QVERIFY(pipeline->wait(30000));
-    // One look saw the reader busy at most a few times in a row.
-    QVERIFY2(most < 64, qPrintable(QString::number(most)));
+    // Only the copy the pipeline thread was reading is ever kept.
+    QVERIFY2(most <= 1, qPrintable(QString::number(most)));
     QTRY_VERIFY_WITH_TIMEOUT(!d->isScanning(), 30000);
     scanner.setRegionOfInterest(QRectF());
     QCOMPARE(d->retiredOptions(), std::size_t(0));
-    // The answers queued for this thread meanwhile are not needed.
-    QCoreApplication::removePostedEvents(&scanner);
+    // The answers queued for this thread meanwhile are applied, as they would have been.
+    QCoreApplication::sendPostedEvents(&scanner);
 }
 
 void TestScannerFront::option_reachesTheNextAcceptedFrame_data()

@@ -112,16 +112,15 @@ void TestVideoScannerWorker::metaObject_listsSignalsAndSlot()
     QCOMPARE(meta.className(), "Linvar::VideoScannerWorker");
     QCOMPARE(meta.propertyCount() - meta.propertyOffset(), 0);
     QCOMPARE(meta.enumeratorCount(), 0);
-    QCOMPARE(meta.methodCount() - meta.methodOffset(), 5);
-    // The list signals come after the first two; moc puts every signal before the slot.
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), 4);
+    // The list signal comes after the first two; moc puts every signal before the slot.
     const QList<QPair<QByteArray, QMetaMethod::MethodType>> expected = {
         {"scanFrameRequest(VideoScannerFrame)", QMetaMethod::Signal},
         {"result(Linvar::ScanResult)", QMetaMethod::Signal},
         {"resultsReady(QList<Linvar::ScanResult>)", QMetaMethod::Signal},
-        {"frameResults(QList<Linvar::ScanResult>,qlonglong)", QMetaMethod::Signal},
         {"slotScanFrame(VideoScannerFrame)", QMetaMethod::Slot},
     };
-    const QByteArray names[] = {"frame", "result", "results", "results", "frame"};
+    const QByteArray names[] = {"frame", "result", "results", "frame"};
     for (int i = 0; i < expected.size(); ++i) {
         const QMetaMethod method = meta.method(meta.methodOffset() + i);
         QCOMPARE(method.methodSignature(), expected[i].first);
