@@ -357,12 +357,15 @@ void TestScannerFront::retiredOptions_boundedWhileFramesFlow()
     }));
     pipeline->start();
     std::size_t most = 0;
-    for (int i = 0; i < 200000 || offered.load() < 1000; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; (i < 200000 || offered.load() < 1000) && !timer.hasExpired(20000); ++i) {
         scanner.setRegionOfInterest(QRectF(0, 0, 0.5 + (i % 2) * 0.25, 0.5));
         most = std::max(most, d->retiredOptions());
     }
     stop = true;
     QVERIFY(pipeline->wait(30000));
+    QVERIFY2(offered.load() >= 1000, qPrintable(QString::number(offered.load())));
     // Only the copy the pipeline thread was reading is ever kept.
     QVERIFY2(most <= 1, qPrintable(QString::number(most)));
     QTRY_VERIFY_WITH_TIMEOUT(!d->isScanning(), 30000);
