@@ -2,24 +2,34 @@
 include(GenerateExportHeader)
 
 # linvar_add_library(TARGET EXPORT_NAME NAME HEADER_DIR DIR [COMPONENT NAME]
-#                    [PC_REQUIRES MODULE...] FILES FILE...)
+#                    [PC_REQUIRES MODULE...] HEADERS HEADER... FILES FILE...)
 #
-# A shared library Linvar::NAME from FILES (paths relative to the calling directory). The
-# headers among FILES that do not end in _p.h are its API: installed under include/DIR (next to
-# the generated TARGET_export.h) and, in the build tree, reached through forwarding headers in
-# PROJECT_BINARY_DIR/include/DIR. The folders of FILES are private include paths; targets that
+# A shared library Linvar::NAME from HEADERS and FILES (paths relative to the calling
+# directory). HEADERS are its API, named one by one: installed under include/DIR (next to the
+# generated TARGET_export.h) and, in the build tree, reached through forwarding headers in
+# PROJECT_BINARY_DIR/include/DIR. FILES are the sources and the private (_p.h) headers; a
+# header among them that is not private is an error, so that nothing becomes API unlisted or
+# stays out of it unnoticed. The folders of both are private include paths; targets that
 # need private headers ask for them with linvar_use_private_headers(). The library joins the
 # CMake package in the export set of COMPONENT (none: the package's main export set) and gets a
 # pkg-config file named after the target. The pkg-config file names no private dependencies:
 # the library is shared, and zxing-cpp's flags would put its generic header names (Result.h,
 # Error.h) on every consumer's include path.
 function(linvar_add_library target)
-    cmake_parse_arguments(ARG "" "EXPORT_NAME;HEADER_DIR;COMPONENT" "PC_REQUIRES;FILES" ${ARGN})
-    set(public_headers ${ARG_FILES})
-    list(FILTER public_headers INCLUDE REGEX "\\.h$")
-    list(FILTER public_headers EXCLUDE REGEX "_p\\.h$")
+    cmake_parse_arguments(ARG "" "EXPORT_NAME;HEADER_DIR;COMPONENT" "PC_REQUIRES;HEADERS;FILES" ${ARGN})
+    set(public_headers ${ARG_HEADERS})
+    foreach(file IN LISTS ARG_FILES)
+        if(file MATCHES "\\.h$" AND NOT file MATCHES "_p\\.h$")
+            message(FATAL_ERROR "${target}: ${file} is neither private (_p.h) nor listed in HEADERS")
+        endif()
+    endforeach()
+    foreach(header IN LISTS public_headers)
+        if(header MATCHES "_p\\.h$")
+            message(FATAL_ERROR "${target}: the private header ${header} is listed in HEADERS")
+        endif()
+    endforeach()
 
-    add_library(${target} SHARED ${ARG_FILES})
+    add_library(${target} SHARED ${ARG_HEADERS} ${ARG_FILES})
     add_library(Linvar::${ARG_EXPORT_NAME} ALIAS ${target})
     set_target_properties(${target} PROPERTIES
         OUTPUT_NAME ${target}${LINVAR_NAME_SUFFIX}
@@ -27,7 +37,7 @@ function(linvar_add_library target)
     linvar_target_warnings(${target})
 
     set(source_dirs)
-    foreach(file IN LISTS ARG_FILES)
+    foreach(file IN LISTS ARG_HEADERS ARG_FILES)
         get_filename_component(dir ${CMAKE_CURRENT_SOURCE_DIR}/${file} DIRECTORY)
         list(APPEND source_dirs ${dir})
     endforeach()
@@ -50,10 +60,16 @@ function(linvar_add_library target)
         $<BUILD_INTERFACE:${include_dir}>
         $<INSTALL_INTERFACE:${LINVAR_INCLUDE_DIR}>)
 
-    # Private classes that the tests use are marked TARGET_AUTOTEST_EXPORT: exported, but their
-    # headers are not installed, so they are no part of the API.
+    # Private functions and classes that only the tests (and the benchmarks and fuzzers, which
+    # link the tests' support library) call are marked TARGET_AUTOTEST_EXPORT: exported in
+    # builds that have those, hidden in every other, so that a release library exports no
+    # test-only symbol (scripts/check-exports.sh).
     string(TOUPPER ${target} macro_base)
-    set(autotest_export "#define ${macro_base}_AUTOTEST_EXPORT ${macro_base}_EXPORT\n")
+    if(LINVAR_BUILD_TESTS OR LINVAR_BUILD_BENCHMARKS OR LINVAR_BUILD_FUZZERS)
+        set(autotest_export "#define ${macro_base}_AUTOTEST_EXPORT ${macro_base}_EXPORT\n")
+    else()
+        set(autotest_export "#define ${macro_base}_AUTOTEST_EXPORT\n")
+    endif()
     generate_export_header(${target} EXPORT_FILE_NAME ${include_dir}/${target}_export.h
         CUSTOM_CONTENT_FROM_VARIABLE autotest_export)
 

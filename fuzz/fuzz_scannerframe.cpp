@@ -7,6 +7,7 @@
 
 #include "framebuilder.h"
 #include "fuzzcheck.h"
+#include "videoscanner.h"
 #include "videoscanner_p.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 import QtQuick 2.15
 import QtQuick.Window 2.15
-import QtMultimedia 5.15
 import Linvar 1.0
 import Linvar.Scanner 1.0
 
 // The camera with the scanner's findings drawn over it on the left, a symbol generator on the
-// right.
+// right. How the camera reaches the scanner differs between Qt 5 (a filter of the video output)
+// and Qt 6 (the output's video sink): that is CameraView, from cameraview_qt5.qml or
+// cameraview_qt6.qml.
 Window {
     id: window
     width: 960
@@ -14,11 +15,6 @@ Window {
     visible: true
     title: "Linvar scanner"
     color: "#202020"
-
-    // Qt's GStreamer camera needs camerabin, from GStreamer's "bad" plugins.
-    Camera {
-        id: camera
-    }
 
     VideoScanner {
         id: scanner
@@ -30,14 +26,11 @@ Window {
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: parent.width * 0.6
 
-        VideoOutput {
-            id: output
-            objectName: "output"
+        CameraView {
+            id: cameraView
+            objectName: "cameraView"
             anchors { fill: parent; bottomMargin: resultText.height + 16 }
-            source: camera
-            autoOrientation: true
-            fillMode: VideoOutput.PreserveAspectFit
-            filters: [ scanner ]
+            scanner: scanner
 
             // Each symbol's outline through its four corners, which ScanGeometry maps from frame
             // pixels to the output's coordinates with its fill mode and orientation applied.
@@ -47,6 +40,7 @@ Window {
                     objectName: "outline"
                     readonly property var corners: {
                         // Named so that the outline follows the output's layout as well.
+                        var output = cameraView.output
                         output.contentRect, output.sourceRect, output.orientation
                         return ScanGeometry.mapPointsToItem(output, [modelData.topLeft, modelData.topRight,
                                                                      modelData.bottomRight, modelData.bottomLeft])
@@ -79,8 +73,7 @@ Window {
             text: {
                 var result = scanner.result
                 if (!result.hasContent)
-                    return camera.availability === Camera.Available ? "Point the camera at a barcode"
-                                                                    : "No camera available"
+                    return cameraView.cameraAvailable ? "Point the camera at a barcode" : "No camera available"
                 var content = result.hasText ? result.text : result.binaryData.byteLength + " bytes"
                 return FormatNames.name(result.format) + ": " + content
             }

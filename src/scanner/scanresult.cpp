@@ -35,7 +35,34 @@ ScanResult ScanResultPrivate::create(const ScanResultPrivate &fields)
     result.d->m_vouched = fields.m_vouched;
     result.d->m_contentType = fields.m_contentType;
     result.d->m_gs1HumanReadable = fields.m_gs1HumanReadable;
+    result.d->m_frameTime = fields.m_frameTime;
     return result;
+}
+
+ScanResult ScanResultPrivate::withFrameTime(const ScanResult &result, qint64 frameTime)
+{
+    ScanResultPrivate fields = *result.d;
+    fields.m_frameTime = frameTime < 0 ? -1 : frameTime;
+    fields.m_others.clear();
+    return create(fields);
+}
+
+ScanResult ScanResultPrivate::answer(const QList<ScanResult> &results, qint64 frameTime)
+{
+    if (results.isEmpty())
+        return withFrameTime(ScanResult(), frameTime);
+    ScanResult first = withFrameTime(results.first(), frameTime);
+    // The others carry no list of their own, so that no result holds itself.
+    for (int i = 1; i < results.size(); ++i)
+        first.d->m_others.append(withFrameTime(results.at(i), frameTime));
+    return first;
+}
+
+QList<ScanResult> ScanResultPrivate::results(const ScanResult &answer)
+{
+    if (!answer.hasContent())
+        return {};
+    return QList<ScanResult>{answer} + answer.d->m_others;
 }
 
 ScanResult::ScanResult()
@@ -148,6 +175,11 @@ ScanResult::ContentType ScanResult::contentType() const
 QString ScanResult::gs1HumanReadable() const
 {
     return d->m_gs1HumanReadable;
+}
+
+qint64 ScanResult::frameTime() const
+{
+    return d->m_frameTime;
 }
 
 } // namespace Linvar

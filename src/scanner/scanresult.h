@@ -39,6 +39,7 @@ class LINVARSCANNER_EXPORT ScanResult
     Q_PROPERTY(QString symbologyIdentifier READ symbologyIdentifier)
     Q_PROPERTY(Linvar::ScanResult::ContentType contentType READ contentType)
     Q_PROPERTY(QString gs1HumanReadable READ gs1HumanReadable)
+    Q_PROPERTY(qint64 frameTime READ frameTime)
 
 public:
     /// What the content holds, as the reader classifies it.
@@ -99,6 +100,11 @@ public:
     /// For GS1 content, its element strings as people read them: "(01)09501101530003(10)AB";
     /// empty for other content or element strings that do not parse.
     QString gs1HumanReadable() const;
+    /// The start time of the frame the result was read from, in microseconds from the start of
+    /// the stream, as the frame gives it; -1 when the frame carries no time or the result was
+    /// not read from a frame. Not part of operator==: the same symbol in two frames is the same
+    /// result.
+    qint64 frameTime() const;
 
 private:
     friend class ScanResultPrivate;

@@ -8,7 +8,7 @@
 
 namespace Linvar {
 
-class LINVARSCANNER_EXPORT ScanResultPrivate : public QSharedData
+class LINVARSCANNER_AUTOTEST_EXPORT ScanResultPrivate : public QSharedData
 {
 public:
     // A result filled before anyone else shares it; the worker's (and the tests') only way in.
@@ -17,6 +17,16 @@ public:
     static ScanResult create(const ScanResultPrivate &fields);
     // Whether result stands on its own (m_vouched).
     static bool isVouched(const ScanResult &result);
+    // A copy of result answering the frame that starts at frameTime (microseconds, -1 unknown).
+    static ScanResult withFrameTime(const ScanResult &result, qint64 frameTime);
+    // The worker's one answer to a frame: its first result carrying the others, or the empty
+    // result when there are none; every one with the frame's time. One value, so that the
+    // frame's results cross to the owner thread in one queued signal, as a ScanResult copy
+    // (which marks its hand-over for the thread sanitizer).
+    static ScanResult answer(const QList<ScanResult> &results, qint64 frameTime);
+    // Every result of the frame that answer answers: answer itself and the others it carries,
+    // or none when it has no content.
+    static QList<ScanResult> results(const ScanResult &answer);
 
     QVariant m_content;   // null, a QString or a QByteArray
     QRect m_boundingRect; // null rectangle when nothing was found
@@ -30,6 +40,8 @@ public:
     // came from another view than the plain one, which a video scanner reports only once a
     // second frame agrees. Not part of the value: equal results may differ in it.
     bool m_vouched = true;
+    qint64 m_frameTime = -1;    // microseconds from the start of the stream; -1 when unknown
+    QList<ScanResult> m_others; // in an answer (see answer()), the frame's other results
 };
 
 } // namespace Linvar

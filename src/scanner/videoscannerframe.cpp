@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-// What does not depend on the Qt version; mapping and the pixel-format specifics are in qt5/
-// and qt6/.
+// What does not depend on the Qt version; mapping and the pixel-format specifics are in
+// videoscannerframe_qt5.cpp and videoscannerframe_qt6.cpp.
 
 namespace Linvar {
 
@@ -137,6 +137,12 @@ ScanOptions VideoScannerFrame::options() const
 void VideoScannerFrame::setOptions(const ScanOptions &options)
 {
     m_options = options;
+}
+
+qint64 VideoScannerFrame::frameTime() const
+{
+    const qint64 time = m_frame.startTime();
+    return time < 0 ? -1 : time;
 }
 
 } // namespace Linvar

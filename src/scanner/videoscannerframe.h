@@ -86,6 +86,9 @@ public:
     ScanOptions options() const;
     /// Sets options().
     void setOptions(const ScanOptions &options);
+    /// The video frame's start time in microseconds from the start of the stream; -1 when it
+    /// carries none.
+    qint64 frameTime() const;
 
 private:
     QVideoFrame m_frame;

@@ -8,7 +8,7 @@ namespace Linvar {
 namespace FramePlane {
 
 // What the frame offers of the plane the reader takes (the first), as the Qt version built
-// against exposes it; defined in qt5/ or qt6/ next to the rest that differs.
+// against exposes it; defined in videoscannerframe_qt5.cpp or _qt6.cpp next to the rest that differs.
 const uchar *bits(const QVideoFrame &frame);
 int bytesPerLine(const QVideoFrame &frame);
 /// 0 while the frame is not mapped.

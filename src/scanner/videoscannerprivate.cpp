@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "handover_p.h"
+#include "scanresult_p.h"
+#include "videoscanner.h"
 #include "videoscanner_p.h"
 
 #include <QPointer>
+#include <QVideoFrame>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace Linvar {
 
@@ -13,10 +18,7 @@ namespace Linvar {
 void VideoScannerPrivate::start(VideoScanner *q)
 {
     m_worker.moveToThread(&m_thread);
-    // Direct: the list waits here for the result that follows it, which carries it across.
-    QObject::connect(
-        &m_worker, &VideoScannerWorker::resultsReady, &m_worker,
-        [this](const QList<ScanResult> &results) { setResults(results); }, Qt::DirectConnection);
+    // One queued signal a frame: its first result carries the others and the frame's time.
     QObject::connect(
         &m_worker, &VideoScannerWorker::result, q,
         [this, q](const ScanResult &result) { setResult(q, result); }, Qt::QueuedConnection);
@@ -56,7 +58,19 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
 
     VideoScannerFrame scannerFrame(frame, verticallyFlipped,
                                    Format::BarcodeFormats(m_formats.load(std::memory_order_relaxed)));
-    scannerFrame.setOptions(*m_publishedOptions.load(std::memory_order_acquire));
+    // The copy read is announced before it is used, and used only if it was still the one
+    // published after the announcement: the owner, which looks at the announcement after it
+    // publishes (freeRetiredOptions), then keeps it. Sequentially consistent throughout.
+    const ScanOptions *options = m_publishedOptions.load();
+    for (;;) {
+        m_readingOptions.store(options);
+        const ScanOptions *published = m_publishedOptions.load();
+        if (published == options)
+            break;
+        options = published;
+    }
+    scannerFrame.setOptions(*options);
+    m_readingOptions.store(nullptr, std::memory_order_release);
     // Textures are read here, on the thread that delivered them: their pixels copied when they
     // can be mapped and read in place, else converted to a grey image.
     if (scannerFrame.copyRequired()) {
@@ -70,30 +84,16 @@ void VideoScannerPrivate::newFrame(const QVideoFrame &frame, bool verticallyFlip
     emit m_worker.scanFrameRequest(scannerFrame);
 }
 
-// Scanner thread, right before the frame's result is emitted; the owner thread takes the list
-// with that result, before it lets another frame in.
-void VideoScannerPrivate::setResults(const QList<ScanResult> &results)
-{
-    m_pendingResults = results;
-    LINVAR_HANDOVER_SENT(&m_pendingResults);
-}
-
 // Owner thread.
 void VideoScannerPrivate::setResult(VideoScanner *q, const ScanResult &result)
 {
+    // The copy Qt made on the scanner thread marked itself complete.
     LINVAR_HANDOVER_RECEIVED(&result);
-    LINVAR_HANDOVER_RECEIVED(&m_pendingResults);
-    // Taken before the flag clears: the worker writes the list again only for the next frame.
-    QList<ScanResult> results = std::move(m_pendingResults);
-    m_pendingResults.clear();
-    // The delivering thread that read a replaced copy of the options has finished with it: it
-    // did so for the frame answered here, and no other frame is accepted before the flag clears.
-    m_retired.clear();
+    // The frame's other results come with its first; a result alone stands for itself.
+    QList<ScanResult> results = ScanResultPrivate::results(result);
     // Then always: the worker is done with the frame, whatever it found.
     m_frameInFlight.store(false, std::memory_order_release);
-    // A result applied without its list (as tests do) stands alone.
-    if (!(results.value(0) == result))
-        results = result.hasContent() ? QList<ScanResult>{result} : QList<ScanResult>();
+    freeRetiredOptions();
 
     // Within the hold time after a symbol, a frame that shows none leaves the result as it is,
     // so a blurred frame neither empties the result nor makes the symbol new again.
@@ -157,7 +157,8 @@ void VideoScannerPrivate::setScanOptions(VideoScanner *q, const ScanOptions &opt
     m_options = options;
     m_retired.push_back(std::move(m_published));
     m_published.reset(new ScanOptions(options));
-    m_publishedOptions.store(m_published.get(), std::memory_order_release);
+    m_publishedOptions.store(m_published.get());
+    freeRetiredOptions();
 
     const QPointer<VideoScanner> alive(q);
     const auto announce = [&](bool differs, void (VideoScanner::*signal)()) {
@@ -175,6 +176,32 @@ void VideoScannerPrivate::setScanOptions(VideoScanner *q, const ScanOptions &opt
     announce(old.binarizer != options.binarizer, &VideoScanner::binarizerChanged);
 }
 
+// Owner thread: after the newest copy was published, with sequentially consistent order. The
+// only retired copy a delivering thread may still read is the one it announced; every other
+// is freed, so at most one waits for the next look.
+void VideoScannerPrivate::freeRetiredOptions()
+{
+    if (m_retired.empty())
+        return;
+    const ScanOptions *const reading = m_readingOptions.load();
+    m_retired.erase(std::remove_if(m_retired.begin(), m_retired.end(),
+                                   [reading](const std::unique_ptr<const ScanOptions> &retired) {
+                                       return retired.get() != reading;
+                                   }),
+                    m_retired.end());
+}
+
+qint64 VideoScannerPrivate::minimumInterval(qreal rate)
+{
+    if (!(rate > 0) || !std::isfinite(rate))
+        return 0;
+    // A tiny rate means an interval past any clock: the longest one stands for it, since a
+    // conversion of a larger double to qint64 is undefined.
+    constexpr qint64 longest = std::numeric_limits<qint64>::max();
+    const double interval = 1e9 / rate;
+    return interval >= double(longest) ? longest : qMax<qint64>(1, qint64(interval));
+}
+
 // Owner thread.
 bool VideoScannerPrivate::setMaximumScanRate(qreal rate)
 {
@@ -184,7 +211,7 @@ bool VideoScannerPrivate::setMaximumScanRate(qreal rate)
     if (rate == m_maximumScanRate)
         return false;
     m_maximumScanRate = rate;
-    m_minimumInterval.store(rate > 0 ? qint64(1e9 / rate) : 0, std::memory_order_relaxed);
+    m_minimumInterval.store(minimumInterval(rate), std::memory_order_relaxed);
     return true;
 }
 

@@ -1,23 +1,52 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The members of VideoScanner that both fronts share, written once over the private part and
 // compiled against the front of the Qt version built.
+// Every setter is for the owner thread: from another, it warns and changes nothing.
 #include "videoscanner.h"
 #include "videoscanner_p.h"
+
+#include <QLoggingCategory>
+#include <QThread>
+
+#include <cmath>
 
 namespace Linvar {
 
 namespace {
 
+Q_LOGGING_CATEGORY(scannerLog, "zt.linvar.scanner", QtWarningMsg)
+
 // Owner thread: edits one field of the scanner's options.
 template<typename T>
-void setOption(VideoScanner *q, VideoScannerPrivate *d, T ScanOptions::*field, const T &value)
+void setOption(VideoScanner *q, VideoScannerPrivate *d, T ScanOptions::*field, const T &value, const char *setter)
 {
+    if (!VideoScannerPrivate::isOwnerThread(q, setter))
+        return;
     ScanOptions options = d->scanOptions();
     options.*field = value;
     d->setScanOptions(q, options);
 }
 
+bool isFinite(const QRectF &rect)
+{
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+        && std::isfinite(rect.height());
+}
+
 } // namespace
+
+VideoScannerPrivate *VideoScannerPrivate::get(VideoScanner *scanner)
+{
+    return scanner->d;
+}
+
+bool VideoScannerPrivate::isOwnerThread(const VideoScanner *q, const char *setter)
+{
+    if (QThread::currentThread() == q->thread())
+        return true;
+    qCWarning(scannerLog, "VideoScanner::%s: called from a thread other than the scanner's own; ignored", setter);
+    return false;
+}
 
 ScanResult VideoScanner::result() const
 {
@@ -31,7 +60,7 @@ Format::BarcodeFormats VideoScanner::formats() const
 
 void VideoScanner::setFormats(Format::BarcodeFormats formats)
 {
-    if (d->setFormats(formats))
+    if (VideoScannerPrivate::isOwnerThread(this, "setFormats") && d->setFormats(formats))
         emit formatsChanged();
 }
 
@@ -52,7 +81,15 @@ ScanOptions VideoScanner::scanOptions() const
 
 void VideoScanner::setScanOptions(const ScanOptions &options)
 {
-    d->setScanOptions(this, options);
+    if (!VideoScannerPrivate::isOwnerThread(this, "setScanOptions"))
+        return;
+    ScanOptions checked = options;
+    if (!isFinite(checked.regionOfInterest)) {
+        qCWarning(scannerLog,
+                  "VideoScanner::setScanOptions: a region of interest that is not finite; kept the old one");
+        checked.regionOfInterest = d->scanOptions().regionOfInterest;
+    }
+    d->setScanOptions(this, checked);
 }
 
 int VideoScanner::maximumResults() const
@@ -62,7 +99,7 @@ int VideoScanner::maximumResults() const
 
 void VideoScanner::setMaximumResults(int maximum)
 {
-    setOption(this, d, &ScanOptions::maxSymbols, qBound(1, maximum, 255));
+    setOption(this, d, &ScanOptions::maxSymbols, qBound(1, maximum, 255), "setMaximumResults");
 }
 
 bool VideoScanner::tryHarder() const
@@ -72,7 +109,7 @@ bool VideoScanner::tryHarder() const
 
 void VideoScanner::setTryHarder(bool on)
 {
-    setOption(this, d, &ScanOptions::tryHarder, on);
+    setOption(this, d, &ScanOptions::tryHarder, on, "setTryHarder");
 }
 
 bool VideoScanner::tryRotate() const
@@ -82,7 +119,7 @@ bool VideoScanner::tryRotate() const
 
 void VideoScanner::setTryRotate(bool on)
 {
-    setOption(this, d, &ScanOptions::tryRotate, on);
+    setOption(this, d, &ScanOptions::tryRotate, on, "setTryRotate");
 }
 
 bool VideoScanner::tryDownscale() const
@@ -92,7 +129,7 @@ bool VideoScanner::tryDownscale() const
 
 void VideoScanner::setTryDownscale(bool on)
 {
-    setOption(this, d, &ScanOptions::tryDownscale, on);
+    setOption(this, d, &ScanOptions::tryDownscale, on, "setTryDownscale");
 }
 
 bool VideoScanner::tryInvert() const
@@ -102,7 +139,7 @@ bool VideoScanner::tryInvert() const
 
 void VideoScanner::setTryInvert(bool on)
 {
-    setOption(this, d, &ScanOptions::tryInvert, on);
+    setOption(this, d, &ScanOptions::tryInvert, on, "setTryInvert");
 }
 
 bool VideoScanner::tryMirror() const
@@ -112,7 +149,7 @@ bool VideoScanner::tryMirror() const
 
 void VideoScanner::setTryMirror(bool on)
 {
-    setOption(this, d, &ScanOptions::tryMirror, on);
+    setOption(this, d, &ScanOptions::tryMirror, on, "setTryMirror");
 }
 
 bool VideoScanner::code39FullAscii() const
@@ -122,7 +159,7 @@ bool VideoScanner::code39FullAscii() const
 
 void VideoScanner::setCode39FullAscii(bool on)
 {
-    setOption(this, d, &ScanOptions::code39FullAscii, on);
+    setOption(this, d, &ScanOptions::code39FullAscii, on, "setCode39FullAscii");
 }
 
 QRectF VideoScanner::regionOfInterest() const
@@ -132,7 +169,12 @@ QRectF VideoScanner::regionOfInterest() const
 
 void VideoScanner::setRegionOfInterest(const QRectF &region)
 {
-    setOption(this, d, &ScanOptions::regionOfInterest, region);
+    // NaN would never compare equal, and infinity maps to no pixel: keep the region there is.
+    if (!isFinite(region)) {
+        qCWarning(scannerLog, "VideoScanner::setRegionOfInterest: a rectangle that is not finite; ignored");
+        return;
+    }
+    setOption(this, d, &ScanOptions::regionOfInterest, region, "setRegionOfInterest");
 }
 
 int VideoScanner::binarizer() const
@@ -146,7 +188,7 @@ void VideoScanner::setBinarizer(int binarizer)
     if (binarizer < int(ScanOptions::Binarizer::LocalAverage)
         || binarizer > int(ScanOptions::Binarizer::FixedThreshold))
         return;
-    setOption(this, d, &ScanOptions::binarizer, ScanOptions::Binarizer(binarizer));
+    setOption(this, d, &ScanOptions::binarizer, ScanOptions::Binarizer(binarizer), "setBinarizer");
 }
 
 qreal VideoScanner::maximumScanRate() const
@@ -156,7 +198,7 @@ qreal VideoScanner::maximumScanRate() const
 
 void VideoScanner::setMaximumScanRate(qreal rate)
 {
-    if (d->setMaximumScanRate(rate))
+    if (VideoScannerPrivate::isOwnerThread(this, "setMaximumScanRate") && d->setMaximumScanRate(rate))
         emit maximumScanRateChanged();
 }
 
@@ -167,6 +209,8 @@ int VideoScanner::holdTime() const
 
 void VideoScanner::setHoldTime(int milliseconds)
 {
+    if (!VideoScannerPrivate::isOwnerThread(this, "setHoldTime"))
+        return;
     milliseconds = qMax(0, milliseconds);
     if (milliseconds == d->m_holdTime)
         return;

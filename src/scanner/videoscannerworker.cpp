@@ -176,8 +176,9 @@ void VideoScannerWorker::slotScanFrame(VideoScannerFrame frame)
             results = d->scan(image, frame.formats(), frame.options());
         frame.unmap();
     }
-    emit resultsReady(results);
-    emit result(results.isEmpty() ? ScanResult() : results.first());
+    const ScanResult answer = ScanResultPrivate::answer(results, frame.frameTime());
+    emit resultsReady(ScanResultPrivate::results(answer));
+    emit result(answer);
 }
 
 } // namespace Linvar

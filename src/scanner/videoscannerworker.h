@@ -38,15 +38,16 @@ Q_SIGNALS:
     /// Emitted on the pipeline thread; queued to slotScanFrame, which copies the frame.
     void scanFrameRequest(const VideoScannerFrame &frame);
     /// Emitted on the scanner thread once per frame, empty when nothing was found; the first of
-    /// the frame's results.
+    /// the frame's results, carrying the others for the scanner, which takes its answers from
+    /// this one signal alone.
     void result(const Linvar::ScanResult &result);
-    /// Emitted on the scanner thread once per frame, right before result: every symbol found,
-    /// up to the frame's maximum, empty when none was.
+    /// Emitted on the scanner thread once per frame, first: every symbol found, up to the
+    /// frame's maximum, empty when none was.
     void resultsReady(const QList<Linvar::ScanResult> &results);
 
 public Q_SLOTS:
-    /// Reads frame for its formats with its options and emits resultsReady, then result; a frame
-    /// of a pixel format the reader cannot take gives no symbols.
+    /// Reads frame for its formats with its options and emits resultsReady, then result; a frame of a pixel format the reader cannot take gives no symbols. Every result
+    /// carries the frame's time (ScanResult::frameTime()).
     void slotScanFrame(VideoScannerFrame frame);
 
 private:

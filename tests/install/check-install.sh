@@ -79,6 +79,12 @@ if [ "$with_scanner" = ON ]; then
         -DWITH_SCANNER=ON > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configuring"; }
     cmake --build "$work/scanner" > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "building"; }
     "$work/scanner/consumer"
+
+    echo "--- find_package($package) without components, Qt Multimedia in reach: the scanner too"
+    cmake -S "$consumer" -B "$work/default" -DCMAKE_PREFIX_PATH="$prefix" -DLINVAR_PACKAGE="$package" \
+        -DSCANNER_WITHOUT_COMPONENTS=ON > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configuring"; }
+    cmake --build "$work/default" > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "building"; }
+    "$work/default/consumer"
 fi
 
 echo "--- pkg-config ${modules[*]}"

@@ -187,5 +187,7 @@ QVariantMap QuickTestHelper::decode(const QVariant &image) const
 void QuickTestSetup::setUp(QQmlEngine *engine)
 {
     qmlRegisterType<FrameSource>("Linvar.Test", 1, 0, "FrameSource");
+    // The video output's part of the scanner tests, in the QML of the Qt version built against.
+    qmlRegisterType(QUrl(QStringLiteral("qrc:/linvartest/ScannerScene.qml")), "Linvar.Test", 1, 0, "ScannerScene");
     engine->rootContext()->setContextProperty(QStringLiteral("testHelper"), new QuickTestHelper(engine));
 }

@@ -53,7 +53,8 @@ bool encodeClip(const QString &pattern, int count, int framesPerSecond, const QS
 } // namespace TestSupport
 #endif
 
-// Hands the helper to each test's engine, and registers Linvar.Test's FrameSource.
+// Hands the helper to each test's engine, and registers Linvar.Test's FrameSource and
+// ScannerScene.
 class QuickTestSetup : public QObject
 {
     Q_OBJECT

@@ -4,7 +4,9 @@ import QtTest 1.15
 import Linvar 1.0
 import Linvar.Test 1.0
 
-// The example application's QML loads and its bindings evaluate; there is no camera here.
+// The example application's QML, from the resource the example is built with (its CameraView
+// that of the Qt version built against), loads and its bindings evaluate; there is no camera
+// here.
 TestCase {
     id: testCase
     name: "Example"
@@ -15,13 +17,13 @@ TestCase {
     }
 
     function test_example_loads() {
-        var component = Qt.createComponent(Qt.resolvedUrl("../../examples/scanner/main.qml"))
+        var component = Qt.createComponent("qrc:/main.qml")
         compare(component.status, Component.Ready, component.errorString())
         var window = createTemporaryObject(component, testCase)
         verify(window !== null)
 
-        var output = findChild(window.contentItem, "output")
-        compare(output.filters.length, 1)
+        var cameraView = findChild(window.contentItem, "cameraView")
+        verify(cameraView.scans(), "the scanner reads the output's frames")
         var barcode = findChild(window.contentItem, "barcode")
         // The content encodes; valid also needs the width the window's layout gives, and
         // this window is never laid out here.
@@ -30,7 +32,7 @@ TestCase {
         compare(barcode.valid, barcode.width >= barcode.minimumWidth / 4)
         verify(barcode.implicitWidth > 0)
         var resultText = findChild(window.contentItem, "resultText")
-        verify(resultText.text.length > 0)
+        compare(resultText.text, cameraView.cameraAvailable ? "Point the camera at a barcode" : "No camera available")
     }
 
     // Two symbols shown to the example's output: each gets an outline where it is drawn.
@@ -40,7 +42,7 @@ TestCase {
             { type: Barcode.TypeDataMatrix, content: "outlined Data Matrix" },
         ], 4, false)
         verify(symbols.path !== undefined, "no symbols written")
-        var component = Qt.createComponent(Qt.resolvedUrl("../../examples/scanner/main.qml"))
+        var component = Qt.createComponent("qrc:/main.qml")
         compare(component.status, Component.Ready, component.errorString())
         var window = createTemporaryObject(component, testCase)
         var output = findChild(window.contentItem, "output")
@@ -48,7 +50,7 @@ TestCase {
         window.show()
         tryVerify(function() { return output.width > 0 && output.height > 0 }, 5000, "the output is laid out")
         var source = createTemporaryObject(frameSourceComponent, testCase)
-        output.source = source
+        findChild(window.contentItem, "cameraView").showSource(source)
         // The scanner reads frames as they come; show the picture until both are found.
         tryVerify(function() {
             source.showImage(symbols.path)
@@ -87,8 +89,16 @@ TestCase {
         var resultText = findChild(window.contentItem, "resultText")
         verify(/^(QRCode: outlined QR Code|DataMatrix: outlined Data Matrix)$/.test(resultText.text), resultText.text)
 
-        // Whether it is painted is left to the Qt 6 test: Qt 5's grabImage gives an empty
-        // image for an item of a window other than the test's.
+        // And the outline is painted: the middle of a symbol's top edge is green. Only where
+        // the output has a video sink (Qt 6): Qt 5's grabImage gives an empty image for an item
+        // of a window other than the test's.
+        if (output.videoSink === undefined)
+            return
+        waitForRendering(outlines[0])
+        var image = grabImage(outlines[0])
+        var top = outlines[0].corners
+        var pixel = image.pixel(Math.round((top[0].x + top[1].x) / 2), Math.round((top[0].y + top[1].y) / 2))
+        verify(pixel.g > 0.8 && pixel.r < 0.5, "no green outline there: " + pixel)
     }
 
     function findOutlines(window) {

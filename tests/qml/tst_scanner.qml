@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 import QtQuick 2.15
-import QtMultimedia 5.15
 import QtTest 1.15
 import Linvar.Scanner 1.0
 import Linvar.Test 1.0
 
-// VideoScanner, ScanResult and Format as QML code sees them, loaded from the module's plugin.
+// VideoScanner, ScanResult and Format as QML code sees them, loaded from the module's plugin,
+// under either Qt version: the video output's part is Linvar.Test's ScannerScene, from
+// scannerscene_qt5.qml or scannerscene_qt6.qml.
 TestCase {
     id: testCase
     name: "ScannerModule"
@@ -20,33 +21,13 @@ TestCase {
     }
 
     Component {
-        id: outputComponent
-        VideoOutput {
-            property alias scanner: scanner
-            filters: [ scanner ]
-            VideoScanner { id: scanner }
-        }
-    }
-
-    Component {
         id: signalSpy
         SignalSpy {}
     }
 
     Component {
-        id: geometryComponent
-        Item {
-            property alias output: output
-            property alias frameSource: frameSource
-            width: 400
-            height: 400
-            VideoOutput {
-                id: output
-                anchors.fill: parent
-                source: frameSource
-            }
-            FrameSource { id: frameSource }
-        }
+        id: sceneComponent
+        ScannerScene {}
     }
 
     function test_format_namesAndFlags() {
@@ -118,17 +99,30 @@ TestCase {
         compare(result.hasText, false)
         compare(result.text, "")
         compare(result.hasBinaryData, false)
-        compare(result.binaryData.byteLength, 0)
+        verify(result.binaryData instanceof ArrayBuffer)
+        // Qt 6.4 hands a null QByteArray to QML as an ArrayBuffer without data, whose
+        // byteLength throws; only hasBinaryData tells a result without bytes there.
+        var scene = createTemporaryObject(sceneComponent, testCase)
+        if (scene.output.videoSink === undefined)
+            compare(result.binaryData.byteLength, 0)
+        compare(result.frameTime, -1)
         compare(result.format, Format.NoFormat)
         compare(result.boundingRect.width, 0)
         compare(result.boundingRect.height, 0)
     }
 
-    function test_scanner_isVideoOutputFilter() {
-        var output = createTemporaryObject(outputComponent, testCase)
-        compare(output.filters.length, 1)
-        compare(output.filters[0], output.scanner)
-        verify(output.scanner.active)
+    // Qt 5: the scanner is the output's filter; Qt 6: it reads the output's sink, which it can
+    // let go of.
+    function test_scanner_seesTheOutputsFrames() {
+        var scene = createTemporaryObject(sceneComponent, testCase)
+        verify(scene.scans())
+        if (scene.output.videoSink === undefined)
+            return
+        var changes = signalSpy.createObject(scene.scanner, { target: scene.scanner, signalName: "videoSinkChanged" })
+        scene.scanner.videoSink = null
+        compare(scene.scanner.videoSink, null)
+        compare(changes.count, 1)
+        verify(!scene.scans())
     }
 
     function comparePoint(actual, expected, what) {
@@ -156,42 +150,54 @@ TestCase {
     // Frame pixels to item coordinates of a 400 × 400 output. The frame point (40, 30) and the
     // rectangle from it to (120, 90) are an eighth and three eighths of a 320 × 240 frame across
     // and down; the expected positions are worked out from where the output draws the frame:
-    // fitted into content, cropped out of it, and turned counter-clockwise as Qt 5 turns it.
+    // fitted into content, cropped out of it, and turned (each version's output turns the other
+    // way for one orientation, so the rows name the direction).
     function test_scanGeometry_data() {
         return [
-            { tag: "stretch", fillMode: VideoOutput.Stretch, orientation: 0, frame: [320, 240],
+            { tag: "stretch", fillMode: "stretch", turn: "none", frame: [320, 240],
               content: Qt.rect(0, 0, 400, 400),
               point: Qt.point(50, 50), rect: Qt.rect(50, 50, 100, 100) },
-            { tag: "fit", fillMode: VideoOutput.PreserveAspectFit, orientation: 0, frame: [320, 240],
+            { tag: "fit", fillMode: "fit", turn: "none", frame: [320, 240],
               content: Qt.rect(0, 50, 400, 300),
               point: Qt.point(50, 87.5), rect: Qt.rect(50, 87.5, 100, 75) },
-            { tag: "crop", fillMode: VideoOutput.PreserveAspectCrop, orientation: 0, frame: [320, 240],
+            { tag: "crop", fillMode: "crop", turn: "none", frame: [320, 240],
               content: Qt.rect(-66.667, 0, 533.333, 400),
               point: Qt.point(0, 50), rect: Qt.rect(0, 50, 133.333, 100) },
             // Fitted into (100, 0, 200 × 400) at 1.25 output pixels a frame pixel.
-            { tag: "fit, tall frame", fillMode: VideoOutput.PreserveAspectFit, orientation: 0, frame: [160, 320],
+            { tag: "fit, tall frame", fillMode: "fit", turn: "none", frame: [160, 320],
               content: Qt.rect(100, 0, 200, 400),
               point: Qt.point(150, 37.5), rect: Qt.rect(150, 37.5, 100, 75) },
-            // Qt 5's output turns the frame counter-clockwise: its top edge goes up the left side.
-            { tag: "fit, turned 90", fillMode: VideoOutput.PreserveAspectFit, orientation: 90, frame: [320, 240],
-              content: Qt.rect(50, 0, 300, 400),
-              point: Qt.point(87.5, 350), rect: Qt.rect(87.5, 250, 75, 100) },
-            { tag: "fit, turned 180", fillMode: VideoOutput.PreserveAspectFit, orientation: 180, frame: [320, 240],
-              content: Qt.rect(0, 50, 400, 300),
-              point: Qt.point(350, 312.5), rect: Qt.rect(250, 237.5, 100, 75) },
-            { tag: "fit, turned 270", fillMode: VideoOutput.PreserveAspectFit, orientation: 270, frame: [320, 240],
+            // A quarter clockwise: the frame's top edge goes down the right side.
+            { tag: "fit, a quarter clockwise", fillMode: "fit", turn: "clockwise", frame: [320, 240],
               content: Qt.rect(50, 0, 300, 400),
               point: Qt.point(312.5, 50), rect: Qt.rect(237.5, 50, 75, 100) },
-            { tag: "crop, turned 90", fillMode: VideoOutput.PreserveAspectCrop, orientation: 90, frame: [320, 240],
+            { tag: "fit, turned 180", fillMode: "fit", turn: "half", frame: [320, 240],
+              content: Qt.rect(0, 50, 400, 300),
+              point: Qt.point(350, 312.5), rect: Qt.rect(250, 237.5, 100, 75) },
+            { tag: "fit, a quarter counter-clockwise", fillMode: "fit", turn: "counter-clockwise", frame: [320, 240],
+              content: Qt.rect(50, 0, 300, 400),
+              point: Qt.point(87.5, 350), rect: Qt.rect(87.5, 250, 75, 100) },
+            // A quarter back is three forward.
+            { tag: "fit, a quarter back", fillMode: "fit", turn: "back", frame: [320, 240],
+              content: Qt.rect(50, 0, 300, 400),
+              point: Qt.point(87.5, 350), rect: Qt.rect(87.5, 250, 75, 100) },
+            { tag: "crop, a quarter clockwise", fillMode: "crop", turn: "clockwise", frame: [320, 240],
               content: Qt.rect(0, -66.667, 400, 533.333),
-              point: Qt.point(50, 400), rect: Qt.rect(50, 266.667, 100, 133.333) },
+              point: Qt.point(350, 0), rect: Qt.rect(250, 0, 100, 133.333) },
         ]
     }
 
+    // The orientation that turns scene's output as turn says.
+    function orientationOf(scene, turn) {
+        var turns = { "none": 0, "clockwise": scene.quarterClockwise, "half": 180,
+                      "counter-clockwise": (scene.quarterClockwise + 180) % 360, "back": -scene.quarterClockwise }
+        return turns[turn]
+    }
+
     function test_scanGeometry(data) {
-        var scene = createTemporaryObject(geometryComponent, testCase)
-        scene.output.fillMode = data.fillMode
-        scene.output.orientation = data.orientation
+        var scene = createTemporaryObject(sceneComponent, testCase)
+        scene.output.fillMode = scene[data.fillMode]
+        scene.output.orientation = orientationOf(scene, data.turn)
         showFrame(scene, data.frame[0], data.frame[1], data.content)
         comparePoint(ScanGeometry.mapPointToItem(scene.output, Qt.point(40, 30)), data.point, "point")
         compareRect(ScanGeometry.mapRectToItem(scene.output, Qt.rect(40, 30, 80, 60)), data.rect, "rect")
@@ -202,23 +208,37 @@ TestCase {
         comparePoint(corners[1], ScanGeometry.mapPointToItem(scene.output, Qt.point(120, 90)), "second of the list")
     }
 
-    // The frame's corners land on the corners of the fitted picture, turned.
+    // The frame's corners land on the corners of the fitted picture, turned a quarter clockwise.
     function test_scanGeometry_frameCorners() {
-        var scene = createTemporaryObject(geometryComponent, testCase)
-        scene.output.orientation = 90
+        var scene = createTemporaryObject(sceneComponent, testCase)
+        scene.output.orientation = orientationOf(scene, "clockwise")
         showFrame(scene, 320, 240, Qt.rect(50, 0, 300, 400))
         var corners = ScanGeometry.mapPointsToItem(scene.output,
                                                    [Qt.point(0, 0), Qt.point(320, 0), Qt.point(320, 240), Qt.point(0, 240)])
         compare(corners.length, 4)
-        // Fitted into (50, 0, 300 × 400), the top-left corner at the bottom left.
-        comparePoint(corners[0], Qt.point(50, 400), "top-left")
-        comparePoint(corners[1], Qt.point(50, 0), "top-right")
-        comparePoint(corners[2], Qt.point(350, 0), "bottom-right")
-        comparePoint(corners[3], Qt.point(350, 400), "bottom-left")
+        // Fitted into (50, 0, 300 × 400), the top-left corner at the top right.
+        comparePoint(corners[0], Qt.point(350, 0), "top-left")
+        comparePoint(corners[1], Qt.point(350, 400), "top-right")
+        comparePoint(corners[2], Qt.point(50, 400), "bottom-right")
+        comparePoint(corners[3], Qt.point(50, 0), "bottom-left")
+    }
+
+    // An output that knows its frame but has no room to draw it maps nothing; given room, it maps.
+    function test_scanGeometry_beforeRoomToDraw() {
+        var scene = createTemporaryObject(sceneComponent, testCase, { height: 0 })
+        verify(scene.frameSource.showFrame(320, 240), "no frame shown")
+        tryCompare(scene.output, "sourceRect", Qt.rect(0, 0, 320, 240), 5000)
+        compare(scene.output.contentRect.width * scene.output.contentRect.height, 0, "room to draw")
+        compare(ScanGeometry.mapPointToItem(scene.output, Qt.point(40, 30)), Qt.point(0, 0))
+        compare(ScanGeometry.mapRectToItem(scene.output, Qt.rect(40, 30, 80, 60)), Qt.rect(0, 0, 0, 0))
+        compare(ScanGeometry.mapPointsToItem(scene.output, [Qt.point(40, 30)]), [Qt.point(0, 0)])
+        scene.height = 400
+        tryVerify(function() { return scene.output.contentRect.height === 300 }, 5000, "no room after resizing")
+        comparePoint(ScanGeometry.mapPointToItem(scene.output, Qt.point(40, 30)), Qt.point(50, 87.5), "point")
     }
 
     function test_scanGeometry_withoutFrame() {
-        var scene = createTemporaryObject(geometryComponent, testCase)
+        var scene = createTemporaryObject(sceneComponent, testCase)
         // No frame yet, no output, and an item that is no output: nothing to map to.
         var outputs = [scene.output, null, scene]
         for (var i = 0; i < outputs.length; ++i) {

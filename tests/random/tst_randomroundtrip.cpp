@@ -352,7 +352,8 @@ private slots:
         QTest::newRow("QR Code") << Symbology{TypeQRCode, F::QRCode, 3, drawQRCode, equalBytes};
         QTest::newRow("Data Matrix") << Symbology{TypeDataMatrix, F::DataMatrix, 3, drawDataMatrix, equalBytes};
         QTest::newRow("PDF417") << Symbology{TypePdf417, F::PDF417, 3, drawPdf417, equalBytes};
-        QTest::newRow("Aztec") << Symbology{TypeAztec, F::Aztec, 2, drawAztec, sameAztecContent};
+        // Three pixels a module: zxing-cpp 3.x misses the odd Aztec symbol at two.
+        QTest::newRow("Aztec") << Symbology{TypeAztec, F::Aztec, 3, drawAztec, sameAztecContent};
     }
 
     void roundTrip()

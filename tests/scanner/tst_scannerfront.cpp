@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // What both scanner fronts share through their private part: several results, reader options,
-// the scan rate and the hold time. Built against either Qt version.
+// the scan rate, the hold time, the frame time and the thread rule. Built against either Qt
+// version.
+#include "framebuilder.h"
 #include "scanresult_p.h"
+#include "symbols.h"
 #include "videoscanner.h"
 #include "videoscanner_p.h"
 
@@ -9,9 +12,15 @@
 #include <QTest>
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +34,13 @@ class TestScannerFront : public QObject
 
 private slots:
     void results_areTheFramesResults();
+    void results_carryTheirFramesTime_data();
+    void results_carryTheirFramesTime();
+    void setter_clampsOrRefuses_data();
+    void setter_clampsOrRefuses();
+    void setters_fromAnotherThreadAreRefused();
+    void retiredOptions_freedWithoutAFrame();
+    void retiredOptions_boundedWhileFramesFlow();
     void option_reachesTheNextAcceptedFrame_data();
     void option_reachesTheNextAcceptedFrame();
     void scanOptions_stillImageReachesTheFrame();
@@ -74,23 +90,289 @@ void TestScannerFront::results_areTheFramesResults()
     QSignalSpy resultsChanged(&scanner, &VideoScanner::resultsChanged);
     const ScanResult a = symbol(QStringLiteral("A")), b = symbol(QStringLiteral("B"), QRect(60, 10, 40, 40));
 
-    d->setResults({a, b});
-    d->setResult(&scanner, a);
+    QSignalSpy resultChanged(&scanner, &VideoScanner::resultChanged);
+    QSignalSpy scanned(&scanner, &VideoScanner::frameScanned);
+
+    // The worker's answer: the first result, carrying the others and the frame's time.
+    d->setResult(&scanner, ScanResultPrivate::answer({a, b}, 40000));
     QCOMPARE(scanner.results(), (QList<ScanResult>{a, b}));
     QVERIFY(scanner.result() == a);
+    QCOMPARE(scanner.results().at(1).frameTime(), qint64(40000));
     QCOMPARE(resultsChanged.count(), 1);
+    QCOMPARE(resultChanged.count(), 1);
 
-    d->setResults({a, b});
-    d->setResult(&scanner, a);
+    d->setResult(&scanner, ScanResultPrivate::answer({a, b}, 80000));
     QCOMPARE(resultsChanged.count(), 1);
+    QCOMPARE(resultChanged.count(), 1);
 
-    // A result applied without its list stands alone; an empty one empties the list.
+    // The same first symbol without the other: the list changes, the result does not.
+    d->setResult(&scanner, ScanResultPrivate::answer({a}, 120000));
+    QCOMPARE(scanner.results(), QList<ScanResult>{a});
+    QCOMPARE(resultsChanged.count(), 2);
+    QCOMPARE(resultChanged.count(), 1);
+
+    // A result applied alone stands alone.
     d->setResult(&scanner, b);
     QCOMPARE(scanner.results(), QList<ScanResult>{b});
-    d->setResults({});
-    d->setResult(&scanner, ScanResult());
+    // A frame without symbols empties both, and its answer still says when the frame was.
+    d->setResult(&scanner, ScanResultPrivate::answer({}, 160000));
     QVERIFY(scanner.results().isEmpty());
-    QCOMPARE(resultsChanged.count(), 3);
+    QVERIFY(!scanner.result().hasContent());
+    QCOMPARE(resultsChanged.count(), 4);
+    QCOMPARE(scanned.count(), 5);
+    QCOMPARE(scanned.last().at(0).value<ScanResult>().frameTime(), qint64(160000));
+}
+
+// Through the worker: each result of a frame carries the frame's start time, a frame without
+// any symbol too, and a frame without a time gives -1.
+void TestScannerFront::results_carryTheirFramesTime_data()
+{
+    QTest::addColumn<bool>("withSymbol");
+    QTest::addColumn<qint64>("startTime");
+    QTest::newRow("symbol at 2.5 s") << true << qint64(2500000);
+    QTest::newRow("symbol at 0") << true << qint64(0);
+    QTest::newRow("symbol, no time") << true << qint64(-1);
+    QTest::newRow("blank at 1.25 s") << false << qint64(1250000);
+    QTest::newRow("blank, no time") << false << qint64(-1);
+}
+
+void TestScannerFront::results_carryTheirFramesTime()
+{
+    QFETCH(bool, withSymbol);
+    QFETCH(qint64, startTime);
+    VideoScanner scanner;
+    scanner.setMaximumResults(2);
+    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    QVideoFrame frame = blankFrame();
+    if (withSymbol) {
+        // Two symbols side by side, so that every result of the frame is seen to carry it.
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawImage(10, 10, Symbols::qrCode("left"));
+        painter.drawImage(210, 10, Symbols::qrCode("right"));
+        painter.end();
+#if QT_VERSION_MAJOR >= 6
+        frame = FrameBuilder6::makeFrame(image, QVideoFrameFormat::Format_XRGB8888);
+#else
+        frame = QVideoFrame(image);
+#endif
+    }
+    frame.setStartTime(startTime);
+    QSignalSpy scanned(&scanner, &VideoScanner::frameScanned);
+    d->newFrame(frame, false);
+    QVERIFY(scanned.wait(30000));
+    const ScanResult answer = scanned.first().at(0).value<ScanResult>();
+    QCOMPARE(answer.hasContent(), withSymbol);
+    QCOMPARE(answer.frameTime(), startTime);
+    QCOMPARE(scanner.results().size(), withSymbol ? 2 : 0);
+    for (const ScanResult &result : scanner.results())
+        QCOMPARE(result.frameTime(), startTime);
+    // The time takes no part in equality: the same symbol a frame later is the same result.
+    if (withSymbol)
+        QVERIFY(ScanResultPrivate::withFrameTime(answer, startTime + 40000) == answer);
+}
+
+void TestScannerFront::setter_clampsOrRefuses_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<bool>("warns");
+    const QRectF roi(0.25, 0.25, 0.5, 0.5);
+    QTest::newRow("maximumResults 0 is 1")
+        << QByteArray("maximumResults") << QVariant(4) << QVariant(0) << QVariant(1) << false;
+    QTest::newRow("maximumResults -5 is 1")
+        << QByteArray("maximumResults") << QVariant(4) << QVariant(-5) << QVariant(1) << false;
+    QTest::newRow("maximumResults 255 stays")
+        << QByteArray("maximumResults") << QVariant(4) << QVariant(255) << QVariant(255) << false;
+    QTest::newRow("maximumResults 256 is 255")
+        << QByteArray("maximumResults") << QVariant(4) << QVariant(256) << QVariant(255) << false;
+    QTest::newRow("regionOfInterest NaN x") << QByteArray("regionOfInterest") << QVariant(roi)
+                                            << QVariant(QRectF(qQNaN(), 0, 1, 1)) << QVariant(roi) << true;
+    QTest::newRow("regionOfInterest NaN height") << QByteArray("regionOfInterest") << QVariant(roi)
+                                                 << QVariant(QRectF(0, 0, 1, qQNaN())) << QVariant(roi) << true;
+    QTest::newRow("regionOfInterest infinite width") << QByteArray("regionOfInterest") << QVariant(roi)
+                                                     << QVariant(QRectF(0, 0, qInf(), 1)) << QVariant(roi) << true;
+    QTest::newRow("regionOfInterest -infinite y") << QByteArray("regionOfInterest") << QVariant(roi)
+                                                  << QVariant(QRectF(0, -qInf(), 1, 1)) << QVariant(roi) << true;
+    QTest::newRow("regionOfInterest emptied") << QByteArray("regionOfInterest") << QVariant(roi)
+                                              << QVariant(QRectF()) << QVariant(QRectF()) << false;
+    QTest::newRow("maximumScanRate infinity is no limit")
+        << QByteArray("maximumScanRate") << QVariant(5.0) << QVariant(qInf()) << QVariant(0.0) << false;
+    QTest::newRow("maximumScanRate tiny stays")
+        << QByteArray("maximumScanRate") << QVariant(5.0) << QVariant(1e-300) << QVariant(1e-300) << false;
+}
+
+void TestScannerFront::setter_clampsOrRefuses()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, before);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, warns);
+    VideoScanner scanner;
+    QVERIFY(scanner.setProperty(property.constData(), before));
+    QCOMPARE(scanner.property(property.constData()), before);
+    const QMetaProperty meta =
+        scanner.metaObject()->property(scanner.metaObject()->indexOfProperty(property.constData()));
+    QSignalSpy changed(&scanner, meta.notifySignal());
+    if (warns)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("setRegionOfInterest.*not finite")));
+    QVERIFY(scanner.setProperty(property.constData(), value));
+    QCOMPARE(scanner.property(property.constData()), expected);
+    QCOMPARE(changed.count(), expected == before ? 0 : 1);
+    // What the next frame carries is checked: a refused rectangle never reaches it.
+    QVERIFY(VideoScannerPrivate::get(&scanner)->m_publishedOptions.load()->regionOfInterest
+            == scanner.regionOfInterest());
+
+    // The whole set at once keeps the finite region too.
+    if (warns) {
+        ScanOptions options = scanner.scanOptions();
+        options.regionOfInterest = value.toRectF();
+        options.tryInvert = false;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("setScanOptions.*not finite")));
+        scanner.setScanOptions(options);
+        QCOMPARE(scanner.regionOfInterest(), expected.toRectF());
+        QVERIFY(!scanner.tryInvert());
+    }
+}
+
+// Setters are for the owner thread: from another, each warns and changes nothing, while a
+// pipeline thread offers frames; nothing crashes (a double free did, once).
+void TestScannerFront::setters_fromAnotherThreadAreRefused()
+{
+    VideoScanner scanner;
+    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    std::atomic<bool> stop{false};
+    const QVideoFrame frame = blankFrame();
+    std::unique_ptr<QThread> pipeline(QThread::create([&] {
+        while (!stop.load()) {
+            d->newFrame(frame, false);
+            QThread::yieldCurrentThread();
+        }
+    }));
+    pipeline->start();
+
+    const ScanOptions before = scanner.scanOptions();
+    const auto setters = std::vector<std::pair<const char *, std::function<void()>>>{
+        {"setFormats", [&] { scanner.setFormats(Format::QRCode); }},
+        {"setMaximumResults", [&] { scanner.setMaximumResults(9); }},
+        {"setTryHarder", [&] { scanner.setTryHarder(false); }},
+        {"setTryRotate", [&] { scanner.setTryRotate(false); }},
+        {"setTryDownscale", [&] { scanner.setTryDownscale(false); }},
+        {"setTryInvert", [&] { scanner.setTryInvert(false); }},
+        {"setTryMirror", [&] { scanner.setTryMirror(false); }},
+        {"setCode39FullAscii", [&] { scanner.setCode39FullAscii(true); }},
+        {"setRegionOfInterest", [&] { scanner.setRegionOfInterest(QRectF(0.1, 0.1, 0.5, 0.5)); }},
+        {"setBinarizer", [&] { scanner.setBinarizer(2); }},
+        {"setScanOptions",
+         [&] {
+             ScanOptions options;
+             options.maxSymbols = 3;
+             scanner.setScanOptions(options);
+         }},
+        {"setMaximumScanRate", [&] { scanner.setMaximumScanRate(3); }},
+        {"setHoldTime", [&] { scanner.setHoldTime(700); }},
+    };
+    QStringList warnings;
+    // The warnings come from the other threads; the handler collects them behind a lock.
+    static QMutex mutex;
+    static QStringList *collected = nullptr;
+    collected = &warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg && text.startsWith(QLatin1String("VideoScanner::"))) {
+                const QMutexLocker lock(&mutex);
+                collected->append(text);
+            }
+        });
+    // Two threads at once, each through every setter a few hundred times.
+    std::vector<std::unique_ptr<QThread>> others;
+    for (int t = 0; t < 2; ++t) {
+        others.emplace_back(QThread::create([&] {
+            for (int round = 0; round < 200; ++round) {
+                for (const auto &setter : setters)
+                    setter.second();
+            }
+        }));
+        others.back()->start();
+    }
+    for (auto &other : others)
+        QVERIFY(other->wait(30000));
+    qInstallMessageHandler(previous);
+    stop = true;
+    QVERIFY(pipeline->wait(30000));
+
+    QVERIFY(scanner.scanOptions() == before);
+    QCOMPARE(scanner.formats(), Format::BarcodeFormats());
+    QCOMPARE(scanner.maximumScanRate(), qreal(0));
+    QCOMPARE(scanner.holdTime(), 0);
+    QCOMPARE(warnings.size(), int(2 * 200 * setters.size()));
+    for (const auto &setter : setters) {
+        const QString name = QLatin1String(setter.first);
+        QCOMPARE(warnings.filter(QStringLiteral("VideoScanner::%1:").arg(name)).size(), 2 * 200);
+    }
+    // The owner thread still sets them.
+    scanner.setTryInvert(false);
+    QVERIFY(!scanner.tryInvert());
+    QTRY_VERIFY_WITH_TIMEOUT(!d->isScanning(), 30000);
+}
+
+// No frame flows: each replaced copy of the options is freed at once, not kept for a frame.
+void TestScannerFront::retiredOptions_freedWithoutAFrame()
+{
+    VideoScanner scanner;
+    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    for (int i = 0; i < 100000; ++i) {
+        scanner.setRegionOfInterest(QRectF(0, 0, 0.5 + (i % 2) * 0.25, 0.5));
+        QCOMPARE(d->retiredOptions(), std::size_t(0));
+    }
+    QCOMPARE(scanner.regionOfInterest(), QRectF(0, 0, 0.75, 0.5));
+    QCOMPARE(d->m_publishedOptions.load()->regionOfInterest, QRectF(0, 0, 0.75, 0.5));
+}
+
+// Frames offered all the while, and their results never applied on this thread (it is busy
+// setting): the copies a pipeline thread might still be reading are the only ones kept.
+void TestScannerFront::retiredOptions_boundedWhileFramesFlow()
+{
+    VideoScanner scanner;
+    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    std::atomic<bool> stop{false};
+    std::atomic<int> offered{0};
+    const QVideoFrame frame = blankFrame();
+    // The worker lets each frame go as soon as it has answered, as applying the result would:
+    // frames keep being accepted, and each accepted one reads the options.
+    connect(
+        &d->m_worker, &VideoScannerWorker::result, &d->m_worker,
+        [&] {
+            ++offered;
+            d->m_frameInFlight = false;
+        },
+        Qt::DirectConnection);
+    std::unique_ptr<QThread> pipeline(QThread::create([&] {
+        while (!stop.load())
+            d->newFrame(frame, false);
+    }));
+    pipeline->start();
+    std::size_t most = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; (i < 200000 || offered.load() < 1000) && !timer.hasExpired(20000); ++i) {
+        scanner.setRegionOfInterest(QRectF(0, 0, 0.5 + (i % 2) * 0.25, 0.5));
+        most = std::max(most, d->retiredOptions());
+    }
+    stop = true;
+    QVERIFY(pipeline->wait(30000));
+    QVERIFY2(offered.load() >= 1000, qPrintable(QString::number(offered.load())));
+    // Only the copy the pipeline thread was reading is ever kept.
+    QVERIFY2(most <= 1, qPrintable(QString::number(most)));
+    QTRY_VERIFY_WITH_TIMEOUT(!d->isScanning(), 30000);
+    scanner.setRegionOfInterest(QRectF());
+    QCOMPARE(d->retiredOptions(), std::size_t(0));
+    // The answers queued for this thread meanwhile are applied, as they would have been.
+    QCoreApplication::sendPostedEvents(&scanner);
 }
 
 void TestScannerFront::option_reachesTheNextAcceptedFrame_data()
@@ -237,6 +519,12 @@ void TestScannerFront::maximumScanRate_dropsFramesTooSoon_data()
     QTest::newRow("no limit") << qreal(0) << 90;
     QTest::newRow("above the frame rate") << qreal(60) << 90;
     QTest::newRow("negative means no limit") << qreal(-3) << 90;
+    QTest::newRow("infinity means no limit") << qreal(qInf()) << 90;
+    QTest::newRow("NaN means no limit") << qreal(qQNaN()) << 90;
+    // 1e9 / 1e-300 is past every qint64: the longest interval, not an overflow into none.
+    QTest::newRow("tiny rate: the first frame only") << qreal(1e-300) << 1;
+    QTest::newRow("the smallest double") << qreal(4.9e-324) << 1;
+    QTest::newRow("a rate of a frame a century") << qreal(1.0 / (100 * 365.25 * 86400)) << 1;
 }
 
 void TestScannerFront::maximumScanRate_dropsFramesTooSoon()
@@ -259,10 +547,12 @@ void TestScannerFront::maximumScanRate_dropsFramesTooSoon()
         QCoreApplication::removePostedEvents(&d.m_worker);
     }
     QCOMPARE(acceptedAt.size(), expectedPerThreeSeconds);
-    if (rate > 0) {
+    if (rate > 0 && std::isfinite(rate)) {
         for (int i = 1; i < acceptedAt.size(); ++i)
             QVERIFY(acceptedAt[i] - acceptedAt[i - 1] >= qint64(1e9 / rate));
     }
+    // What the property reads back: the rate, or 0 for every way of saying no limit.
+    QCOMPARE(d.maximumScanRate(), rate > 0 && std::isfinite(rate) ? rate : qreal(0));
 }
 
 void TestScannerFront::holdTime_keepsTheResultThroughEmptyFrames_data()

@@ -29,7 +29,9 @@ using CameraScene::Symbology;
 
 Q_DECLARE_METATYPE(Linvar::ScanOptions)
 Q_DECLARE_METATYPE(CameraScene::Parameters)
+#if QT_VERSION_MAJOR < 6
 Q_DECLARE_METATYPE(FrameBuilder::Options)
+#endif
 
 class TestScanReading : public QObject
 {
@@ -181,9 +183,18 @@ QImage written(ZXing::BarcodeFormat format, const std::wstring &text, int scale,
     return image;
 }
 
+// The pixel formats by name in both Qt versions.
+#if QT_VERSION_MAJOR >= 6
+constexpr VideoPixelFormat Grey = QVideoFrameFormat::Format_Y8;
+constexpr VideoPixelFormat Nv12 = QVideoFrameFormat::Format_NV12;
+#else
+constexpr VideoPixelFormat Grey = QVideoFrame::Format_Y8;
+constexpr VideoPixelFormat Nv12 = QVideoFrame::Format_NV12;
+#endif
+
 QVideoFrame frameOf(const QImage &image)
 {
-    return FrameBuilder::makeFrame(image.convertToFormat(QImage::Format_Grayscale8), QVideoFrame::Format_Y8);
+    return FrameBuilder::makeFrame(image.convertToFormat(QImage::Format_Grayscale8), Grey);
 }
 
 } // namespace
@@ -218,7 +229,7 @@ void TestScanReading::stillImage_readsWhatThePlainViewMisses()
     if (parameters.condition == Condition::Inverted)
         QCOMPARE(bareReaderReads(shown), matrix);
     const CameraScene::SymbolTruth &truth = shown.symbols.first();
-    const QList<ScanResult> results = scanStill(shown.videoFrame(QVideoFrame::Format_NV12));
+    const QList<ScanResult> results = scanStill(shown.videoFrame(Nv12));
     const ScanResult *found = resultFor(results, truth);
     QVERIFY2(found, qPrintable(truth.content));
     // Linear symbols are located by their rows read, not by their corners.
@@ -247,7 +258,7 @@ void TestScanReading::heldSymbol_isReadWithinASecondOfFrames()
     for (int frame = 0; frame < HeldFrames; ++frame) {
         parameters.frame = frame;
         const QList<ScanResult> results =
-            scan(worker, CameraScene::make(parameters).videoFrame(QVideoFrame::Format_NV12), ScanOptions());
+            scan(worker, CameraScene::make(parameters).videoFrame(Nv12), ScanOptions());
         const bool read = !results.isEmpty() && results.first().text() == content;
         if (read && firstRead < 0)
             firstRead = frame;
@@ -282,8 +293,8 @@ void TestScanReading::severalSymbols_areAllReportedWhereTheyLie()
     const CameraScene::Scene shown = CameraScene::make(parameters);
     ScanOptions options = stillImage();
     options.maxSymbols = 8;
-    QVideoFrame frame = flipped ? FrameBuilder::makeFrame(shown.image.mirrored(false, true), QVideoFrame::Format_Y8)
-                                : shown.videoFrame(QVideoFrame::Format_NV12);
+    QVideoFrame frame =
+        flipped ? FrameBuilder::makeFrame(shown.image.mirrored(false, true), Grey) : shown.videoFrame(Nv12);
     VideoScannerWorker worker;
     QList<ScanResult> results;
     QObject::connect(&worker, &VideoScannerWorker::resultsReady,
@@ -313,7 +324,7 @@ void TestScanReading::maxSymbols_limitsTheList()
 {
     const CameraScene::Scene shown = CameraScene::make(scene(Condition::Several, 1, Symbology::Pdf417, 1));
     QCOMPARE(shown.symbols.size(), 4);
-    const QVideoFrame frame = shown.videoFrame(QVideoFrame::Format_NV12);
+    const QVideoFrame frame = shown.videoFrame(Nv12);
     for (int maxSymbols : {1, 2, 3}) {
         ScanOptions options = stillImage();
         options.maxSymbols = maxSymbols;
@@ -528,9 +539,28 @@ void TestScanReading::regionOfInterest_searchesPartOfTheFrame()
 void TestScanReading::everyStrategy_readsEveryPixelFormat_data()
 {
     QTest::addColumn<int>("pixelFormat");
+#if QT_VERSION_MAJOR >= 6
+    QTest::addColumn<bool>("flipped");
+#else
     QTest::addColumn<FrameBuilder::Options>("options");
+#endif
     QTest::addColumn<QRectF>("region");
     QTest::addColumn<bool>("shown");
+#if QT_VERSION_MAJOR >= 6
+    // Qt 6 frames come only as Qt lays them out: rows top to bottom or bottom to top.
+    for (const VideoPixelFormat format : FrameBuilder6::pixelFormats()) {
+        // Formats of textures only: no frame in memory has them.
+        if (format == QVideoFrameFormat::Format_SamplerExternalOES || format == QVideoFrameFormat::Format_SamplerRect)
+            continue;
+        const QByteArray name = QVideoFrameFormat::pixelFormatToString(format).toLatin1();
+        QTest::addRow("%s", name.constData()) << int(format) << false << QRectF() << true;
+        QTest::addRow("%s, bottom to top, region at the bottom right", name.constData())
+            << int(format) << true << QRectF(0.3, 0.25, 0.7, 0.75) << true;
+        QTest::addRow("%s, nothing shown, bottom to top, region", name.constData())
+            << int(format) << true << QRectF(0.5, 0.5, 0.6, 0.6) << false;
+    }
+}
+#else
     for (const FrameBuilder::PixelFormatName &entry : FrameBuilder::pixelFormats()) {
         // Qt turns none of these into an image, so there is nothing to read.
         if (entry.format == QVideoFrame::Format_BGRA5658_Premultiplied || entry.format == QVideoFrame::Format_CameraRaw
@@ -551,11 +581,17 @@ void TestScanReading::everyStrategy_readsEveryPixelFormat_data()
             << int(entry.format) << both << QRectF(0.5, 0.5, 0.6, 0.6) << false;
     }
 }
+#endif
 
 void TestScanReading::everyStrategy_readsEveryPixelFormat()
 {
     QFETCH(int, pixelFormat);
+#if QT_VERSION_MAJOR >= 6
+    QFETCH(bool, flipped);
+#else
     QFETCH(FrameBuilder::Options, options);
+    const bool flipped = options.flipped;
+#endif
     QFETCH(QRectF, region);
     QFETCH(bool, shown);
     const QImage symbol = Symbols::qrCode("inverted", 3);
@@ -566,12 +602,18 @@ void TestScanReading::everyStrategy_readsEveryPixelFormat()
     image.invertPixels();
     ScanOptions scanOptions = stillImage();
     scanOptions.regionOfInterest = region;
-    const QVideoFrame frame = FrameBuilder::makeFrame(image, QVideoFrame::PixelFormat(pixelFormat), options);
+#if QT_VERSION_MAJOR >= 6
+    const QVideoFrame frame = FrameBuilder6::makeFrame(image, VideoPixelFormat(pixelFormat), flipped);
+    if (pixelFormat == QVideoFrameFormat::Format_YUV420P10 && !frame.isValid())
+        QSKIP("Qt 6.4 gives YUV420P10 frames planes of one byte a sample; they cannot hold the symbol");
+#else
+    const QVideoFrame frame = FrameBuilder::makeFrame(image, VideoPixelFormat(pixelFormat), options);
+#endif
     VideoScannerWorker worker;
     QList<ScanResult> results;
     QObject::connect(&worker, &VideoScannerWorker::resultsReady,
                      [&](const QList<ScanResult> &r) { results = r; });
-    VideoScannerFrame scannerFrame(frame, options.flipped, Format::NoFormat);
+    VideoScannerFrame scannerFrame(frame, flipped, Format::NoFormat);
     scannerFrame.setOptions(scanOptions);
     worker.slotScanFrame(scannerFrame);
     QCOMPARE(results.size(), shown ? 1 : 0);

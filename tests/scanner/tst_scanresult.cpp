@@ -50,6 +50,8 @@ void TestScanResult::metaObject_hasReadOnlyProperties()
         {"symbologyIdentifier", "QString"},
         {"contentType", "Linvar::ScanResult::ContentType"},
         {"gs1HumanReadable", "QString"},
+        // moc records qint64 by its meta-type name.
+        {"frameTime", "qlonglong"},
     };
     QCOMPARE(meta.propertyCount(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
@@ -100,6 +102,7 @@ void TestScanResult::defaultResult_isEmpty()
     QCOMPARE(result.format(), Format::NoFormat);
     QVERIFY(result.boundingRect().isNull());
     QCOMPARE(result.boundingRect().size(), QSize(0, 0));
+    QCOMPARE(result.frameTime(), qint64(-1));
 }
 
 void TestScanResult::content_textOrBinary_data()
@@ -148,9 +151,11 @@ void TestScanResult::equality_data()
     QTest::newRow("content differs") << make(text, rect, Format::QRCode)
                                      << make(QStringLiteral("B"), rect, Format::QRCode) << false;
     QTest::newRow("empty versus found") << ScanResult() << make(text, rect, Format::QRCode) << false;
-    // QVariant equality converts: the same UTF-8 bytes as text and as binary data are equal.
-    QTest::newRow("text and its UTF-8 bytes") << make(QStringLiteral("é"), rect, Format::QRCode)
-                                              << make(QByteArray("\xc3\xa9"), rect, Format::QRCode) << true;
+    // Contents compare as QVariants: Qt 5's converts, so the same UTF-8 bytes as text and as
+    // binary data are equal; Qt 6's compares the types first.
+    QTest::newRow("text and its UTF-8 bytes")
+        << make(QStringLiteral("é"), rect, Format::QRCode)
+        << make(QByteArray("\xc3\xa9"), rect, Format::QRCode) << (QT_VERSION_MAJOR < 6);
 }
 
 void TestScanResult::equality()

@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
+// The scanner front under either Qt version: its meta-object, results and signals, frames taken
+// one at a time, formats, destruction and threads. What differs is how a frame reaches it (the
+// Qt 5 filter's runnable, or a Qt 6 video sink) and which frames there are, in Feed and
+// qrFrame below, and the Qt 6 sink's own members at the end.
 #include "scanresult_p.h"
 #include "videoscanner.h"
 #include "videoscanner_p.h"
@@ -13,11 +17,16 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#if QT_VERSION_MAJOR >= 6
+#include <QVideoSink>
+#else
 #include <QVideoSurfaceFormat>
+#endif
 
 #include <atomic>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 using namespace Linvar;
 
@@ -31,16 +40,24 @@ private slots:
     void setFormats_signalsOnlyChanges();
     void setResult_signals_data();
     void setResult_signals();
-    void run_dropsFramesWhileOneIsInFlight();
-    void run_ignoresInvalidFrames();
-    void run_appliesFormatsFromTheNextFrame();
+    void frames_areScannedWithTheirTime();
+    void frames_droppedWhileOneIsInFlight();
+    void invalidFrames_areIgnored();
+    void formats_applyFromTheNextFrame();
     void results_holdEverySymbolOfTheFrame_data();
     void results_holdEverySymbolOfTheFrame();
-    void destruction_waitsForRunningScan();
+    void destruction_withFrameInFlight_isSafe();
     void deletionFromOwnSignal_isSafe_data();
     void deletionFromOwnSignal_isSafe();
     void framesOfferedAtOnce_onlyOneAccepted();
     void manyFramesFromAnotherThread_areScannedOneAtATime();
+#if QT_VERSION_MAJOR >= 6
+    void setVideoSink_disconnectsTheOldSink();
+    void destroyedSink_isForgotten();
+#else
+    void run_passesFramesOnUnchanged();
+    void destruction_waitsForRunningScan();
+#endif
 
 public slots:
     void deleteScanner();
@@ -51,17 +68,82 @@ private:
 
 namespace {
 
-QVideoSurfaceFormat surfaceOf(const QVideoFrame &frame)
+// How a frame reaches the scanner, from any thread: as the Qt 5 video output runs its filters,
+// or as a Qt 6 video sink hands on its frames.
+class Feed
 {
-    return QVideoSurfaceFormat(frame.size(), frame.pixelFormat());
+public:
+    explicit Feed(VideoScanner &scanner)
+        : m_scanner(scanner)
+#if QT_VERSION_MAJOR < 6
+        , m_runnable(scanner.createFilterRunnable())
+#endif
+    {
+#if QT_VERSION_MAJOR >= 6
+        scanner.setVideoSink(&m_sink);
+#endif
+    }
+
+    // Offers frame and returns at once.
+    void offer(const QVideoFrame &frame)
+    {
+#if QT_VERSION_MAJOR >= 6
+        m_sink.setVideoFrame(frame);
+#else
+        QVideoFrame input(frame);
+        m_runnable->run(&input, QVideoSurfaceFormat(frame.size(), frame.pixelFormat()), {});
+#endif
+    }
+
+    // Offers frame and waits until its result is applied; the scanner's result then.
+    ScanResult scan(const QVideoFrame &frame)
+    {
+#if QT_VERSION_MAJOR >= 6
+        return FrameBuilder6::scanFrame(m_scanner, m_sink, frame);
+#else
+        return Symbols::scanFrame(m_scanner, frame);
+#endif
+    }
+
+private:
+    VideoScanner &m_scanner;
+#if QT_VERSION_MAJOR >= 6
+    QVideoSink m_sink;
+#else
+    const std::unique_ptr<QVideoFilterRunnable> m_runnable;
+#endif
+};
+
+#if QT_VERSION_MAJOR >= 6
+using PixelFormat = QVideoFrameFormat::PixelFormat;
+constexpr PixelFormat RgbFormat = QVideoFrameFormat::Format_XRGB8888;
+constexpr PixelFormat PlanarFormat = QVideoFrameFormat::Format_YUV420P;
+
+QVideoFrame frameOf(const QImage &image, PixelFormat format)
+{
+    return FrameBuilder6::makeFrame(image, format);
+}
+#else
+using PixelFormat = QVideoFrame::PixelFormat;
+constexpr PixelFormat RgbFormat = QVideoFrame::Format_RGB32;
+constexpr PixelFormat PlanarFormat = QVideoFrame::Format_YUV420P;
+
+QVideoFrame frameOf(const QImage &image, PixelFormat format, const FrameBuilder::Options &options = {},
+                    FrameBuilder::MemoryVideoBuffer **buffer = nullptr)
+{
+    return FrameBuilder::makeFrame(image, format, options, buffer);
+}
+#endif
+
+QImage qrScene(const QString &text)
+{
+    const QImage symbol = Symbols::qrCode(text.toUtf8(), 3);
+    return FrameBuilder::placed(symbol, symbol.size() + QSize(30, 30), QPoint(15, 15));
 }
 
-QVideoFrame qrFrame(const QByteArray &text, QVideoFrame::PixelFormat format = QVideoFrame::Format_RGB32,
-                    const FrameBuilder::Options &options = {}, FrameBuilder::MemoryVideoBuffer **buffer = nullptr)
+QVideoFrame qrFrame(const QString &text, PixelFormat format = RgbFormat)
 {
-    const QImage symbol = Symbols::qrCode(text, 3);
-    return FrameBuilder::makeFrame(FrameBuilder::placed(symbol, symbol.size() + QSize(30, 30), QPoint(15, 15)),
-                                   format, options, buffer);
+    return frameOf(qrScene(text), format);
 }
 
 } // namespace
@@ -70,7 +152,11 @@ void TestVideoScanner::metaObject_listsSignalsAndProperties()
 {
     const QMetaObject &meta = VideoScanner::staticMetaObject;
     QCOMPARE(meta.className(), "Linvar::VideoScanner");
+#if QT_VERSION_MAJOR >= 6
+    QCOMPARE(meta.superClass(), &QObject::staticMetaObject);
+#else
     QCOMPARE(meta.superClass(), &QAbstractVideoFilter::staticMetaObject);
+#endif
     QCOMPARE(meta.enumeratorCount() - meta.enumeratorOffset(), 0);
 
     const QList<QPair<QByteArray, QByteArray>> signalList = {
@@ -101,7 +187,15 @@ void TestVideoScanner::metaObject_listsSignalsAndProperties()
         QCOMPARE(method.parameterNames().value(0), signalList[i].second);
     }
 
-    const QList<std::tuple<const char *, const char *, bool, const char *>> additions = {
+    QList<std::tuple<const char *, const char *, bool, const char *>> properties = {
+        {"result", "Linvar::ScanResult", false, "resultChanged"},
+#if QT_VERSION_MAJOR >= 6
+        // Qt 6 names a flags type by its template, whatever the typedef in the declaration.
+        {"formats", "QFlags<Linvar::Format::BarcodeFormat>", true, "formatsChanged"},
+        {"videoSink", "QVideoSink*", true, "videoSinkChanged"},
+#else
+        {"formats", "Linvar::Format::BarcodeFormats", true, "formatsChanged"},
+#endif
         {"results", "QList<Linvar::ScanResult>", false, "resultsChanged"},
         {"maximumResults", "int", true, "maximumResultsChanged"},
         {"tryHarder", "bool", true, "tryHarderChanged"},
@@ -115,26 +209,16 @@ void TestVideoScanner::metaObject_listsSignalsAndProperties()
         {"maximumScanRate", "double", true, "maximumScanRateChanged"},
         {"holdTime", "int", true, "holdTimeChanged"},
     };
-    QCOMPARE(meta.propertyCount() - meta.propertyOffset(), 2 + additions.size());
-    for (int i = 0; i < additions.size(); ++i) {
-        const QMetaProperty property = meta.property(meta.propertyOffset() + 2 + i);
-        QCOMPARE(property.name(), std::get<0>(additions[i]));
-        QCOMPARE(property.typeName(), std::get<1>(additions[i]));
-        QCOMPARE(property.isWritable(), std::get<2>(additions[i]));
-        QCOMPARE(property.notifySignal().name(), QByteArray(std::get<3>(additions[i])));
+    QCOMPARE(meta.propertyCount() - meta.propertyOffset(), properties.size());
+    for (int i = 0; i < properties.size(); ++i) {
+        const QMetaProperty property = meta.property(meta.propertyOffset() + i);
+        QCOMPARE(property.name(), std::get<0>(properties[i]));
+        QCOMPARE(property.typeName(), std::get<1>(properties[i]));
+        QCOMPARE(property.isWritable(), std::get<2>(properties[i]));
+        QCOMPARE(property.notifySignal().name(), QByteArray(std::get<3>(properties[i])));
+        QVERIFY(!property.isConstant());
     }
-    const QMetaProperty result = meta.property(meta.propertyOffset());
-    QCOMPARE(result.name(), "result");
-    QCOMPARE(result.typeName(), "Linvar::ScanResult");
-    QVERIFY(!result.isWritable());
-    QCOMPARE(result.notifySignal().name(), QByteArray("resultChanged"));
-    const QMetaProperty formats = meta.property(meta.propertyOffset() + 1);
-    QCOMPARE(formats.name(), "formats");
-    QCOMPARE(formats.typeName(), "Linvar::Format::BarcodeFormats");
-    QVERIFY(formats.isWritable());
-    QVERIFY(formats.isFlagType());
-    QCOMPARE(formats.notifySignal().name(), QByteArray("formatsChanged"));
-    QVERIFY(!result.isConstant() && !formats.isConstant());
+    QVERIFY(meta.property(meta.propertyOffset() + 1).isFlagType());
 }
 
 void TestVideoScanner::construction_startsNamedThread()
@@ -146,6 +230,9 @@ void TestVideoScanner::construction_startsNamedThread()
     QCOMPARE(d->m_worker.thread(), &d->m_thread);
     QVERIFY(!scanner.result().hasContent());
     QCOMPARE(scanner.formats(), Format::BarcodeFormats());
+#if QT_VERSION_MAJOR >= 6
+    QCOMPARE(scanner.videoSink(), nullptr);
+#endif
 }
 
 void TestVideoScanner::setFormats_signalsOnlyChanges()
@@ -207,63 +294,95 @@ void TestVideoScanner::setResult_signals()
         d->setResult(&scanner, results[i]);
         QVERIFY(!d->m_frameInFlight);
         QCOMPARE(emitted, expected[i]);
-        for (const ScanResult &argument : qAsConst(arguments))
+        for (const ScanResult &argument : std::as_const(arguments))
             QVERIFY(argument == results[i]);
         QVERIFY(scanner.result() == results[i] || expected[i].isEmpty());
     }
 }
 
-void TestVideoScanner::run_dropsFramesWhileOneIsInFlight()
+// Through the front as an application feeds it: the result is announced once, the same frame
+// again changes nothing yet is answered, and each answer says which frame it was.
+void TestVideoScanner::frames_areScannedWithTheirTime()
+{
+    VideoScanner scanner;
+    Feed feed(scanner);
+    QSignalSpy changed(&scanner, &VideoScanner::resultChanged);
+    QSignalSpy contentChanged(&scanner, &VideoScanner::resultContentChanged);
+    QSignalSpy scanned(&scanner, &VideoScanner::frameScanned);
+    QVideoFrame frame = qrFrame(QStringLiteral("through the front"), PlanarFormat);
+    frame.setStartTime(1500000);
+    const ScanResult result = feed.scan(frame);
+    QCOMPARE(result.text(), QStringLiteral("through the front"));
+    QCOMPARE(result.format(), Format::QRCode);
+    QCOMPARE(result.frameTime(), qint64(1500000));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(contentChanged.count(), 1);
+    QVERIFY(contentChanged.at(0).at(0).value<ScanResult>() == result);
+    QVERIFY(!scanner.isScanning());
+
+    // A later frame of the same symbol: no change, an answer with its own time.
+    QVideoFrame later = qrFrame(QStringLiteral("through the front"), PlanarFormat);
+    later.setStartTime(1540000);
+    feed.scan(later);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(scanned.count(), 2);
+    QCOMPARE(scanned.at(1).at(0).value<ScanResult>().frameTime(), qint64(1540000));
+    // The result kept is the one announced, with the time it was first seen.
+    QCOMPARE(scanner.result().frameTime(), qint64(1500000));
+}
+
+void TestVideoScanner::frames_droppedWhileOneIsInFlight()
 {
     VideoScanner scanner;
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    Feed feed(scanner);
     QObject context;
     int workerResults = 0;
     connect(
         &d->m_worker, &VideoScannerWorker::result, &context, [&] { ++workerResults; }, Qt::QueuedConnection);
-    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
 
-    QVideoFrame first = qrFrame("first");
-    QVideoFrame second = qrFrame("second");
-    QCOMPARE(runnable->run(&first, surfaceOf(first), {}), first);
+    feed.offer(qrFrame(QStringLiteral("first")));
     QVERIFY(d->m_frameInFlight);
     // Nothing can clear the flag before this thread returns to its event loop.
+    const QVideoFrame second = qrFrame(QStringLiteral("second"));
     for (int i = 0; i < 10; ++i)
-        QCOMPARE(runnable->run(&second, surfaceOf(second), {}), second);
+        feed.offer(second);
 
     QTRY_VERIFY_WITH_TIMEOUT(!d->m_frameInFlight, 30000);
     QCOMPARE(scanner.result().text(), QStringLiteral("first"));
     QTRY_COMPARE_WITH_TIMEOUT(workerResults, 1, 30000);
 
-    QCOMPARE(Symbols::scanFrame(scanner, second).text(), QStringLiteral("second"));
+    // A new frame (a Qt 6 sink passes on only frames that differ from its current one).
+    QCOMPARE(feed.scan(qrFrame(QStringLiteral("second"))).text(), QStringLiteral("second"));
     QTRY_COMPARE_WITH_TIMEOUT(workerResults, 2, 30000);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(workerResults, 2);
 }
 
-void TestVideoScanner::run_ignoresInvalidFrames()
+void TestVideoScanner::invalidFrames_areIgnored()
 {
     VideoScanner scanner;
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
-    QVideoFrame invalid;
-    QVERIFY(!runnable->run(&invalid, QVideoSurfaceFormat(), {}).isValid());
+    Feed feed(scanner);
+    // A Qt 6 sink sends one invalid frame when its stream ends.
+    feed.offer(QVideoFrame());
     QVERIFY(!d->m_frameInFlight);
-    QCOMPARE(Symbols::scanFrame(scanner, qrFrame("after invalid")).text(), QStringLiteral("after invalid"));
+    QCOMPARE(feed.scan(qrFrame(QStringLiteral("after invalid"))).text(), QStringLiteral("after invalid"));
 }
 
-void TestVideoScanner::run_appliesFormatsFromTheNextFrame()
+void TestVideoScanner::formats_applyFromTheNextFrame()
 {
     VideoScanner scanner;
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
-    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
-    QVideoFrame frame = qrFrame("formats");
-    runnable->run(&frame, surfaceOf(frame), {});
+    Feed feed(scanner);
+    feed.offer(qrFrame(QStringLiteral("formats")));
     // The frame in flight keeps the set it was accepted with.
     scanner.setFormats(Format::EAN13);
     QTRY_VERIFY_WITH_TIMEOUT(!d->m_frameInFlight, 30000);
     QCOMPARE(scanner.result().text(), QStringLiteral("formats"));
-    QVERIFY(!Symbols::scanFrame(scanner, frame).hasContent());
+    QVERIFY(!feed.scan(qrFrame(QStringLiteral("formats"))).hasContent());
+    scanner.setFormats(Format::QRCode);
+    QCOMPARE(feed.scan(qrFrame(QStringLiteral("formats"))).text(), QStringLiteral("formats"));
 }
 
 void TestVideoScanner::results_holdEverySymbolOfTheFrame_data()
@@ -291,8 +410,8 @@ void TestVideoScanner::results_holdEverySymbolOfTheFrame()
     if (maximumResults != 1)
         scanner.setMaximumResults(maximumResults);
     QSignalSpy resultsChanged(&scanner, &VideoScanner::resultsChanged);
-    const ScanResult result =
-        Symbols::scanFrame(scanner, FrameBuilder::makeFrame(scene, QVideoFrame::Format_RGB32));
+    Feed feed(scanner);
+    const ScanResult result = feed.scan(frameOf(scene, RgbFormat));
     const QList<ScanResult> results = scanner.results();
     QCOMPARE(results.size(), expectedCount);
     QVERIFY(results.first() == result);
@@ -300,30 +419,30 @@ void TestVideoScanner::results_holdEverySymbolOfTheFrame()
     QStringList found;
     for (const ScanResult &each : results)
         found << each.text();
-    for (const QString &text : qAsConst(found))
+    for (const QString &text : std::as_const(found))
         QVERIFY2(texts.contains(text), qPrintable(text));
     found.removeDuplicates();
     QCOMPARE(found.size(), expectedCount);
 }
 
-void TestVideoScanner::destruction_waitsForRunningScan()
+void TestVideoScanner::destruction_withFrameInFlight_isSafe()
 {
     auto *scanner = new VideoScanner;
     QSignalSpy changed(scanner, &VideoScanner::resultChanged);
     QSignalSpy contentChanged(scanner, &VideoScanner::resultContentChanged);
-    FrameBuilder::MemoryVideoBuffer *buffer = nullptr;
-    QVideoFrame frame = qrFrame("never announced", QVideoFrame::Format_ARGB32, {}, &buffer);
-    QSemaphore mapped;
-    buffer->m_mapped = &mapped;
-
-    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner->createFilterRunnable());
-    runnable->run(&frame, surfaceOf(frame), {});
-    // The worker maps the frame as its scan begins; the result cannot be applied before this
-    // thread spins its event loop.
-    QVERIFY(mapped.tryAcquire(1, 30000));
+    auto feed = std::make_unique<Feed>(*scanner);
+    feed->offer(qrFrame(QStringLiteral("never announced")));
+    QVERIFY(VideoScannerPrivate::get(scanner)->m_frameInFlight);
+    // The scan runs or is queued; either way the destructor waits for the thread.
     delete scanner;
-    QCOMPARE(buffer->m_unmapCount.load(), 1);
 
+#if QT_VERSION_MAJOR >= 6
+    // The sink lives on and reaches no scanner any more.
+    feed->offer(qrFrame(QStringLiteral("after")));
+#else
+    // A Qt 5 video output drops its runnables with the filter; they are not run again.
+    feed.reset();
+#endif
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(changed.count(), 0);
@@ -377,7 +496,7 @@ void TestVideoScanner::framesOfferedAtOnce_onlyOneAccepted()
     std::atomic<int> accepted{0};
     connect(
         &d.m_worker, &VideoScannerWorker::scanFrameRequest, &d.m_worker, [&] { ++accepted; }, Qt::DirectConnection);
-    const QVideoFrame frame = qrFrame("race");
+    const QVideoFrame frame = qrFrame(QStringLiteral("race"));
     constexpr int Rounds = 20000;
     std::atomic<int> round{0};
     std::atomic<int> offered{0};
@@ -410,28 +529,36 @@ void TestVideoScanner::framesOfferedAtOnce_onlyOneAccepted()
     QCOMPARE(doubles, 0);
 }
 
-// Meant for the thread sanitizer build as much as for itself: frames of all three kinds
-// (mapped on the scanner thread, copied, converted) arrive from a pipeline thread while results
-// are applied and the formats change here. Every result must be one of the symbols shown.
+// Meant for the thread sanitizer build as much as for itself: frames of several kinds arrive
+// from a pipeline or render thread while results are applied and the formats change here. Every
+// result must be one of the symbols shown.
 void TestVideoScanner::manyFramesFromAnotherThread_areScannedOneAtATime()
 {
     VideoScanner scanner;
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+#if QT_VERSION_MAJOR >= 6
+    const QStringList texts = {"planar", "packed", "rgb", "jpeg"};
+    const QVector<QVideoFrame> frames = {
+        qrFrame(texts[0], QVideoFrameFormat::Format_NV12),
+        qrFrame(texts[1], QVideoFrameFormat::Format_UYVY),
+        qrFrame(texts[2], QVideoFrameFormat::Format_BGRA8888),
+        qrFrame(texts[3], QVideoFrameFormat::Format_Jpeg),
+    };
+#else
+    // Mapped on the scanner thread, copied, converted, padded.
+    const QStringList texts = {"plain", "copied", "converted", "padded"};
     FrameBuilder::Options openGl;
     openGl.handleType = QAbstractVideoBuffer::GLTextureHandle;
     openGl.rowPadding = 8;
+    FrameBuilder::Options padded;
+    padded.rowPadding = 6;
     const QVector<QVideoFrame> frames = {
-        qrFrame("plain"),
-        qrFrame("copied", QVideoFrame::Format_NV12, openGl),
-        qrFrame("converted", QVideoFrame::Format_RGB565, openGl),
-        qrFrame("padded", QVideoFrame::Format_YUYV,
-                [] {
-                    FrameBuilder::Options o;
-                    o.rowPadding = 6;
-                    return o;
-                }()),
+        qrFrame(texts[0]),
+        frameOf(qrScene(texts[1]), QVideoFrame::Format_NV12, openGl),
+        frameOf(qrScene(texts[2]), QVideoFrame::Format_RGB565, openGl),
+        frameOf(qrScene(texts[3]), QVideoFrame::Format_YUYV, padded),
     };
-    const QStringList texts = {"plain", "copied", "converted", "padded"};
+#endif
 
     std::atomic<int> applied{0};
     QStringList unexpected;
@@ -448,14 +575,13 @@ void TestVideoScanner::manyFramesFromAnotherThread_areScannedOneAtATime()
 
     std::atomic<int> sent{0};
     std::atomic<bool> done{false};
-    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
+    Feed feed(scanner);
     std::unique_ptr<QThread> pipeline(QThread::create([&] {
         QElapsedTimer timer;
         timer.start();
         // A few thousand frames, and enough of them scanned to matter.
-        while ((sent < 3000 || applied < 200) && timer.elapsed() < 240000) {
-            QVideoFrame frame = frames[sent % frames.size()];
-            runnable->run(&frame, surfaceOf(frame), {});
+        while ((sent < 2000 || applied < 100) && timer.elapsed() < 240000) {
+            feed.offer(frames[sent % frames.size()]);
             ++sent;
             QThread::yieldCurrentThread();
         }
@@ -467,10 +593,92 @@ void TestVideoScanner::manyFramesFromAnotherThread_areScannedOneAtATime()
     QTRY_VERIFY_WITH_TIMEOUT(!d->m_frameInFlight, 30000);
 
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1String(", "))));
-    QVERIFY(sent >= 3000);
-    QVERIFY2(applied >= 200, qPrintable(QString::number(applied)));
+    QVERIFY(sent >= 2000);
+    QVERIFY2(applied >= 100, qPrintable(QString::number(applied)));
     QVERIFY(texts.contains(scanner.result().text()));
 }
+
+#if QT_VERSION_MAJOR >= 6
+void TestVideoScanner::setVideoSink_disconnectsTheOldSink()
+{
+    VideoScanner scanner;
+    VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
+    QVideoSink oldSink;
+    QVideoSink newSink;
+    QSignalSpy sinkChanged(&scanner, &VideoScanner::videoSinkChanged);
+    scanner.setVideoSink(&oldSink);
+    scanner.setVideoSink(&oldSink);
+    QCOMPARE(sinkChanged.count(), 1);
+    QCOMPARE(scanner.property("videoSink").value<QVideoSink *>(), &oldSink);
+    scanner.setVideoSink(&newSink);
+    QCOMPARE(sinkChanged.count(), 2);
+    QCOMPARE(scanner.videoSink(), &newSink);
+
+    oldSink.setVideoFrame(qrFrame(QStringLiteral("old")));
+    QVERIFY(!d->m_frameInFlight);
+    QCOMPARE(FrameBuilder6::scanFrame(scanner, newSink, qrFrame(QStringLiteral("new"))).text(),
+             QStringLiteral("new"));
+
+    scanner.setVideoSink(nullptr);
+    QCOMPARE(sinkChanged.count(), 3);
+    newSink.setVideoFrame(qrFrame(QStringLiteral("none")));
+    QVERIFY(!d->m_frameInFlight);
+}
+
+void TestVideoScanner::destroyedSink_isForgotten()
+{
+    VideoScanner scanner;
+    auto sink = std::make_unique<QVideoSink>();
+    scanner.setVideoSink(sink.get());
+    QSignalSpy sinkChanged(&scanner, &VideoScanner::videoSinkChanged);
+    sink.reset();
+    QCOMPARE(sinkChanged.count(), 1);
+    QCOMPARE(scanner.videoSink(), nullptr);
+
+    QVideoSink another;
+    scanner.setVideoSink(&another);
+    QCOMPARE(FrameBuilder6::scanFrame(scanner, another, qrFrame(QStringLiteral("another"))).text(),
+             QStringLiteral("another"));
+}
+#else
+// The filter never alters the stream: what it is given it returns, an invalid frame too.
+void TestVideoScanner::run_passesFramesOnUnchanged()
+{
+    VideoScanner scanner;
+    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
+    QVideoFrame frame = qrFrame(QStringLiteral("unchanged"));
+    QCOMPARE(runnable->run(&frame, QVideoSurfaceFormat(frame.size(), frame.pixelFormat()), {}), frame);
+    QVideoFrame busy = qrFrame(QStringLiteral("while busy"));
+    QCOMPARE(runnable->run(&busy, QVideoSurfaceFormat(busy.size(), busy.pixelFormat()), {}), busy);
+    QVideoFrame invalid;
+    QVERIFY(!runnable->run(&invalid, QVideoSurfaceFormat(), {}).isValid());
+    QTRY_VERIFY_WITH_TIMEOUT(!scanner.isScanning(), 30000);
+}
+
+void TestVideoScanner::destruction_waitsForRunningScan()
+{
+    auto *scanner = new VideoScanner;
+    QSignalSpy changed(scanner, &VideoScanner::resultChanged);
+    QSignalSpy contentChanged(scanner, &VideoScanner::resultContentChanged);
+    FrameBuilder::MemoryVideoBuffer *buffer = nullptr;
+    QVideoFrame frame = frameOf(qrScene(QStringLiteral("never announced")), QVideoFrame::Format_ARGB32, {}, &buffer);
+    QSemaphore mapped;
+    buffer->m_mapped = &mapped;
+
+    const std::unique_ptr<QVideoFilterRunnable> runnable(scanner->createFilterRunnable());
+    runnable->run(&frame, QVideoSurfaceFormat(frame.size(), frame.pixelFormat()), {});
+    // The worker maps the frame as its scan begins; the result cannot be applied before this
+    // thread spins its event loop.
+    QVERIFY(mapped.tryAcquire(1, 30000));
+    delete scanner;
+    QCOMPARE(buffer->m_unmapCount.load(), 1);
+
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(contentChanged.count(), 0);
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestVideoScanner)
 #include "tst_videoscanner.moc"

@@ -9,10 +9,15 @@
 
 #include <QMetaMethod>
 #include <QTest>
+#if QT_VERSION_MAJOR >= 6
+#include <QVideoSink>
+#endif
 
 using namespace Linvar;
 
+#if QT_VERSION_MAJOR < 6
 Q_DECLARE_METATYPE(FrameBuilder::Options)
+#endif
 
 class TestVideoScannerWorker : public QObject
 {
@@ -21,16 +26,19 @@ class TestVideoScannerWorker : public QObject
 private slots:
     void metaObject_listsSignalsAndSlot();
     void thread_hasNoMetaObjectOfItsOwn();
-    void pixelFormats_decode_data();
-    void pixelFormats_decode();
     void readerView_startsAtTheFirstRowAsDisplayed_data();
     void readerView_startsAtTheFirstRowAsDisplayed();
+    // Qt 6's counterparts of these, on its own frames, are in qt6/tst_videoscannerframe6.cpp.
+#if QT_VERSION_MAJOR < 6
+    void pixelFormats_decode_data();
+    void pixelFormats_decode();
     void packedRgb_readsEachComponentWhereTheFormatPutsIt_data();
     void packedRgb_readsEachComponentWhereTheFormatPutsIt();
     void unreadableFrames_giveEmptyResult_andDoNotBlock_data();
     void unreadableFrames_giveEmptyResult_andDoNotBlock();
     void tinyFrames_giveEmptyResult_data();
     void tinyFrames_giveEmptyResult();
+#endif
     void content_textOrBinary_data();
     void content_textOrBinary();
     void formats_restrictTheSearch_data();
@@ -49,12 +57,52 @@ constexpr int Module = 3;
 const QPoint SymbolAt(23, 17);
 const QSize Canvas(151, 129); // odd width: no row comes out a multiple of four by chance
 
+// What differs between the Qt versions: the pixel format type, and how a frame reaches the
+// scanner (a filter's runnable, or a video sink).
+#if QT_VERSION_MAJOR >= 6
+using PixelFormat = QVideoFrameFormat::PixelFormat;
+constexpr PixelFormat Grey = QVideoFrameFormat::Format_Y8;
+constexpr PixelFormat Rgb = QVideoFrameFormat::Format_XRGB8888;
+constexpr PixelFormat OtherRgb = QVideoFrameFormat::Format_BGRX8888;
+
+QVideoFrame frameOf(const QImage &image, PixelFormat format, bool bottomToTop = false)
+{
+    return FrameBuilder6::makeFrame(image, format, bottomToTop);
+}
+
+ScanResult scan(VideoScanner &scanner, const QVideoFrame &frame)
+{
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    const ScanResult result = FrameBuilder6::scanFrame(scanner, sink, frame);
+    scanner.setVideoSink(nullptr);
+    return result;
+}
+#else
+using PixelFormat = QVideoFrame::PixelFormat;
+constexpr PixelFormat Grey = QVideoFrame::Format_Y8;
+constexpr PixelFormat Rgb = QVideoFrame::Format_RGB32;
+constexpr PixelFormat OtherRgb = QVideoFrame::Format_BGR24;
+
+QVideoFrame frameOf(const QImage &image, PixelFormat format, bool bottomToTop = false)
+{
+    FrameBuilder::Options options;
+    options.flipped = bottomToTop;
+    return FrameBuilder::makeFrame(image, format, options);
+}
+
+ScanResult scan(VideoScanner &scanner, const QVideoFrame &frame)
+{
+    return Symbols::scanFrame(scanner, frame);
+}
+
 // Formats that Qt itself cannot turn into an image, so that there is nothing to read.
 bool unconvertible(QVideoFrame::PixelFormat format)
 {
     return format == QVideoFrame::Format_BGRA5658_Premultiplied || format == QVideoFrame::Format_CameraRaw
         || format == QVideoFrame::Format_AdobeDng || format == QVideoFrame::Format_User;
 }
+#endif
 
 } // namespace
 
@@ -88,6 +136,7 @@ void TestVideoScannerWorker::thread_hasNoMetaObjectOfItsOwn()
     QCOMPARE(thread.metaObject(), &QThread::staticMetaObject);
 }
 
+#if QT_VERSION_MAJOR < 6
 void TestVideoScannerWorker::pixelFormats_decode_data()
 {
     QTest::addColumn<int>("pixelFormat");
@@ -108,6 +157,8 @@ void TestVideoScannerWorker::pixelFormats_decode_data()
     }
 }
 
+#endif
+
 // What the reader is handed, byte for byte: reads past the frame inside zxing-cpp are invisible
 // to the sanitizers, so the view itself must be right. Offsets and strides are those of the
 // format definitions.
@@ -119,45 +170,59 @@ void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed_data()
     QTest::addColumn<bool>("flipped");
     QTest::addColumn<int>("rowPadding");
     const struct {
-        QVideoFrame::PixelFormat format;
+        PixelFormat format;
+        const char *name;
         int bytesPerPixel;
         int offset;
     } formats[] = {
+#if QT_VERSION_MAJOR >= 6
+        // Qt 6 names its packed formats by their bytes in memory; Y16 is little-endian.
+        {QVideoFrameFormat::Format_ARGB8888, "ARGB8888", 4, 0},
+        {QVideoFrameFormat::Format_AYUV, "AYUV", 4, 1},
+        {QVideoFrameFormat::Format_UYVY, "UYVY", 2, 1},
+        {QVideoFrameFormat::Format_YUYV, "YUYV", 2, 0},
+        {QVideoFrameFormat::Format_NV12, "NV12", 1, 0},
+        {QVideoFrameFormat::Format_Y8, "Y8", 1, 0},
+        {QVideoFrameFormat::Format_Y16, "Y16", 2, 1},
+#else
         // Packed RGB: 32-bit words and 24-bit byte triples.
-        {QVideoFrame::Format_ARGB32, 4, 0},
-        {QVideoFrame::Format_ARGB32_Premultiplied, 4, 0},
-        {QVideoFrame::Format_RGB32, 4, 0},
-        {QVideoFrame::Format_RGB24, 3, 0},
-        {QVideoFrame::Format_BGRA32, 4, 0},
-        {QVideoFrame::Format_BGRA32_Premultiplied, 4, 0},
-        {QVideoFrame::Format_BGR32, 4, 0},
-        {QVideoFrame::Format_BGR24, 3, 0},
-        {QVideoFrame::Format_ABGR32, 4, 0},
+        {QVideoFrame::Format_ARGB32, "ARGB32", 4, 0},
+        {QVideoFrame::Format_ARGB32_Premultiplied, "ARGB32_Premultiplied", 4, 0},
+        {QVideoFrame::Format_RGB32, "RGB32", 4, 0},
+        {QVideoFrame::Format_RGB24, "RGB24", 3, 0},
+        {QVideoFrame::Format_BGRA32, "BGRA32", 4, 0},
+        {QVideoFrame::Format_BGRA32_Premultiplied, "BGRA32_Premultiplied", 4, 0},
+        {QVideoFrame::Format_BGR32, "BGR32", 4, 0},
+        {QVideoFrame::Format_BGR24, "BGR24", 3, 0},
+        {QVideoFrame::Format_ABGR32, "ABGR32", 4, 0},
         // Packed YUV: the Y byte after alpha (A Y U V), first (Y U V), second (U Y V Y) or first
         // of a pair (Y U Y V).
-        {QVideoFrame::Format_AYUV444, 4, 1},
-        {QVideoFrame::Format_AYUV444_Premultiplied, 4, 1},
-        {QVideoFrame::Format_YUV444, 3, 0},
-        {QVideoFrame::Format_UYVY, 2, 1},
-        {QVideoFrame::Format_YUYV, 2, 0},
+        {QVideoFrame::Format_AYUV444, "AYUV444", 4, 1},
+        {QVideoFrame::Format_AYUV444_Premultiplied, "AYUV444_Premultiplied", 4, 1},
+        {QVideoFrame::Format_YUV444, "YUV444", 3, 0},
+        {QVideoFrame::Format_UYVY, "UYVY", 2, 1},
+        {QVideoFrame::Format_YUYV, "YUYV", 2, 0},
         // The luminance plane of planar and semi-planar formats, one byte a pixel.
-        {QVideoFrame::Format_YUV420P, 1, 0},
-        {QVideoFrame::Format_YV12, 1, 0},
-        {QVideoFrame::Format_NV12, 1, 0},
-        {QVideoFrame::Format_NV21, 1, 0},
-        {QVideoFrame::Format_IMC1, 1, 0},
-        {QVideoFrame::Format_IMC2, 1, 0},
-        {QVideoFrame::Format_IMC3, 1, 0},
-        {QVideoFrame::Format_IMC4, 1, 0},
-        {QVideoFrame::Format_Y8, 1, 0},
-        {QVideoFrame::Format_YUV422P, 1, 0},
+        {QVideoFrame::Format_YUV420P, "YUV420P", 1, 0},
+        {QVideoFrame::Format_YV12, "YV12", 1, 0},
+        {QVideoFrame::Format_NV12, "NV12", 1, 0},
+        {QVideoFrame::Format_NV21, "NV21", 1, 0},
+        {QVideoFrame::Format_IMC1, "IMC1", 1, 0},
+        {QVideoFrame::Format_IMC2, "IMC2", 1, 0},
+        {QVideoFrame::Format_IMC3, "IMC3", 1, 0},
+        {QVideoFrame::Format_IMC4, "IMC4", 1, 0},
+        {QVideoFrame::Format_Y8, "Y8", 1, 0},
+        {QVideoFrame::Format_YUV422P, "YUV422P", 1, 0},
         // The high byte of each little-endian 16-bit sample.
-        {QVideoFrame::Format_Y16, 2, 1},
+        {QVideoFrame::Format_Y16, "Y16", 2, 1},
+#endif
     };
+    // Qt 6 frames have the row stride Qt gives them: no padding of the test's own.
+    const QList<int> paddings = QT_VERSION_MAJOR >= 6 ? QList<int>{0} : QList<int>{0, 5};
     for (const auto &entry : formats) {
-        const QByteArray name = FrameBuilder::pixelFormatName(entry.format).toLatin1();
+        const QByteArray name(entry.name);
         for (const bool flipped : {false, true}) {
-            for (const int padding : {0, 5}) {
+            for (const int padding : paddings) {
                 QTest::addRow("%s%s, %d bytes padding", name.constData(), flipped ? " bottom to top" : "", padding)
                     << int(entry.format) << entry.bytesPerPixel << entry.offset << flipped << padding;
             }
@@ -172,18 +237,27 @@ void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed()
     QFETCH(int, offset);
     QFETCH(bool, flipped);
     QFETCH(int, rowPadding);
+    const QSize size(37, 11);
+    QImage shown(size, QImage::Format_RGB32);
+    shown.fill(Qt::gray);
+#if QT_VERSION_MAJOR >= 6
+    Q_UNUSED(rowPadding)
+    VideoScannerFrame frame(frameOf(shown, PixelFormat(pixelFormat), flipped), flipped, {});
+    frame.map();
+    // Whatever the stride Qt chose, rows are no shorter than their pixels.
+    const int stride = frame.bytesPerLine();
+    QVERIFY(stride >= size.width() * bytesPerPixel);
+#else
     FrameBuilder::Options options;
     options.flipped = flipped;
     options.rowPadding = rowPadding;
-    const QSize size(37, 11);
-    VideoScannerFrame frame(FrameBuilder::makeFrame(QImage(size, QImage::Format_RGB32),
-                                                    QVideoFrame::PixelFormat(pixelFormat), options),
-                            flipped, {});
+    VideoScannerFrame frame(FrameBuilder::makeFrame(shown, PixelFormat(pixelFormat), options), flipped, {});
     frame.map();
-    ReaderImage image;
-    QVERIFY(describeFrame(frame, &image));
     const int stride = size.width() * bytesPerPixel + rowPadding;
     QCOMPARE(frame.bytesPerLine(), stride);
+#endif
+    ReaderImage image;
+    QVERIFY(describeFrame(frame, &image));
     // The last stored row is the top one as displayed: its start, not one row further.
     const uchar *top = frame.bits() + offset + (flipped ? (size.height() - 1) * stride : 0);
     QCOMPARE(static_cast<const void *>(image.firstRow), static_cast<const void *>(top));
@@ -194,6 +268,7 @@ void TestVideoScannerWorker::readerView_startsAtTheFirstRowAsDisplayed()
     frame.unmap();
 }
 
+#if QT_VERSION_MAJOR < 6
 // Colours with plenty of contrast in true luminance but none when the components are read
 // from the wrong bytes. Dark red on cyan: red and green swapped and alpha read as blue, the
 // result of reading Qt's native-word formats byte by byte. Blue on orange: red and blue
@@ -347,6 +422,8 @@ void TestVideoScannerWorker::tinyFrames_giveEmptyResult()
     }
 }
 
+#endif
+
 void TestVideoScannerWorker::content_textOrBinary_data()
 {
     QTest::addColumn<QByteArray>("data");
@@ -363,7 +440,7 @@ void TestVideoScannerWorker::content_textOrBinary()
     QFETCH(QByteArray, data);
     QFETCH(bool, isText);
     const QImage shown = FrameBuilder::placed(Symbols::qrCode(data, Module), Canvas, SymbolAt);
-    const ScanResult result = Symbols::scanFrame(m_scanner, FrameBuilder::makeFrame(shown, QVideoFrame::Format_Y8));
+    const ScanResult result = scan(m_scanner, frameOf(shown, Grey));
     QVERIFY(result.hasContent());
     QCOMPARE(result.hasText(), isText);
     QCOMPARE(result.hasBinaryData(), !isText);
@@ -418,8 +495,7 @@ void TestVideoScannerWorker::formats_restrictTheSearch()
     VideoScanner scanner;
     scanner.setFormats(Format::BarcodeFormats(formats));
     const QImage shown = FrameBuilder::placed(symbol, symbol.size() + QSize(40, 40), QPoint(20, 20));
-    const ScanResult result =
-        Symbols::scanFrame(scanner, FrameBuilder::makeFrame(shown, QVideoFrame::Format_BGR24));
+    const ScanResult result = scan(scanner, frameOf(shown, OtherRgb));
     QCOMPARE(result.text(), expectedText);
     QCOMPARE(int(result.format()), expectedFormat);
     QCOMPARE(result.hasContent(), !expectedText.isEmpty());
@@ -484,8 +560,8 @@ void TestVideoScannerWorker::readerAbortingFrames_giveOneResult()
     VideoScanner scanner;
     scanner.setFormats(Format::BarcodeFormats(formats));
     scanner.setMaximumResults(maximumResults);
-    for (const auto pixelFormat : {QVideoFrame::Format_Y8, QVideoFrame::Format_RGB32}) {
-        const ScanResult result = Symbols::scanFrame(scanner, FrameBuilder::makeFrame(image, pixelFormat));
+    for (const PixelFormat pixelFormat : {Grey, Rgb}) {
+        const ScanResult result = scan(scanner, frameOf(image, pixelFormat));
         QCOMPARE(result.text(), expectedText);
         QCOMPARE(int(result.format()), expectedFormat);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "symbols.h"
 
+#include "videoscanner.h"
 #include "videoscanner_p.h"
 
 #include <QPainter>

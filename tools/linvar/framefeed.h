@@ -14,7 +14,7 @@ class VideoScanner;
 }
 
 // How the scan command hands an image to the scanner as a video frame: through the Qt 5 filter's
-// runnable or a Qt 6 video sink, in qt5/ and qt6/.
+// runnable or a Qt 6 video sink, in framefeed_qt5.cpp and framefeed_qt6.cpp.
 namespace FrameFeed {
 
 // A pixel format the tool can make frames of with Qt alone, by the name of Qt's enumerator

@@ -42,7 +42,7 @@ int VideoPlayback::run(const Session &session, const QString &fileName, bool jso
     bool found = false;
     QObject::connect(&scanner, &VideoScanner::resultContentChanged, [&](const ScanResult &result) {
         found = found || result.hasContent();
-        const qint64 time = session.scannedFrameTime();
+        const qint64 time = result.frameTime();
         if (json) {
             QJsonObject object = ScanOutput::json(result);
             object.insert(QStringLiteral("time"), time < 0 ? QJsonValue() : QJsonValue(time / 1e6));

@@ -14,15 +14,13 @@ class VideoScanner;
 }
 
 // The part of `linvar scan --video` both Qt versions share: printing the results and playing to
-// the end. How frames get from the player to the scanner is in qt5/ and qt6/.
+// the end. How frames get from the player to the scanner is in videoscan_qt5.cpp and
+// videoscan_qt6.cpp; each result says which frame it came from (ScanResult::frameTime()).
 namespace VideoPlayback {
 
 struct Session {
     Linvar::VideoScanner &scanner; // fed by the player
     QMediaPlayer &player;
-    // The time of the frame the scanner took last, in microseconds from the start of the stream;
-    // -1 when the frame carries no time.
-    std::function<qint64()> scannedFrameTime;
     // Run once playing is over, before the player's error is read; may be empty.
     std::function<void()> finished;
 };

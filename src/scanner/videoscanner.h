@@ -9,21 +9,44 @@
 
 #include <QList>
 #include <QRectF>
+#include <QtGlobal>
 
+#if QT_VERSION_MAJOR >= 6
+#include <QObject>
+
+QT_BEGIN_NAMESPACE
+class QVideoSink;
+QT_END_NAMESPACE
+Q_MOC_INCLUDE(<QVideoSink>)
+#else
 #include <QAbstractVideoFilter>
+#endif
 
 namespace Linvar {
 
 class VideoScannerPrivate;
 
-/// A video filter that scans the stream for barcodes in the background, one frame at a time,
-/// and publishes the latest result. Frames that arrive during a scan pass through unscanned.
-/// In QML: VideoOutput { filters: [ scanner ] }.
+/// Scans a video stream for barcodes in the background, one frame at a time, and publishes the
+/// latest result. Frames that arrive during a scan are not scanned. With Qt 5 it is a video
+/// filter (in QML: VideoOutput { filters: [ scanner ] }), with Qt 6 it reads a video sink (in
+/// QML: VideoScanner { videoSink: videoOutput.videoSink }).
+///
+/// Threads: the scanner belongs to the thread that owns it (QObject::thread()). Its setters
+/// and getters are for that thread only (isScanning() aside); a setter called from another
+/// thread changes nothing and warns. Frames may come from any thread, and results are applied, and every
+/// signal emitted, on the owner thread.
+#if QT_VERSION_MAJOR >= 6
+class LINVARSCANNER_EXPORT VideoScanner : public QObject
+#else
 class LINVARSCANNER_EXPORT VideoScanner : public QAbstractVideoFilter
+#endif
 {
     Q_OBJECT
     Q_PROPERTY(Linvar::ScanResult result READ result NOTIFY resultChanged)
     Q_PROPERTY(Linvar::Format::BarcodeFormats formats READ formats WRITE setFormats NOTIFY formatsChanged)
+#if QT_VERSION_MAJOR >= 6
+    Q_PROPERTY(QVideoSink *videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
+#endif
     // Additions, after the specified properties.
     Q_PROPERTY(QList<Linvar::ScanResult> results READ results NOTIFY resultsChanged)
     Q_PROPERTY(int maximumResults READ maximumResults WRITE setMaximumResults NOTIFY maximumResultsChanged)
@@ -52,11 +75,18 @@ public:
     /// Sets the formats searched (see formats()).
     void setFormats(Format::BarcodeFormats formats);
 
+#if QT_VERSION_MAJOR >= 6
+    /// The sink whose frames are scanned, not owned; null when it is unset or was destroyed.
+    QVideoSink *videoSink() const;
+    /// Scans the frames of sink from now on (none when it is null).
+    void setVideoSink(QVideoSink *sink);
+#else
     /// The runnable that Qt's video output calls for each frame; owned by the caller.
     QVideoFilterRunnable *createFilterRunnable() override;
+#endif
 
     /// Whether a frame has been taken for scanning and its result not applied yet; frames
-    /// offered meanwhile pass through unscanned.
+    /// offered meanwhile are not scanned. Safe to ask from any thread.
     bool isScanning() const;
 
     /// Every symbol of the last result applied, up to maximumResults(); result() is the first.
@@ -99,7 +129,8 @@ public:
     /// ScanOptions::regionOfInterest: the part of the frame searched, normalised to the frame
     /// as displayed; an empty rectangle (default) searches the whole frame.
     QRectF regionOfInterest() const;
-    /// Sets ScanOptions::regionOfInterest.
+    /// Sets ScanOptions::regionOfInterest; a rectangle with a NaN or infinite coordinate is
+    /// refused with a warning and the region stays as it was.
     void setRegionOfInterest(const QRectF &region);
     /// ScanOptions::binarizer as int: 0 local average (default), 1 global histogram, 2 fixed
     /// threshold.
@@ -110,7 +141,9 @@ public:
     /// Scans per second at most, 0 (default) for no limit: frames offered sooner after the last
     /// accepted one are not scanned.
     qreal maximumScanRate() const;
-    /// Sets the maximum scan rate; negative and non-finite rates mean no limit.
+    /// Sets the maximum scan rate; 0, negative, NaN and infinite rates mean no limit. A rate so
+    /// small that its interval would not fit in 64-bit nanoseconds waits the longest interval
+    /// that does: after the first frame, practically none is scanned.
     void setMaximumScanRate(qreal rate);
     /// Milliseconds during which, after a symbol was seen, frames showing none leave the result
     /// as it is; 0 (default) reports every empty result.
@@ -125,7 +158,8 @@ Q_SIGNALS:
     void resultContentChanged(const Linvar::ScanResult &scanResult);
     /// The formats searched changed.
     void formatsChanged();
-    /// Declared in both Qt versions' scanners; the Qt 5 filter has no sink and never emits it.
+    /// videoSink() changed, or the sink was destroyed; the Qt 5 filter has no sink and never
+    /// emits it.
     void videoSinkChanged();
     /// After the others, for every result applied, an unchanged or empty one included: one per
     /// scanned frame.

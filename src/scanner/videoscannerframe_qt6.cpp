@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "videoscannerframe.h"
 #include "pixellayout_p.h"
+#include "videoscannerframe.h"
 #include "videoscannerframe_p.h"
 
 namespace Linvar {

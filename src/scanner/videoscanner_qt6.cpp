@@ -3,6 +3,7 @@
 #include "videoscanner_p.h"
 
 #include <QPointer>
+#include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
 
@@ -55,6 +56,8 @@ QVideoSink *VideoScanner::videoSink() const
 
 void VideoScanner::setVideoSink(QVideoSink *sink)
 {
+    if (!VideoScannerPrivate::isOwnerThread(this, "setVideoSink"))
+        return;
     VideoSinkScannerPrivate *const sd = sinkData(d);
     if (sink == sd->m_videoSink)
         return;

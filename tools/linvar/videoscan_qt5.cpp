@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "videoscan.h"
 #include "videoplayback.h"
+#include "videoscan.h"
 
 #include "videoscanner.h"
 
@@ -14,13 +14,12 @@ using namespace Linvar;
 namespace {
 
 // The player's video output: hands every frame to the scanner's runnable, as a VideoOutput
-// hands it to its filters, and remembers the time of the frame the scanner took.
+// hands it to its filters.
 class ScanningSurface : public QAbstractVideoSurface
 {
 public:
     explicit ScanningSurface(VideoScanner *scanner)
-        : m_scanner(scanner)
-        , m_runnable(scanner->createFilterRunnable())
+        : m_runnable(scanner->createFilterRunnable())
     {
     }
 
@@ -34,24 +33,15 @@ public:
                 QVideoFrame::Format_BGR32,   QVideoFrame::Format_Y8};
     }
 
-    // Owner thread, like the scanner's results, so the in-flight flag cannot change meanwhile.
     bool present(const QVideoFrame &frame) override
     {
         QVideoFrame input(frame);
-        const bool wasBusy = m_scanner->isScanning();
         m_runnable->run(&input, surfaceFormat(), {});
-        if (!wasBusy && m_scanner->isScanning())
-            m_scannedFrameTime = frame.startTime();
         return true;
     }
 
-    // In microseconds from the start of the stream; -1 when the frame carries no time.
-    qint64 scannedFrameTime() const { return m_scannedFrameTime; }
-
 private:
-    VideoScanner *const m_scanner;
     const std::unique_ptr<QVideoFilterRunnable> m_runnable;
-    qint64 m_scannedFrameTime = -1;
 };
 
 } // namespace
@@ -65,5 +55,5 @@ int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json
     player.setMuted(true);
     player.setVideoOutput(&surface);
 
-    return VideoPlayback::run({scanner, player, [&] { return surface.scannedFrameTime(); }, {}}, fileName, json);
+    return VideoPlayback::run({scanner, player, {}}, fileName, json);
 }

@@ -2,6 +2,7 @@
 #include "videoscanner.h"
 #include "videoscanner_p.h"
 
+#include <QVideoFrame>
 #include <QVideoSurfaceFormat>
 
 namespace Linvar {

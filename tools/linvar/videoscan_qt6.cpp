@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "videoplayback.h"
+#include "videoscan.h"
+
+#include "videoscanner.h"
+
+#include <QMediaPlayer>
+#include <QVideoSink>
+
+using namespace Linvar;
+
+int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json)
+{
+    VideoScanner scanner;
+    scanner.setFormats(formats);
+    QVideoSink sink;
+    scanner.setVideoSink(&sink);
+    // No audio output: a clip's sound is not needed, and without a sound device some backends
+    // stall.
+    QMediaPlayer player;
+    player.setVideoSink(&sink);
+
+    return VideoPlayback::run({scanner, player,
+                               [&] {
+                                   player.stop();
+                                   scanner.setVideoSink(nullptr);
+                               }},
+                              fileName, json);
+}
