@@ -314,6 +314,72 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
 
 } // namespace
 
+int characterCode(quint8 byte, int mode)
+{
+    if (byte >= 128 || mode < Upper || mode > Digit)
+        return -1;
+    const Code code = charCodeTable[byte];
+    if (code.mode == Special) {
+        // A special has a code of its own in the modes whose column names that mode.
+        for (const Code &entry : specialCodeTable[code.value]) {
+            if (entry.mode == mode)
+                return entry.value;
+        }
+        return -1;
+    }
+    return code.mode == mode ? code.value : -1;
+}
+
+int pairCode(char first, char second)
+{
+    for (const TwoCharCode &pair : twoCharCodeTable) {
+        if (pair.first == first && pair.second == second)
+            return pair.value;
+    }
+    return -1;
+}
+
+int latchBits(int fromMode, int toMode)
+{
+    int bits = 0;
+    for (int mode = fromMode; mode != toMode;) {
+        bits += modeWidth[mode];
+        mode = latchTable[mode - 1][toMode - 1].mode;
+    }
+    return bits;
+}
+
+int emitLatches(int fromMode, int toMode, BitVector &out)
+{
+    int mode = fromMode;
+    while (mode != toMode)
+        mode = emitLatch(mode, toMode, out);
+    return mode;
+}
+
+int modeShiftCode(int fromMode, int toMode)
+{
+    return shiftCode(fromMode, toMode);
+}
+
+int codeWidth(int mode)
+{
+    return modeWidth[mode];
+}
+
+void emitStreamStart(int eci, bool gs1, BitVector &out)
+{
+    if (eci >= 0)
+        emitEci(eci, out);
+    if (gs1)
+        emitFnc1(Upper, out);
+}
+
+void emitFlagZero(int mode, BitVector &out)
+{
+    emitFnc1(mode, out);
+}
+
 BitVector highLevelEncode(const QByteArray &data, int eci)
 {
     return encode(data, eci, false);
