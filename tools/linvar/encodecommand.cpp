@@ -57,7 +57,8 @@ const char EncodeUsage[] =
     "      --ecc LEVEL      qr: L, M, Q or H; pdf417: 0 to 8; aztec: 5 to 90 (percent)\n"
     "      --min-version N  qr: version 1 to 40 at least\n"
     "      --shape SHAPE    datamatrix: square, rectangular or auto\n"
-    "      --layers N       aztec: 1 to 32 layers at least\n";
+    "      --layers N       aztec: 1 to 32 layers at least\n"
+    "      --aztec-mode MODE  aztec: greedy (the default) or optimal, the shortest encoding\n";
 
 namespace {
 
@@ -237,6 +238,17 @@ QString applyOptions(AbstractBarcode &barcode, const QCommandLineParser &parser,
             return notFor("layers");
         aztec->setMinimumLayers(intOption(parser, "layers", 1, 32, &error));
     }
+    if (error.isEmpty() && isSet("aztec-mode")) {
+        if (!aztec)
+            return notFor("aztec-mode");
+        const QString mode = parser.value(QStringLiteral("aztec-mode"));
+        if (mode == QLatin1String("greedy"))
+            aztec->setEncodingMode(AztecBarcode::EncodingGreedy);
+        else if (mode == QLatin1String("optimal"))
+            aztec->setEncodingMode(AztecBarcode::EncodingOptimal);
+        else
+            return QStringLiteral("bad value '%1' for --aztec-mode, expected greedy or optimal").arg(mode);
+    }
     if (error.isEmpty() && isSet("shape")) {
         if (!dataMatrix)
             return notFor("shape");
@@ -350,6 +362,7 @@ int runEncode(const QStringList &arguments)
         {QStringLiteral("min-version"), QString(), QStringLiteral("N")},
         {QStringLiteral("shape"), QString(), QStringLiteral("SHAPE")},
         {QStringLiteral("layers"), QString(), QStringLiteral("N")},
+        {QStringLiteral("aztec-mode"), QString(), QStringLiteral("MODE")},
     });
     if (!parser.parse(QStringList(QStringLiteral("linvar encode")) + arguments))
         return Cli::fail(parser.errorText());

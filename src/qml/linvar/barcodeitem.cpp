@@ -227,6 +227,19 @@ void BarcodeItem::setDataMatrixShape(int shape)
     optionChange();
 }
 
+int BarcodeItem::aztecEncodingMode() const
+{
+    return m_aztecEncodingMode;
+}
+
+void BarcodeItem::setAztecEncodingMode(int mode)
+{
+    if (mode == m_aztecEncodingMode || mode < AztecBarcode::EncodingGreedy || mode > AztecBarcode::EncodingOptimal)
+        return;
+    m_aztecEncodingMode = mode;
+    optionChange();
+}
+
 void BarcodeItem::optionChange()
 {
     applyOptions();
@@ -253,6 +266,7 @@ void BarcodeItem::applyOptions()
     } else if (auto *aztec = dynamic_cast<AztecBarcode *>(m_barcode.get())) {
         aztec->setErrorCorrectionPercent(m_errorCorrection >= 5 && m_errorCorrection <= 90 ? m_errorCorrection : 23);
         aztec->setMinimumLayers(m_minimumLayers);
+        aztec->setEncodingMode(AztecBarcode::EncodingMode(m_aztecEncodingMode));
     } else if (auto *dataMatrix = dynamic_cast<DataMatrixBarcode *>(m_barcode.get())) {
         dataMatrix->setShape(DataMatrixBarcode::Shape(m_dataMatrixShape));
     }

@@ -38,6 +38,7 @@ class BarcodeItem : public QQuickPaintedItem
     Q_PROPERTY(int minimumVersion READ minimumVersion WRITE setMinimumVersion NOTIFY optionsChanged)
     Q_PROPERTY(int minimumLayers READ minimumLayers WRITE setMinimumLayers NOTIFY optionsChanged)
     Q_PROPERTY(int dataMatrixShape READ dataMatrixShape WRITE setDataMatrixShape NOTIFY optionsChanged)
+    Q_PROPERTY(int aztecEncodingMode READ aztecEncodingMode WRITE setAztecEncodingMode NOTIFY optionsChanged)
 
 public:
     // The generators' types under names QML can reach (Barcode.TypeQRCode). QML may assign any
@@ -112,6 +113,8 @@ public:
     void setMinimumLayers(int layers);
     int dataMatrixShape() const; // DataMatrixBarcode::Shape: 0 square, 1 rectangular, 2 automatic
     void setDataMatrixShape(int shape);
+    int aztecEncodingMode() const; // AztecBarcode::EncodingMode, greedy (0) by default
+    void setAztecEncodingMode(int mode);
 
     void paint(QPainter *painter) override;
 
@@ -175,6 +178,7 @@ private:
     int m_errorCorrection = -1;
     int m_minimumVersion = 0;
     int m_minimumLayers = 0;
+    int m_aztecEncodingMode = 0;
     int m_dataMatrixShape = 0;
 };
 
