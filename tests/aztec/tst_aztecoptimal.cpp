@@ -81,6 +81,9 @@ void TestAztecOptimal::shortestKnown_data()
     QTest::newRow("62 bytes: two short runs") << QByteArray(62, '\x80') << 2 * 10 + 62 * 8;
     // A lone letter between bytes goes into their run rather than a latch and a second run.
     QTest::newRow("lower letter amid bytes") << QByteArray("\xe9z\xe9") << 5 + 5 + 3 * 8;
+    // Runs of 2 and 31 (2 × 10 bits of header) beat one run of 33 (21) by a single bit, and a
+    // run, a latch to Lower, the letter and a run (10 + 10 + 10) by 8.
+    QTest::newRow("two short runs by one bit") << QByteArray("\xe9z") + QByteArray(31, '\xe9') << 2 * 10 + 33 * 8;
 }
 
 void TestAztecOptimal::shortestKnown()
