@@ -141,16 +141,16 @@ struct Action {
 
 BitVector encode(const QByteArray &data, int eci, bool gs1)
 {
-    BitVector out;
+    StreamBits out;
     if (eci > MaxEci) {
         qCWarning(Log) << "Aztec ECI out of range:" << eci;
-        return out;
+        return BitVector();
     }
     emitStreamStart(eci, gs1, out);
     const int prefix = out.size();
     const int n = data.size();
     if (n == 0)
-        return out;
+        return out.toBitVector();
 
     Relaxer relax{data, gs1, {}};
     for (int a = 0; a < ModeCount; ++a) {
@@ -324,7 +324,7 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
     }
     Q_ASSERT(out.size() == prefix + best);
     Q_UNUSED(prefix)
-    return out;
+    return out.toBitVector();
 }
 
 } // namespace

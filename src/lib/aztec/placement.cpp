@@ -161,7 +161,9 @@ void paintGrid(QImage *canvas, bool compact, const QColor &colour)
     if (!isCanvas(canvas, compact))
         return;
     Canvas pixels(canvas, colour);
-    for (const QPoint &p : gridModules(compact))
+    // Const, so that the walk shares the table instead of detaching a copy of it.
+    const QVector<QPoint> modules = gridModules(compact);
+    for (const QPoint &p : modules)
         pixels.darken(p.x(), p.y());
 }
 
