@@ -5,10 +5,9 @@
 #include "linvar_export.h"
 
 #include "bitvector.h"
+#include "streambits_p.h"
 
 #include <QByteArray>
-
-#include <vector>
 
 namespace Linvar {
 namespace Aztec {
@@ -51,35 +50,6 @@ LINVAR_AUTOTEST_EXPORT BitVector highLevelEncodeGs1(const QByteArray &elementStr
 // and the GS1 form as for highLevelEncode and highLevelEncodeGs1.
 LINVAR_AUTOTEST_EXPORT BitVector optimalHighLevelEncode(const QByteArray &data, int eci = NoEci);
 LINVAR_AUTOTEST_EXPORT BitVector optimalHighLevelEncodeGs1(const QByteArray &elementString);
-
-// The stream as the encoders write it: bits appended most significant first, gathered in
-// words, and handed over as one BitVector at the end, since a checked BitVector append costs
-// more than the few bits of a code. Whether debug lines are on is asked once, at construction.
-class StreamBits
-{
-public:
-    StreamBits();
-    // The lowest bits bits of value, 1 to 25.
-    void appendMSB(quint32 value, int bits)
-    {
-        Q_ASSERT(bits >= 1 && bits <= 25);
-        m_pending = m_pending << bits | (value & ((1u << bits) - 1));
-        m_pendingBits += bits;
-        if (m_pendingBits >= 32) {
-            m_pendingBits -= 32;
-            m_words.push_back(quint32(m_pending >> m_pendingBits));
-        }
-    }
-    int size() const { return int(m_words.size()) * 32 + m_pendingBits; }
-    void reserve(int bits) { m_words.reserve(size_t(bits / 32 + 1)); }
-    BitVector toBitVector() const;
-    const bool debug; // the category's debug lines are on
-
-private:
-    std::vector<quint32> m_words; // full words, first bit highest
-    quint64 m_pending = 0;        // the last m_pendingBits bits, lowest last, above them older bits
-    int m_pendingBits = 0;        // 0 to 31
-};
 
 // The greedy encoder's tables, for the optimal one.
 int characterCode(quint8 byte, int mode);                   // code of a byte in a character mode, or -1

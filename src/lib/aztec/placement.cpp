@@ -3,6 +3,7 @@
 #include "placement_p.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace Linvar {
 namespace Aztec {
@@ -167,18 +168,60 @@ void paintGrid(QImage *canvas, bool compact, const QColor &colour)
         pixels.darken(p.x(), p.y());
 }
 
+namespace {
+
+// The data positions of each layer on its own, in placement order: a layer's positions do not
+// depend on how many layers lie outside it, so one table per format serves every size.
+struct LayerPositions {
+    explicit LayerPositions(bool compact)
+    {
+        const int layers = compact ? CompactMaxLayers : FullMaxLayers;
+        first.push_back(0);
+        for (int layer = 1; layer <= layers; ++layer) {
+            // The walk of one layer is the last part of the walk of that many layers.
+            std::vector<Position> walk;
+            forEachDataPosition(compact, layer, [&walk](int x, int y) {
+                walk.push_back({quint8(x), quint8(y)});
+            });
+            const size_t own =
+                size_t(SymbolSize{compact, layer}.capacity() - SymbolSize{compact, layer - 1}.capacity());
+            positions.insert(positions.end(), walk.begin(), walk.begin() + std::ptrdiff_t(own));
+            first.push_back(int(positions.size()));
+        }
+    }
+    struct Position {
+        quint8 x;
+        quint8 y;
+    };
+    std::vector<Position> positions; // layer 1, then layer 2, ...
+    std::vector<int> first;          // index of layer L's first position at [L - 1]
+};
+
+const LayerPositions &layerPositions(bool compact)
+{
+    static const LayerPositions compactPositions(true);
+    static const LayerPositions fullPositions(false);
+    return compact ? compactPositions : fullPositions;
+}
+
+} // namespace
+
 void paintData(QImage *canvas, bool compact, const BitVector &bits, int layerCount, const QColor &colour)
 {
     if (!isCanvas(canvas, compact) || !isLayerCount(compact, layerCount))
         return;
     Canvas pixels(canvas, colour);
+    const LayerPositions &table = layerPositions(compact);
     int i = 0;
     const int count = bits.size();
-    forEachDataPosition(compact, layerCount, [&](int x, int y) {
-        if (i < count && bits.at(i))
-            pixels.darken(x, y);
-        ++i;
-    });
+    // The outermost layer first, as forEachDataPosition walks them.
+    for (int layer = layerCount; layer >= 1 && i < count; --layer) {
+        const int end = table.first[size_t(layer)];
+        for (int k = table.first[size_t(layer - 1)]; k < end && i < count; ++k, ++i) {
+            if (bits.at(i))
+                pixels.darken(table.positions[size_t(k)].x, table.positions[size_t(k)].y);
+        }
+    }
 }
 
 void paintModeMessage(QImage *canvas, bool compact, const BitVector &bits, const QColor &colour)
