@@ -478,6 +478,70 @@ void compareAztecDensity()
     std::fflush(stdout);
 }
 
+// The engine a Linvar wrapper calls, making the same symbol, and the one copy of its modules
+// into a one-pixel-per-module ARGB32 image (with the quiet zone Linvar's image has) that no
+// wrapper can avoid: what "engine" stands for in the tables, the floor of a wrapper's time.
+template<typename IsDark>
+QImage moduleCopy(int width, int height, int quiet, IsDark isDark)
+{
+    QImage image(width + 2 * quiet, height + (height > 1 ? 2 * quiet : 0), QImage::Format_ARGB32);
+    image.fill(0xffffffffu);
+    const int top = height > 1 ? quiet : 0;
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y + top)) + quiet;
+        for (int x = 0; x < width; ++x)
+            row[x] = isDark(x, y) ? 0xff000000u : 0xffffffffu;
+    }
+    return image;
+}
+
+void zxingEngine(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
+    const std::wstring text = wideText(c.content);
+    const ZXing::MultiFormatWriter writer = zxingWriter(c);
+    for (auto _ : state) {
+        const ZXing::BitMatrix matrix = writer.encode(text, 0, 0);
+        benchmark::DoNotOptimize(moduleCopy(matrix.width(), matrix.height(), 0, [&matrix](int x, int y) {
+                                     return matrix.get(x, y);
+                                 }).constBits());
+    }
+    countModules(state, output);
+}
+
+void qrencodeEngine(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
+    for (auto _ : state) {
+        const QrCodePtr code = qrencodeSymbol(c.content);
+        const QRcode *q = code.get();
+        benchmark::DoNotOptimize(moduleCopy(q->width, q->width, 4, [q](int x, int y) {
+                                     return q->data[y * q->width + x] & 1;
+                                 }).constBits());
+    }
+    countModules(state, output);
+}
+
+void dmtxEngine(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
+    for (auto _ : state) {
+        const DmtxEncodePtr encode = dmtxSymbol(c.content);
+        const DmtxImage *image = encode->image;
+        const int width = image->width;
+        const int height = image->height;
+        // Rows as libdmtx stores them, bottom first; the copy reads its green byte.
+        benchmark::DoNotOptimize(
+            moduleCopy(width, height, 2, [image, height](int x, int y) {
+                return image->pxl[(height - 1 - y) * image->rowSizeBytes + x * image->bytesPerPixel + 1] < 128;
+            }).constBits());
+    }
+    countModules(state, output);
+}
+
 using Runner = void (*)(benchmark::State &, const Case &, const Output &);
 
 void registerBenchmark(const std::string &name, Runner run, const Case &c, const Output &output)
@@ -503,11 +567,22 @@ int main(int argc, char **argv)
         if (c.type == TypeAztec)
             registerBenchmark(prefix + "optimal", optimal, c, optimalOutput(c));
         registerBenchmark(prefix + "zint", zint, c, zintOutput(c));
-        registerBenchmark(prefix + "zxing", zxing, c, zxingOutput(c));
-        if (c.type == TypeQRCode)
-            registerBenchmark(prefix + "libqrencode", qrencode, c, qrencodeOutput(c));
-        if (c.type == TypeDataMatrix)
-            registerBenchmark(prefix + "libdmtx", dmtx, c, dmtxOutput(c));
+        const Output zxingMade = zxingOutput(c);
+        registerBenchmark(prefix + "zxing", zxing, c, zxingMade);
+        const bool zxingWrapped = c.type == TypeEan13 || c.type == TypeEan8 || c.type == TypeUpcA
+            || c.type == TypeUpcE || c.type == TypeItf || c.type == TypeCodabar || c.type == TypePdf417;
+        if (zxingWrapped)
+            registerBenchmark(prefix + "engine", zxingEngine, c, zxingMade);
+        if (c.type == TypeQRCode) {
+            const Output made = qrencodeOutput(c);
+            registerBenchmark(prefix + "libqrencode", qrencode, c, made);
+            registerBenchmark(prefix + "engine", qrencodeEngine, c, made);
+        }
+        if (c.type == TypeDataMatrix) {
+            const Output made = dmtxOutput(c);
+            registerBenchmark(prefix + "libdmtx", dmtx, c, made);
+            registerBenchmark(prefix + "engine", dmtxEngine, c, made);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
