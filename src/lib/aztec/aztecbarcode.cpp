@@ -124,21 +124,15 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
     const BitVector bits = Aztec::symbolBits(symbol, layout.stuffed);
     const BitVector modeMessage = Aztec::modeMessage(symbol, layout.stuffed.size() / symbol.codeWordSize());
 
-    // Opaque colours keep the opaque format, so such symbols stay as they always were.
+    // Opaque colours keep the opaque format, so such symbols stay as they always were. Painted
+    // at the symbol's own size: the same modules as the canvas steps below, cut to the symbol.
     const bool opaque = foregroundColor().alpha() == 255 && backgroundColor().alpha() == 255;
-    const int canvasSide = Aztec::canvasSide(symbol.compact);
-    QImage canvas(canvasSide, canvasSide, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-    canvas.fill(backgroundColor());
-    if (symbol.compact) {
-        paintCompactGrid(&canvas);
-        paintCompactData(&canvas, bits, symbol.layerCount);
-        paintCompactModeMessage(&canvas, modeMessage);
-        return cropAndScaleCompact(&canvas, symbol.layerCount);
-    }
-    paintFullGrid(&canvas);
-    paintFullData(&canvas, bits, symbol.layerCount);
-    paintFullModeMessage(&canvas, modeMessage);
-    return cropAndScaleFull(&canvas, symbol.layerCount);
+    QImage image(symbol.side(), symbol.side(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    image.fill(backgroundColor());
+    Aztec::paintSymbol(&image, symbol, bits, modeMessage, foregroundColor());
+    return image;
 }
 
 BitVector AztecBarcode::aztecEncode(const QByteArray &data) const

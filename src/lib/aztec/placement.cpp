@@ -2,6 +2,7 @@
 #include "logging.h"
 #include "placement_p.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -221,6 +222,49 @@ void paintData(QImage *canvas, bool compact, const BitVector &bits, int layerCou
             if (bits.at(i))
                 pixels.darken(table.positions[size_t(k)].x, table.positions[size_t(k)].y);
         }
+    }
+}
+
+void paintSymbol(QImage *image, const SymbolSize &size, const BitVector &data, const BitVector &modeMessage,
+                 const QColor &colour)
+{
+    if (!size.isValid() || !image || image->width() != size.side() || image->height() != size.side()
+        || image->depth() != 32)
+        return;
+    const bool compact = size.compact;
+    const int margin = size.margin();
+    const uint side = uint(size.side());
+    // Raw pixels and locals throughout: every module of the symbol is a write here.
+    const QRgb dark = image->hasAlphaChannel() ? colour.rgba() : colour.rgb();
+    QRgb *const pixels = reinterpret_cast<QRgb *>(image->bits());
+    const qsizetype stride = image->bytesPerLine() / qsizetype(sizeof(QRgb));
+    // Canvas coordinates, less the margin: the symbol's own.
+    const auto at = [=](int x, int y) -> QRgb & {
+        return pixels[qsizetype(y - margin) * stride + (x - margin)];
+    };
+
+    // The grid of full symbols reaches past smaller ones.
+    const QVector<QPoint> grid = gridModules(compact);
+    for (const QPoint &p : grid) {
+        if (uint(p.x() - margin) < side && uint(p.y() - margin) < side)
+            at(p.x(), p.y()) = dark;
+    }
+    const LayerPositions &table = layerPositions(compact);
+    const LayerPositions::Position *positions = table.positions.data();
+    int i = 0;
+    const int count = data.size();
+    for (int layer = size.layerCount; layer >= 1 && i < count; --layer) {
+        const int end = std::min(table.first[size_t(layer)], table.first[size_t(layer - 1)] + (count - i));
+        for (int k = table.first[size_t(layer - 1)]; k < end; ++k, ++i) {
+            if (data.at(i))
+                at(positions[k].x, positions[k].y) = dark;
+        }
+    }
+    const QVector<QPoint> ring = modeMessagePositions(compact);
+    const int bits = qMin(ring.size(), modeMessage.size());
+    for (int b = 0; b < bits; ++b) {
+        if (modeMessage.at(b))
+            at(ring.at(b).x(), ring.at(b).y()) = dark;
     }
 }
 
