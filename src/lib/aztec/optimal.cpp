@@ -10,8 +10,8 @@
 #include "highlevel_p.h"
 #include "logging.h"
 
+#include <algorithm>
 #include <array>
-#include <deque>
 #include <limits>
 #include <vector>
 
@@ -82,32 +82,45 @@ struct Column {
 
 using Costs = std::array<int, ModeCount>;
 
-// The cheapest of a sliding window of run starts, by cost less 8 bits a byte before them.
+// The cheapest of a sliding window of run starts, by cost less 8 bits a byte before them: a
+// deque of increasing starts and keys in a ring of fixed size, which the window never exceeds.
 class Window
 {
 public:
+    explicit Window(int span)
+    {
+        int size = 1;
+        while (size < span + 1)
+            size *= 2;
+        m_entries.resize(size_t(size));
+        m_mask = size - 1;
+    }
     void push(int start, int key)
     {
-        while (!m_entries.empty() && m_entries.back().key >= key)
-            m_entries.pop_back();
-        m_entries.push_back({start, key});
+        while (m_tail != m_head && m_entries[size_t((m_tail - 1) & m_mask)].key >= key)
+            --m_tail;
+        m_entries[size_t(m_tail & m_mask)] = {start, key};
+        ++m_tail;
     }
     // Drops the starts before first.
     void dropBefore(int first)
     {
-        while (!m_entries.empty() && m_entries.front().start < first)
-            m_entries.pop_front();
+        while (m_tail != m_head && m_entries[size_t(m_head & m_mask)].start < first)
+            ++m_head;
     }
-    bool isEmpty() const { return m_entries.empty(); }
-    int start() const { return m_entries.front().start; }
-    int key() const { return m_entries.front().key; }
+    bool isEmpty() const { return m_tail == m_head; }
+    int start() const { return m_entries[size_t(m_head & m_mask)].start; }
+    int key() const { return m_entries[size_t(m_head & m_mask)].key; }
 
 private:
     struct Entry {
         int start;
         int key;
     };
-    std::deque<Entry> m_entries;
+    std::vector<Entry> m_entries;
+    int m_mask = 0;
+    int m_head = 0; // first entry, counted without wrapping
+    int m_tail = 0; // past the last
 };
 
 struct Search {
@@ -203,8 +216,10 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
         costs.fill(Infinite);
     ring[0][0] = 0; // Upper at the start
 
-    std::array<Window, OriginCount> shortRuns;
-    std::array<Window, OriginCount> longRuns;
+    // A window holds at most its span of starts, and never more than there are bytes.
+    const int longSpan = std::min(n, LongestRun);
+    std::array<Window, OriginCount> shortRuns{Window(ShortRun), Window(ShortRun), Window(ShortRun)};
+    std::array<Window, OriginCount> longRuns{Window(longSpan), Window(longSpan), Window(longSpan)};
     int lastSeparator = -1; // no run takes a GS byte of GS1 content
     // The cheapest run of each origin ending at p, as a mode to go on from.
     const auto endings = [&](int p, std::array<int, OriginCount> &cost) {
