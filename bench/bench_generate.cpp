@@ -381,12 +381,13 @@ void dmtx(benchmark::State &state, const Case &c, const Output &output)
 
 // Side of the Aztec symbol each library makes for content, 0 when it makes none: Linvar greedy
 // and optimal at 23 %, zint at its default (23 % and three words), the zxing-cpp writer at
-// level 2 of 8 (25 % of the data bits, a little less than 23 % of the symbol).
+// levels 2 and 3 of 8, the two around Linvar's share; it counts its share of the data bits.
 struct AztecSides {
     int greedy = 0;
     int optimal = 0;
     int zint = 0;
-    int zxing = 0;
+    int zxing = 0;     // level 2: 25 % of the data bits, less than Linvar's 23 % of the symbol
+    int zxingMore = 0; // level 3: 37.5 % of the data bits, at least Linvar's share at every size
 };
 
 AztecSides aztecSides(const QByteArray &content)
@@ -405,6 +406,7 @@ AztecSides aztecSides(const QByteArray &content)
         sides.zint = zint.symbol->width;
     try {
         sides.zxing = zxingWriter(c).setEccLevel(2).encode(wideText(content), 0, 0).width();
+        sides.zxingMore = zxingWriter(c).setEccLevel(3).encode(wideText(content), 0, 0).width();
     } catch (const std::exception &) {
     }
     return sides;
@@ -450,14 +452,14 @@ void compareAztecDensity()
         {"bytes", {all}},
         {"text and bytes", {lower, upper, digits, all.mid(128)}},
     };
-    std::printf(
-        "density: | content | contents | mean side greedy | optimal | zint | zxing-cpp | optimal larger "
-        "than zint | than zxing-cpp | than greedy |\n");
+    std::printf("density: | content | contents | mean side greedy | optimal | zint | zxing-cpp 2 | zxing-cpp "
+                "3 | optimal "
+                "larger than zint | than zxing-cpp 2 | than zxing-cpp 3 | than greedy |\n");
     quint32 state = 20261226;
     for (const auto &kind : kinds) {
         const int count = 1000;
-        double sum[4] = {};
-        int largerZint = 0, largerZxing = 0, largerGreedy = 0, made = 0;
+        double sum[5] = {};
+        int largerZint = 0, largerZxing = 0, largerZxingMore = 0, largerGreedy = 0, made = 0;
         for (int i = 0; i < count; ++i) {
             const AztecSides s = aztecSides(seededContent(state, kind.pools));
             if (!s.optimal)
@@ -467,13 +469,15 @@ void compareAztecDensity()
             sum[1] += s.optimal;
             sum[2] += s.zint;
             sum[3] += s.zxing;
+            sum[4] += s.zxingMore;
+            largerZxingMore += s.zxingMore && s.optimal > s.zxingMore;
             largerZint += s.zint && s.optimal > s.zint;
             largerZxing += s.zxing && s.optimal > s.zxing;
             largerGreedy += s.optimal > s.greedy;
         }
-        std::printf("density: | %s | %d | %.1f | %.1f | %.1f | %.1f | %d | %d | %d |\n", kind.name, made,
-                    sum[0] / made, sum[1] / made, sum[2] / made, sum[3] / made, largerZint, largerZxing,
-                    largerGreedy);
+        std::printf("density: | %s | %d | %.1f | %.1f | %.1f | %.1f | %.1f | %d | %d | %d | %d |\n",
+                    kind.name, made, sum[0] / made, sum[1] / made, sum[2] / made, sum[3] / made,
+                    sum[4] / made, largerZint, largerZxing, largerZxingMore, largerGreedy);
     }
     std::fflush(stdout);
 }

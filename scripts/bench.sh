@@ -39,5 +39,5 @@ python3 "$root/bench/report.py" "$results"/*.json
 # The generation benchmark's comparison of Aztec symbol sizes, printed before its timings.
 if grep -q '^density: ' "$results"/bench_generate.log 2>/dev/null; then
     printf '\n### Aztec symbol sizes, 1000 seeded contents of each kind\n\n'
-    sed -n 's/^density: //p' "$results"/bench_generate.log | sed '1a|---|---|---|---|---|---|---|---|---|'
+    sed -n 's/^density: //p' "$results"/bench_generate.log | sed '1a|---|---|---|---|---|---|---|---|---|---|---|'
 fi
