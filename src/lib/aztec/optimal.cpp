@@ -128,11 +128,14 @@ struct Search {
     bool gs1;
     const CodeTable &codes = codeTable();
     std::array<std::array<int, ModeCount>, ModeCount> latch{};
+    std::array<std::array<bool, ModeCount>, ModeCount> shift{}; // a one-code shift from a mode into another
+    std::array<int, ModeCount> width{};                         // bits of a code in each mode
     std::vector<Column> columns;
     std::array<std::vector<int>, OriginCount> startCost; // [origin][position], B/S and length included
 
-    // Offers every way on from mode with cost at position p, previous naming the state.
-    void fromMode(int m, int cost, int previous, int p, Costs &next1, Costs &next2)
+    // Offers every way on from mode with cost at position p, previous naming the state; pair
+    // tells whether the bytes at p and p + 1 have one Punct code together.
+    void fromMode(int m, int cost, int previous, int p, bool pair, Costs &next1, Costs &next2)
     {
         const int mode = modeOf(m);
         Column &column1 = columns[size_t(p + 1)];
@@ -144,7 +147,7 @@ struct Search {
         };
         const quint8 byte = quint8(data.at(p));
         if (gs1 && byte == quint8(GroupSeparator)) {
-            const int bits = cost + (mode == Punct ? 0 : codeWidth(mode)) + FlagZeroBits;
+            const int bits = cost + (mode == Punct ? 0 : width[size_t(m)]) + FlagZeroBits;
             offer(next1, column1, m, bits, Back{quint8(previous), StepFlag, quint8(Punct), 1});
             return;
         }
@@ -153,19 +156,19 @@ struct Search {
             if (code[t] < 0)
                 continue;
             const int target = modeOf(t);
-            offer(next1, column1, t, cost + latch[size_t(m)][size_t(t)] + codeWidth(target),
+            offer(next1, column1, t, cost + latch[size_t(m)][size_t(t)] + width[size_t(t)],
                   Back{quint8(previous), StepLatch, quint8(target), 1});
-            if (t != m && modeShiftCode(mode, target) >= 0)
-                offer(next1, column1, m, cost + codeWidth(mode) + codeWidth(target),
+            if (shift[size_t(m)][size_t(t)])
+                offer(next1, column1, m, cost + width[size_t(m)] + width[size_t(t)],
                       Back{quint8(previous), StepShift, quint8(target), 1});
         }
-        if (p + 1 < data.size() && pairCode(data.at(p), data.at(p + 1)) >= 0) {
+        if (pair) {
             Column &column2 = columns[size_t(p + 2)];
             const int t = Punct - Upper;
-            offer(next2, column2, t, cost + latch[size_t(m)][size_t(t)] + codeWidth(Punct),
+            offer(next2, column2, t, cost + latch[size_t(m)][size_t(t)] + width[size_t(t)],
                   Back{quint8(previous), StepLatch, quint8(Punct), 2});
-            if (m != t)
-                offer(next2, column2, m, cost + codeWidth(mode) + codeWidth(Punct),
+            if (shift[size_t(m)][size_t(t)])
+                offer(next2, column2, m, cost + width[size_t(m)] + width[size_t(t)],
                       Back{quint8(previous), StepShift, quint8(Punct), 2});
         }
         // A binary-shift run from here, after latching to the mode it returns to.
@@ -201,10 +204,13 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
     if (n == 0)
         return out.toBitVector();
 
-    Search search{data, gs1, codeTable(), {}, {}, {}};
+    Search search{data, gs1, codeTable(), {}, {}, {}, {}, {}};
     for (int a = 0; a < ModeCount; ++a) {
-        for (int b = 0; b < ModeCount; ++b)
+        search.width[size_t(a)] = codeWidth(modeOf(a));
+        for (int b = 0; b < ModeCount; ++b) {
             search.latch[size_t(a)][size_t(b)] = latchBits(modeOf(a), modeOf(b));
+            search.shift[size_t(a)][size_t(b)] = a != b && modeShiftCode(modeOf(a), modeOf(b)) >= 0;
+        }
     }
     search.columns.resize(size_t(n) + 2);
     for (auto &costs : search.startCost)
@@ -254,13 +260,14 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
         Costs &next1 = ring[size_t((p + 1) % 3)];
         Costs &next2 = ring[size_t((p + 2) % 3)];
         endings(p, ending);
+        const bool pair = p + 1 < n && pairCode(data.at(p), data.at(p + 1)) >= 0;
         for (int m = 0; m < ModeCount; ++m) {
             if (now[size_t(m)] < Infinite)
-                search.fromMode(m, now[size_t(m)], m, p, next1, next2);
+                search.fromMode(m, now[size_t(m)], m, p, pair, next1, next2);
         }
         for (int o = 0; o < OriginCount; ++o) {
             if (ending[size_t(o)] < Infinite)
-                search.fromMode(o, ending[size_t(o)], EndingBase + o, p, next1, next2);
+                search.fromMode(o, ending[size_t(o)], EndingBase + o, p, pair, next1, next2);
         }
         if (gs1 && data.at(p) == GroupSeparator)
             lastSeparator = p;
