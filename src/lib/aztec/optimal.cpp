@@ -45,8 +45,18 @@ struct CodeTable {
             for (int m = 0; m < ModeCount; ++m)
                 code[byte][m] = qint8(characterCode(quint8(byte), modeOf(m)));
         }
+        for (int a = 0; a < ModeCount; ++a) {
+            width[size_t(a)] = codeWidth(modeOf(a));
+            for (int b = 0; b < ModeCount; ++b) {
+                latch[size_t(a)][size_t(b)] = latchBits(modeOf(a), modeOf(b));
+                shift[size_t(a)][size_t(b)] = a != b && modeShiftCode(modeOf(a), modeOf(b)) >= 0;
+            }
+        }
     }
     qint8 code[256][ModeCount];
+    std::array<std::array<int, ModeCount>, ModeCount> latch{};  // bits of the latches from a mode to another
+    std::array<std::array<bool, ModeCount>, ModeCount> shift{}; // a one-code shift from a mode into another
+    std::array<int, ModeCount> width{};                         // bits of a code in each mode
 };
 
 const CodeTable &codeTable()
@@ -127,9 +137,9 @@ struct Search {
     const QByteArray &data;
     bool gs1;
     const CodeTable &codes = codeTable();
-    std::array<std::array<int, ModeCount>, ModeCount> latch{};
-    std::array<std::array<bool, ModeCount>, ModeCount> shift{}; // a one-code shift from a mode into another
-    std::array<int, ModeCount> width{};                         // bits of a code in each mode
+    const std::array<std::array<int, ModeCount>, ModeCount> &latch = codes.latch;
+    const std::array<std::array<bool, ModeCount>, ModeCount> &shift = codes.shift;
+    const std::array<int, ModeCount> &width = codes.width;
     std::vector<Column> columns;
     std::array<std::vector<int>, OriginCount> startCost; // [origin][position], B/S and length included
 
@@ -204,14 +214,8 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
     if (n == 0)
         return out.toBitVector();
 
-    Search search{data, gs1, codeTable(), {}, {}, {}, {}, {}};
-    for (int a = 0; a < ModeCount; ++a) {
-        search.width[size_t(a)] = codeWidth(modeOf(a));
-        for (int b = 0; b < ModeCount; ++b) {
-            search.latch[size_t(a)][size_t(b)] = latchBits(modeOf(a), modeOf(b));
-            search.shift[size_t(a)][size_t(b)] = a != b && modeShiftCode(modeOf(a), modeOf(b)) >= 0;
-        }
-    }
+    const CodeTable &table = codeTable();
+    Search search{data, gs1, table, table.latch, table.shift, table.width, {}, {}};
     search.columns.resize(size_t(n) + 2);
     for (auto &costs : search.startCost)
         costs.assign(size_t(n) + 1, Infinite);
@@ -294,6 +298,7 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
     Q_ASSERT(best < Infinite);
 
     std::vector<Action> actions;
+    actions.reserve(size_t(n));
     int p = n;
     while (p > 0) {
         if (state < EndingBase) {
