@@ -269,8 +269,10 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
             if (now[size_t(m)] < Infinite)
                 search.fromMode(m, now[size_t(m)], m, p, pair, next1, next2);
         }
+        // A run's end in mode o goes on exactly as the latched mode o does: only a cheaper one
+        // can lead anywhere new.
         for (int o = 0; o < OriginCount; ++o) {
-            if (ending[size_t(o)] < Infinite)
+            if (ending[size_t(o)] < now[size_t(o)])
                 search.fromMode(o, ending[size_t(o)], EndingBase + o, p, pair, next1, next2);
         }
         if (gs1 && data.at(p) == GroupSeparator)
