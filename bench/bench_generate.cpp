@@ -3,6 +3,7 @@
 // Every symbol is checked first: one pixel per module, and the content a reader finds in it.
 // Names: Generate/<symbology>/<content>/<library>; counters width and height in modules.
 #include "abstractbarcode.h"
+#include "aztecbarcode.h"
 #include "barcodefactory.h"
 #include "decoder.h"
 
@@ -66,11 +67,23 @@ std::vector<Case> cases()
     const QByteArray text20 = repeated("Linvar barcode text.", 20);
     const QByteArray text1000 = repeated("Linvar barcode text, with digits 0123456789. ", 1000);
     const QByteArray text500 = text1000.left(500);
+    const char *const code39Letters = "CODE39 TEST-123.ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    // Mixed text: words, digits, punctuation and both cases, as labels and URLs have them.
+    const char *const mixed = "Order 4711: https://example.org/p?id=12345 - Ship to M. Smith, 22 Baker St. ";
     return {
         {"Code39", "CODE39TEST123", TypeCode39, "CODE39TEST123", false, BARCODE_CODE39, ZF::Code39},
+        {"Code39", "40 characters", TypeCode39, repeated(code39Letters, 40), false, BARCODE_CODE39, ZF::Code39},
+        {"Code39", "80 characters", TypeCode39, repeated(code39Letters, 80), false, BARCODE_CODE39, ZF::Code39},
         {"Code93", "TEST93abc", TypeCode93, "TEST93abc", false, BARCODE_CODE93, ZF::Code93},
+        {"Code93", "16 mixed", TypeCode93, repeated(mixed, 16), false, BARCODE_CODE93, ZF::Code93},
+        {"Code93", "40 mixed", TypeCode93, repeated(mixed, 40), false, BARCODE_CODE93, ZF::Code93},
+        {"Code93", "76 upper", TypeCode93, repeated(code39Letters, 76), false, BARCODE_CODE93, ZF::Code93},
         {"Code128", "A12345678b", TypeCode128, "A12345678b", false, BARCODE_CODE128, ZF::Code128},
+        {"Code128", "10 digits", TypeCode128, repeated("0123456789", 10), false, BARCODE_CODE128, ZF::Code128},
+        {"Code128", "24 digits", TypeCode128, repeated("0123456789", 24), false, BARCODE_CODE128, ZF::Code128},
+        {"Code128", "18 mixed", TypeCode128, repeated(mixed, 18), false, BARCODE_CODE128, ZF::Code128},
         {"Code128", "60 ASCII", TypeCode128, ascii60, false, BARCODE_CODE128, ZF::Code128},
+        {"Code128", "80 mixed", TypeCode128, repeated(mixed, 80), false, BARCODE_CODE128, ZF::Code128},
         {"EAN13", "590123412345", TypeEan13, "590123412345", false, BARCODE_EANX, ZF::EAN13},
         {"EAN8", "9638507", TypeEan8, "9638507", false, BARCODE_EANX, ZF::EAN8},
         {"UPCA", "03600029145", TypeUpcA, "03600029145", false, BARCODE_UPCA, ZF::UPCA},
@@ -87,6 +100,10 @@ std::vector<Case> cases()
         {"PDF417", "20 bytes", TypePdf417, text20, false, BARCODE_PDF417, ZF::PDF417},
         {"PDF417", "500 bytes", TypePdf417, text500, false, BARCODE_PDF417, ZF::PDF417},
         {"Aztec", "HELLO WORLD", TypeAztec, "HELLO WORLD", false, BARCODE_AZTEC, ZF::Aztec},
+        {"Aztec", "16 mixed", TypeAztec, repeated(mixed, 16), false, BARCODE_AZTEC, ZF::Aztec},
+        {"Aztec", "100 mixed", TypeAztec, repeated(mixed, 100), false, BARCODE_AZTEC, ZF::Aztec},
+        {"Aztec", "300 mixed", TypeAztec, repeated(mixed, 300), false, BARCODE_AZTEC, ZF::Aztec},
+        {"Aztec", "500 random bytes", TypeAztec, pseudoRandomBytes(500), true, BARCODE_AZTEC, ZF::Aztec},
         {"Aztec", "1000 letters", TypeAztec, repeated("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1000), false,
          BARCODE_AZTEC, ZF::Aztec},
         {"Aztec", "3000 letters", TypeAztec, repeated("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 3000), false,
@@ -163,6 +180,35 @@ Output linvarOutput(const Case &c)
     setContent(*barcode, c, QString::fromLatin1(c.content));
     const QImage image = barcode->toImage(barcode->trueMinimumSize());
     return check(c, image.convertToFormat(QImage::Format_Grayscale8));
+}
+
+std::unique_ptr<AbstractBarcode> optimalAztec()
+{
+    auto aztec = std::make_unique<AztecBarcode>();
+    aztec->setEncodingMode(AztecBarcode::EncodingOptimal);
+    return aztec;
+}
+
+Output optimalOutput(const Case &c)
+{
+    const std::unique_ptr<AbstractBarcode> barcode = optimalAztec();
+    setContent(*barcode, c, QString::fromLatin1(c.content));
+    const QImage image = barcode->toImage(barcode->trueMinimumSize());
+    return check(c, image.convertToFormat(QImage::Format_Grayscale8));
+}
+
+// The Aztec generator with the optimal encoding.
+void optimal(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
+    const QString text = QString::fromLatin1(c.content);
+    const std::unique_ptr<AbstractBarcode> barcode = optimalAztec();
+    for (auto _ : state) {
+        setContent(*barcode, c, text);
+        benchmark::DoNotOptimize(barcode->trueMinimumSize());
+    }
+    countModules(state, output);
 }
 
 void linvar(benchmark::State &state, const Case &c, const Output &output)
@@ -330,6 +376,173 @@ void dmtx(benchmark::State &state, const Case &c, const Output &output)
     countModules(state, output);
 }
 
+// Side of the Aztec symbol each library makes for content, 0 when it makes none: Linvar greedy
+// and optimal at 23 %, zint at its default (23 % and three words), the zxing-cpp writer at
+// levels 2 and 3 of 8, the two around Linvar's share; it counts its share of the data bits.
+struct AztecSides {
+    int greedy = 0;
+    int optimal = 0;
+    int zint = 0;
+    int zxing = 0;     // level 2: 25 % of the data bits, less than Linvar's 23 % of the symbol
+    int zxingMore = 0; // level 3: 37.5 % of the data bits, at least Linvar's share at every size
+};
+
+AztecSides aztecSides(const QByteArray &content)
+{
+    AztecSides sides;
+    AztecBarcode greedy;
+    greedy.setData(content);
+    sides.greedy = int(greedy.trueMinimumSize().width());
+    AztecBarcode optimal;
+    optimal.setEncodingMode(AztecBarcode::EncodingOptimal);
+    optimal.setData(content);
+    sides.optimal = int(optimal.trueMinimumSize().width());
+    Case c{"Aztec", "", TypeAztec, content, true, BARCODE_AZTEC, ZXing::BarcodeFormat::Aztec};
+    ZintSymbol zint(c);
+    if (zint.encode(content))
+        sides.zint = zint.symbol->width;
+    try {
+        sides.zxing = zxingWriter(c).setEccLevel(2).encode(wideText(content), 0, 0).width();
+        sides.zxingMore = zxingWriter(c).setEccLevel(3).encode(wideText(content), 0, 0).width();
+    } catch (const std::exception &) {
+    }
+    return sides;
+}
+
+// Seeded contents of one kind: runs from the kind's pools, 1 to 300 bytes.
+QByteArray seededContent(quint32 &state, const std::vector<QByteArray> &pools)
+{
+    const auto next = [&state](int bound) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % quint32(bound));
+    };
+    const int length = next(4) == 0 ? 1 + next(300) : 1 + next(60);
+    QByteArray out;
+    while (out.size() < length) {
+        const QByteArray &pool = pools[size_t(next(int(pools.size())))];
+        for (int run = 1 + next(12); run > 0; --run)
+            out += pool.at(next(pool.size()));
+    }
+    return out.left(length);
+}
+
+// The optimal Aztec symbol against the others, on 1000 seeded contents of every kind; printed
+// as "density:" lines, which scripts/bench.sh shows after the tables. Sizes of ties count as
+// not larger.
+void compareAztecDensity()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    const QByteArray upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ ";
+    const QByteArray lower = "abcdefghijklmnopqrstuvwxyz ";
+    const QByteArray digits = "0123456789";
+    const QByteArray punct = ".,:;!?-/()\r\n ";
+    const struct {
+        const char *name;
+        std::vector<QByteArray> pools;
+    } kinds[] = {
+        {"upper-case text", {upper}},
+        {"text", {upper, lower, digits, punct}},
+        {"digits", {digits, digits + ".,"}},
+        {"URLs", {lower, digits, "/:.?=&-_", "https://www."}},
+        {"bytes", {all}},
+        {"text and bytes", {lower, upper, digits, all.mid(128)}},
+    };
+    std::printf("density: | content | contents | mean side greedy | optimal | zint | zxing-cpp 2 | zxing-cpp "
+                "3 | optimal "
+                "larger than zint | than zxing-cpp 2 | than zxing-cpp 3 | than greedy |\n");
+    quint32 state = 20261226;
+    for (const auto &kind : kinds) {
+        const int count = 1000;
+        double sum[5] = {};
+        int largerZint = 0, largerZxing = 0, largerZxingMore = 0, largerGreedy = 0, made = 0;
+        for (int i = 0; i < count; ++i) {
+            const AztecSides s = aztecSides(seededContent(state, kind.pools));
+            if (!s.optimal)
+                continue;
+            ++made;
+            sum[0] += s.greedy;
+            sum[1] += s.optimal;
+            sum[2] += s.zint;
+            sum[3] += s.zxing;
+            sum[4] += s.zxingMore;
+            largerZxingMore += s.zxingMore && s.optimal > s.zxingMore;
+            largerZint += s.zint && s.optimal > s.zint;
+            largerZxing += s.zxing && s.optimal > s.zxing;
+            largerGreedy += s.optimal > s.greedy;
+        }
+        std::printf("density: | %s | %d | %.1f | %.1f | %.1f | %.1f | %.1f | %d | %d | %d | %d |\n",
+                    kind.name, made, sum[0] / made, sum[1] / made, sum[2] / made, sum[3] / made,
+                    sum[4] / made, largerZint, largerZxing, largerZxingMore, largerGreedy);
+    }
+    std::fflush(stdout);
+}
+
+// The engine a Linvar wrapper calls, making the same symbol, and the one copy of its modules
+// into a one-pixel-per-module ARGB32 image (with the quiet zone Linvar's image has) that no
+// wrapper can avoid: what "engine" stands for in the tables, the floor of a wrapper's time.
+template<typename IsDark>
+QImage moduleCopy(int width, int height, int quiet, IsDark isDark)
+{
+    QImage image(width + 2 * quiet, height + (height > 1 ? 2 * quiet : 0), QImage::Format_ARGB32);
+    image.fill(0xffffffffu);
+    const int top = height > 1 ? quiet : 0;
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y + top)) + quiet;
+        for (int x = 0; x < width; ++x)
+            row[x] = isDark(x, y) ? 0xff000000u : 0xffffffffu;
+    }
+    return image;
+}
+
+void zxingEngine(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
+    const std::wstring text = wideText(c.content);
+    const ZXing::MultiFormatWriter writer = zxingWriter(c);
+    for (auto _ : state) {
+        const ZXing::BitMatrix matrix = writer.encode(text, 0, 0);
+        benchmark::DoNotOptimize(moduleCopy(matrix.width(), matrix.height(), 0, [&matrix](int x, int y) {
+                                     return matrix.get(x, y);
+                                 }).constBits());
+    }
+    countModules(state, output);
+}
+
+void qrencodeEngine(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
+    for (auto _ : state) {
+        const QrCodePtr code = qrencodeSymbol(c.content);
+        const QRcode *q = code.get();
+        benchmark::DoNotOptimize(moduleCopy(q->width, q->width, 4, [q](int x, int y) {
+                                     return q->data[y * q->width + x] & 1;
+                                 }).constBits());
+    }
+    countModules(state, output);
+}
+
+void dmtxEngine(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
+    for (auto _ : state) {
+        const DmtxEncodePtr encode = dmtxSymbol(c.content);
+        const DmtxImage *image = encode->image;
+        const int width = image->width;
+        const int height = image->height;
+        // Rows as libdmtx stores them, bottom first; the copy reads its green byte.
+        benchmark::DoNotOptimize(
+            moduleCopy(width, height, 2, [image, height](int x, int y) {
+                return image->pxl[(height - 1 - y) * image->rowSizeBytes + x * image->bytesPerPixel + 1] < 128;
+            }).constBits());
+    }
+    countModules(state, output);
+}
+
 using Runner = void (*)(benchmark::State &, const Case &, const Output &);
 
 void registerBenchmark(const std::string &name, Runner run, const Case &c, const Output &output)
@@ -345,16 +558,32 @@ int main(int argc, char **argv)
 {
     // The content check draws and decodes images.
     QGuiApplication app(argc, argv);
+    // LINVAR_AZTEC_DENSITY=0 leaves out the size comparison (the brief CI run does).
+    if (qEnvironmentVariable("LINVAR_AZTEC_DENSITY") != QLatin1String("0"))
+        compareAztecDensity();
     static const std::vector<Case> all = cases();
     for (const Case &c : all) {
         const std::string prefix = std::string("Generate/") + c.symbology + '/' + c.label + '/';
         registerBenchmark(prefix + "linvar", linvar, c, linvarOutput(c));
+        if (c.type == TypeAztec)
+            registerBenchmark(prefix + "optimal", optimal, c, optimalOutput(c));
         registerBenchmark(prefix + "zint", zint, c, zintOutput(c));
-        registerBenchmark(prefix + "zxing", zxing, c, zxingOutput(c));
-        if (c.type == TypeQRCode)
-            registerBenchmark(prefix + "libqrencode", qrencode, c, qrencodeOutput(c));
-        if (c.type == TypeDataMatrix)
-            registerBenchmark(prefix + "libdmtx", dmtx, c, dmtxOutput(c));
+        const Output zxingMade = zxingOutput(c);
+        registerBenchmark(prefix + "zxing", zxing, c, zxingMade);
+        const bool zxingWrapped = c.type == TypeEan13 || c.type == TypeEan8 || c.type == TypeUpcA
+            || c.type == TypeUpcE || c.type == TypeItf || c.type == TypeCodabar || c.type == TypePdf417;
+        if (zxingWrapped)
+            registerBenchmark(prefix + "engine", zxingEngine, c, zxingMade);
+        if (c.type == TypeQRCode) {
+            const Output made = qrencodeOutput(c);
+            registerBenchmark(prefix + "libqrencode", qrencode, c, made);
+            registerBenchmark(prefix + "engine", qrencodeEngine, c, made);
+        }
+        if (c.type == TypeDataMatrix) {
+            const Output made = dmtxOutput(c);
+            registerBenchmark(prefix + "libdmtx", dmtx, c, made);
+            registerBenchmark(prefix + "engine", dmtxEngine, c, made);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

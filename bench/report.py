@@ -15,9 +15,9 @@ import re
 import sys
 from collections import OrderedDict
 
-# Linvar's side of every comparison: the generator, the scanner's worker, the whole scanner,
+# Linvar's side of every comparison: the generator (and Aztec's optimal encoding), the scanner's worker, the whole scanner,
 # the filter's run() on the video pipeline's thread and the copy it makes of OpenGL frames.
-OWN = ("linvar", "worker", "scanner", "run", "copy")
+OWN = ("linvar", "optimal", "worker", "scanner", "run", "copy")
 
 PEER_SUFFIX = "_seconds"
 

@@ -36,3 +36,8 @@ for bench in "$build_dir"/bench/bench_*; do
 done
 [ "$found" -eq 1 ] || { echo "no benchmark binaries in $build_dir/bench" >&2; exit 1; }
 python3 "$root/bench/report.py" "$results"/*.json
+# The generation benchmark's comparison of Aztec symbol sizes, printed before its timings.
+if grep -q '^density: ' "$results"/bench_generate.log 2>/dev/null; then
+    printf '\n### Aztec symbol sizes, 1000 seeded contents of each kind\n\n'
+    sed -n 's/^density: //p' "$results"/bench_generate.log | sed '1a|---|---|---|---|---|---|---|---|---|---|---|'
+fi

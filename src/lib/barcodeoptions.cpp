@@ -34,6 +34,7 @@ public:
     int m_minimumVersion = Limits::DefaultQrVersion;
     int m_minimumLayers = Limits::DefaultAztecLayers;
     int m_dataMatrixShape = DataMatrixBarcode::ShapeSquare;
+    int m_aztecEncodingMode = AztecBarcode::EncodingGreedy;
 };
 
 namespace {
@@ -79,6 +80,7 @@ LINVAR_OPTION(int, errorCorrection, setErrorCorrection, m_errorCorrection, Error
 LINVAR_OPTION(int, minimumVersion, setMinimumVersion, m_minimumVersion, MinimumVersion)
 LINVAR_OPTION(int, minimumLayers, setMinimumLayers, m_minimumLayers, MinimumLayers)
 LINVAR_OPTION(int, dataMatrixShape, setDataMatrixShape, m_dataMatrixShape, DataMatrixShape)
+LINVAR_OPTION(int, aztecEncodingMode, setAztecEncodingMode, m_aztecEncodingMode, AztecEncodingMode)
 
 #undef LINVAR_OPTION
 
@@ -131,6 +133,7 @@ BarcodeOptions::Option BarcodeOptions::applyTo(AbstractBarcode *barcode) const
                                              ? level
                                              : Limits::DefaultAztecCorrection);
         aztec->setMinimumLayers(d->m_minimumLayers);
+        aztec->setEncodingMode(AztecBarcode::EncodingMode(d->m_aztecEncodingMode));
     } else if (dataMatrix) {
         dataMatrix->setShape(DataMatrixBarcode::Shape(d->m_dataMatrixShape));
     }
@@ -138,8 +141,10 @@ BarcodeOptions::Option BarcodeOptions::applyTo(AbstractBarcode *barcode) const
         notFor(ErrorCorrection);
     if (!qr)
         notFor(MinimumVersion);
-    if (!aztec)
+    if (!aztec) {
         notFor(MinimumLayers);
+        notFor(AztecEncodingMode);
+    }
     if (!dataMatrix)
         notFor(DataMatrixShape);
     return unused;

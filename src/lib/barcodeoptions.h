@@ -33,6 +33,7 @@ public:
         MinimumVersion,
         MinimumLayers,
         DataMatrixShape,
+        AztecEncodingMode,
     };
 
     BarcodeOptions();
@@ -64,6 +65,9 @@ public:
     void setMinimumLayers(int layers);
     int dataMatrixShape() const; ///< DataMatrixBarcode::Shape; square by default
     void setDataMatrixShape(int shape);
+
+    int aztecEncodingMode() const; ///< AztecBarcode::EncodingMode; greedy by default
+    void setAztecEncodingMode(int mode);
 
     /// Gives barcode every option, each to the generators it is for (unset ones at their
     /// defaults). The first option that was set but that barcode has no use for, or NoOption.

@@ -58,6 +58,12 @@ private slots:
         QTest::newRow("Latin-1 accents") << QVariant(latin1) << latin1 << QByteArray() << false;
         QTest::newRow("Japan") << QVariant(QString::fromUtf8("日本")) << QString::fromUtf8("日本")
                                << QByteArray() << true;
+        // ISO 8859-1 has no C1 controls: such text goes behind the binary ECI, its bytes as given.
+        QTest::newRow("Latin-1 text with C1 controls")
+            << QVariant(QString::fromUtf8("a\u0092b\u0085 \u00e9")) << QString()
+            << QByteArray("a\x92"
+                          "b\x85 \xe9")
+            << false;
         const QString cjk = QString::fromUtf8("日本語のテキスト 中文");
         QTest::newRow("CJK") << QVariant(cjk) << cjk << QByteArray() << true;
         const QString emoji = QString::fromUtf8("ok \xF0\x9F\x98\x80\xF0\x9F\x8E\x89");

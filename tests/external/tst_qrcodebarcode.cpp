@@ -104,6 +104,12 @@ private slots:
         QTest::newRow("just beyond M") << QVariant(QString::fromLatin1(repeated('a', 2332))) << "L";
         QTest::newRow("longest at L") << QVariant(QString::fromLatin1(repeated('a', 2953))) << "L";
         QTest::newRow("beyond L") << QVariant(QString::fromLatin1(repeated('a', 2954))) << "";
+        // libqrencode's own split of mixed text into modes needs more than version 40-L holds;
+        // as one 8-bit segment the text fits, as it does for lower-case letters alone.
+        const QByteArray mixed = QByteArray("x123456y").repeated(370).left(2953);
+        QTest::newRow("mixed text, longest at L") << QVariant(QString::fromLatin1(mixed)) << "L";
+        QTest::newRow("mixed bytes, longest at L") << QVariant(mixed) << "L";
+        QTest::newRow("mixed text, beyond L") << QVariant(QString::fromLatin1(mixed + 'y')) << "";
         QTest::newRow("trimmed to fit Q")
             << QVariant(QStringLiteral("   ") + QString::fromLatin1(repeated('a', 1663)) + QStringLiteral("\n"))
             << "Q";

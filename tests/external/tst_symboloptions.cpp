@@ -152,6 +152,15 @@ private slots:
             QVERIFY(a == s || a == r);
             QCOMPARE(area(a), r.isNull() ? area(s) : std::min(area(s), area(r)));
         }
+        // 96 digits: 48 × 16 where the square takes 32 × 32 (two modules of margin all round).
+        DataMatrixBarcode automatic;
+        automatic.setShape(DataMatrixBarcode::ShapeAutomatic);
+        QCOMPARE(imageOf(automatic, QString(96, QLatin1Char('7'))).size(), QSize(52, 20));
+        const TestSupport::Decoded decoded = readBack(automatic, ZXing::BarcodeFormat::DataMatrix);
+        QVERIFY2(decoded.valid, qPrintable(decoded.error));
+        QCOMPARE(decoded.text, QString(96, QLatin1Char('7')));
+        DataMatrixBarcode square;
+        QCOMPARE(imageOf(square, QString(96, QLatin1Char('7'))).size(), QSize(36, 36));
     }
 
     void dataMatrixRectangularRefusesLongContent()

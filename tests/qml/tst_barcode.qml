@@ -164,6 +164,23 @@ TestCase {
         compare(readBack(barcode).text, "size")
     }
 
+    // The optimal Aztec encoding takes letters and digits in turn as one binary run: a smaller
+    // symbol for the same content, read back the same.
+    function test_aztecEncodingMode() {
+        var content = "a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1"
+        var barcode = createTemporaryObject(barcodeComponent, testCase, { barcodeType: Barcode.TypeAztec, content: content })
+        compare(barcode.aztecEncodingMode, 0)
+        compare(barcode.implicitWidth, 41 * 4)
+        var changes = signalSpy.createObject(barcode, { target: barcode, signalName: "optionsChanged" })
+        barcode.aztecEncodingMode = 1
+        compare(changes.count, 1)
+        compare(barcode.implicitWidth, 37 * 4)
+        compare(readBack(barcode).text, content)
+        barcode.aztecEncodingMode = 5 // not a mode: ignored
+        compare(barcode.aztecEncodingMode, 1)
+        compare(changes.count, 1)
+    }
+
     function test_gs1Refusal() {
         var barcode = createTemporaryObject(barcodeComponent, testCase,
                                             { barcodeType: Barcode.TypeCode128, gs1: true, content: "(01)09501101530004" })

@@ -292,6 +292,12 @@ private slots:
                                    << "expected 1 to 32";
         QTest::newRow("layers for qr") << withOption("qr", {QStringLiteral("--layers"), QStringLiteral("3")})
                                        << "--layers does not apply to qr";
+        QTest::newRow("bad aztec mode")
+            << withOption("aztec", {QStringLiteral("--aztec-mode"), QStringLiteral("fast")})
+            << "expected greedy or optimal";
+        QTest::newRow("aztec mode for qr")
+            << withOption("qr", {QStringLiteral("--aztec-mode"), QStringLiteral("optimal")})
+            << "--aztec-mode does not apply to qr";
         QTest::newRow("bad shape") << withOption("datamatrix", {QStringLiteral("--shape"), QStringLiteral("round")})
                                    << "expected square, rectangular or auto";
         QTest::newRow("shape for qr") << withOption("qr", {QStringLiteral("--shape"), QStringLiteral("square")})
@@ -337,9 +343,22 @@ private slots:
             << QByteArray("OPTIONS") << QString();
         QTest::newRow("aztec ecc 90") << args("aztec", {QStringLiteral("--ecc"), QStringLiteral("90")}, "OPTIONS")
                                       << QSize(23, 23) << QByteArray("OPTIONS") << QString();
+        // Letters and digits in turn: the greedy encoding latches twice a pair, the optimal one
+        // takes them as one binary run (41 × 41 against 37 × 37).
+        const QByteArray alternating = QByteArray("a1").repeated(40);
+        QTest::newRow("aztec optimal")
+            << args("aztec", {QStringLiteral("--aztec-mode"), QStringLiteral("optimal")}, alternating.constData())
+            << QSize(37, 37) << alternating << QString();
+        QTest::newRow("aztec greedy")
+            << args("aztec", {QStringLiteral("--aztec-mode"), QStringLiteral("greedy")}, alternating.constData())
+            << QSize(41, 41) << alternating << QString();
         QTest::newRow("datamatrix rectangular")
             << args("datamatrix", {QStringLiteral("--shape"), QStringLiteral("rectangular")}, "OPTIONS")
             << QSize(32 + 4, 8 + 4) << QByteArray("OPTIONS") << QString();
+        const QByteArray digits(96, '7');
+        QTest::newRow("datamatrix auto, rectangle smaller")
+            << args("datamatrix", {QStringLiteral("--shape"), QStringLiteral("auto")}, digits.constData())
+            << QSize(48 + 4, 16 + 4) << digits << QString();
         QTest::newRow("code128 gs1") << args("code128", {QStringLiteral("--gs1")}, "(01)09501101530003(10)A1")
                                      << QSize()
                                      << QByteArray("0109501101530003"

@@ -5,6 +5,7 @@
 #include "symbologies.h"
 
 #include "abstractbarcode.h"
+#include "aztecbarcode.h"
 #include "barcodefactory.h"
 #include "barcodeoptions.h"
 #include "datamatrixbarcode.h"
@@ -72,7 +73,8 @@ QString encodeUsage()
                "      --ecc LEVEL      qr: L, M, Q or H; pdf417: %7 to %8; aztec: %9 to %10 (percent)\n"
                "      --min-version N  qr: version %11 to %12 at least\n"
                "      --shape SHAPE    datamatrix: square, rectangular or auto\n"
-               "      --layers N       aztec: %13 to %14 layers at least\n")
+               "      --layers N       aztec: %13 to %14 layers at least\n"
+               "      --aztec-mode MODE  aztec: greedy (the default) or optimal, the shortest encoding\n")
         .arg(Limits::MinScale)
         .arg(Limits::MaxScale)
         .arg(Limits::MinQuietZone)
@@ -400,6 +402,15 @@ QString parseOptions(const QCommandLineParser &parser, BarcodeOptions *options)
             intOption(parser, "min-version", Limits::MinQrVersion, Limits::MaxQrVersion, &error));
     if (error.isEmpty() && isSet("layers"))
         options->setMinimumLayers(intOption(parser, "layers", Limits::MinAztecLayers, Limits::MaxAztecLayers, &error));
+    if (error.isEmpty() && isSet("aztec-mode")) {
+        const QString mode = parser.value(QStringLiteral("aztec-mode"));
+        if (mode == QLatin1String("greedy"))
+            options->setAztecEncodingMode(AztecBarcode::EncodingGreedy);
+        else if (mode == QLatin1String("optimal"))
+            options->setAztecEncodingMode(AztecBarcode::EncodingOptimal);
+        else
+            return QStringLiteral("bad value '%1' for --aztec-mode, expected greedy or optimal").arg(mode);
+    }
     if (error.isEmpty() && isSet("shape")) {
         const QString shape = parser.value(QStringLiteral("shape"));
         if (shape == QLatin1String("square"))
@@ -457,6 +468,8 @@ QString flagOf(BarcodeOptions::Option option)
         return QStringLiteral("layers");
     case BarcodeOptions::DataMatrixShape:
         return QStringLiteral("shape");
+    case BarcodeOptions::AztecEncodingMode:
+        return QStringLiteral("aztec-mode");
     default:
         break;
     }
@@ -583,6 +596,7 @@ int runEncode(const QStringList &arguments, const QList<QByteArray> &rawArgument
         {QStringLiteral("font"), QString(), QStringLiteral("FAMILY[:SIZE]")},
         {QStringLiteral("marks"), QString()},
         {QStringLiteral("standard-height"), QString()},
+        {QStringLiteral("aztec-mode"), QString(), QStringLiteral("MODE")},
     });
     if (!parser.parse(QStringList(QStringLiteral("linvar encode")) + arguments))
         return Cli::fail(parser.errorText());

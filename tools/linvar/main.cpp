@@ -19,12 +19,26 @@ void printUsage(QTextStream &out)
         << "  linvar --version\n      Shows the version of Linvar.\n";
 }
 
+// Whether encode may draw text or a PDF page, which need Qt's GUI part (fonts, a platform);
+// a raster or SVG symbol without text needs neither, and starts several times faster without
+// them. Erring towards the GUI costs only time: an argument that merely looks like one of
+// these (a content "--text" or ending in "pdf") still works.
+bool encodeNeedsGui(int argc, char *argv[])
+{
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray argument = QByteArray(argv[i]).toLower();
+        if (argument == "--text" || argument.endsWith("pdf"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // encode draws text and PDF pages, which need Qt's GUI part; it never shows a window.
-    const bool gui = argc > 1 && qstrcmp(argv[1], "encode") == 0;
+    const bool gui = argc > 1 && qstrcmp(argv[1], "encode") == 0 && encodeNeedsGui(argc, argv);
     if (gui) {
         Cli::keepLibraryMessagesOff();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -15,6 +15,7 @@ class AztecBarcodePrivate
 public:
     int m_minimumLayers = 0; // 0 for any
     int m_errorCorrectionPercent = Aztec::DefaultErrorCorrectionPercent;
+    AztecBarcode::EncodingMode m_encodingMode = AztecBarcode::EncodingGreedy;
 };
 
 AztecBarcode::AztecBarcode()
@@ -56,6 +57,19 @@ void AztecBarcode::setErrorCorrectionPercent(int percent)
     invalidate();
 }
 
+AztecBarcode::EncodingMode AztecBarcode::encodingMode() const
+{
+    return d_ptr->m_encodingMode;
+}
+
+void AztecBarcode::setEncodingMode(EncodingMode mode)
+{
+    if (mode > EncodingOptimal || mode == d_ptr->m_encodingMode)
+        return;
+    d_ptr->m_encodingMode = mode;
+    invalidate();
+}
+
 QImage AztecBarcode::paintImage(const QSizeF &size)
 {
     Q_UNUSED(size)
@@ -77,11 +91,15 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
             setErrorString(parsed.error);
             return QImage();
         }
-        stream = Aztec::highLevelEncodeGs1(parsed.elementString);
+        stream = d_ptr->m_encodingMode == EncodingOptimal ? Aztec::optimalHighLevelEncodeGs1(parsed.elementString)
+                                                          : Aztec::highLevelEncodeGs1(parsed.elementString);
     } else {
         // Latin-1 text keeps its one byte a character; anything else is UTF-8, declared by ECI.
-        stream = content.isLatin1() ? Aztec::highLevelEncode(content.latin1())
-                                    : Aztec::highLevelEncode(content.utf8(), Aztec::Utf8Eci);
+        const bool latin1 = content.isLatin1();
+        const QByteArray bytes = latin1 ? content.latin1() : content.utf8();
+        const int eci = latin1 ? Aztec::NoEci : Aztec::Utf8Eci;
+        stream = d_ptr->m_encodingMode == EncodingOptimal ? Aztec::optimalHighLevelEncode(bytes, eci)
+                                                          : Aztec::highLevelEncode(bytes, eci);
     }
     const Aztec::Layout layout =
         Aztec::layoutFor(stream, Aztec::SizeRule{d_ptr->m_minimumLayers, d_ptr->m_errorCorrectionPercent});
@@ -106,21 +124,15 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
     const BitVector bits = Aztec::symbolBits(symbol, layout.stuffed);
     const BitVector modeMessage = Aztec::modeMessage(symbol, layout.stuffed.size() / symbol.codeWordSize());
 
-    // Opaque colours keep the opaque format, so such symbols stay as they always were.
+    // Opaque colours keep the opaque format, so such symbols stay as they always were. Painted
+    // at the symbol's own size: the same modules as the canvas steps below, cut to the symbol.
     const bool opaque = foregroundColor().alpha() == 255 && backgroundColor().alpha() == 255;
-    const int canvasSide = Aztec::canvasSide(symbol.compact);
-    QImage canvas(canvasSide, canvasSide, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-    canvas.fill(backgroundColor());
-    if (symbol.compact) {
-        paintCompactGrid(&canvas);
-        paintCompactData(&canvas, bits, symbol.layerCount);
-        paintCompactModeMessage(&canvas, modeMessage);
-        return cropAndScaleCompact(&canvas, symbol.layerCount);
-    }
-    paintFullGrid(&canvas);
-    paintFullData(&canvas, bits, symbol.layerCount);
-    paintFullModeMessage(&canvas, modeMessage);
-    return cropAndScaleFull(&canvas, symbol.layerCount);
+    QImage image(symbol.side(), symbol.side(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    image.fill(backgroundColor());
+    Aztec::paintSymbol(&image, symbol, bits, modeMessage, foregroundColor());
+    return image;
 }
 
 BitVector AztecBarcode::aztecEncode(const QByteArray &data) const

@@ -24,6 +24,12 @@ class AztecBarcodePrivate;
 class LINVAR_EXPORT AztecBarcode : public AbstractBarcode
 {
 public:
+    /// How the content becomes the high-level bit stream.
+    enum EncodingMode : quint8 {
+        EncodingGreedy = 0,  ///< greedy with one element of look-ahead, the default
+        EncodingOptimal = 1, ///< the shortest stream over every mode, latch, shift and binary run
+    };
+
     AztecBarcode(); ///< An Aztec generator with the default settings.
     ~AztecBarcode() override;
 
@@ -37,6 +43,12 @@ public:
     int errorCorrectionPercent() const;
     /// Sets errorCorrectionPercent().
     void setErrorCorrectionPercent(int percent);
+
+    /// The encoding of the content; EncodingGreedy by default. The optimal stream is never
+    /// longer, so its symbol is never larger, at some cost in encoding time.
+    EncodingMode encodingMode() const;
+    /// Sets encodingMode(); other values are ignored.
+    void setEncodingMode(EncodingMode mode);
 
     /// The bytes as Aztec character-mode codes, latches, shifts and binary-shift runs.
     BitVector aztecEncode(const QByteArray &data) const;

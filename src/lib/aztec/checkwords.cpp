@@ -50,8 +50,10 @@ BitVector modeMessage(const SymbolSize &size, int dataWords)
         message.appendMSB(size.layerCount - 1, 5);
         message.appendMSB(dataWords - 1, 11);
     }
-    const ReedSolomon rs(ModeMessagePolynomial, size.compact ? 5 : 6);
-    message.append(rs.encode(message));
+    // The two codes of the mode message, made once.
+    static const ReedSolomon compactCode(ModeMessagePolynomial, 5);
+    static const ReedSolomon fullCode(ModeMessagePolynomial, 6);
+    message.append((size.compact ? compactCode : fullCode).encode(message));
     return message;
 }
 

@@ -115,9 +115,10 @@ int shiftCode(int fromMode, int toMode)
     return NoShift;
 }
 
-void emitCode(int code, int width, BitVector &out)
+void emitCode(int code, int width, StreamBits &out)
 {
-    qCDebug(Log) << code << width;
+    if (out.debug)
+        qCDebug(Log) << code << width;
     out.appendMSB(code, width);
 }
 
@@ -151,18 +152,19 @@ Elements splitIntoElements(const QByteArray &data, bool gs1)
 }
 
 // Emits one latch code from fromMode towards toMode and returns the mode it reaches.
-int emitLatch(int fromMode, int toMode, BitVector &out)
+int emitLatch(int fromMode, int toMode, StreamBits &out)
 {
     const Code latch = latchTable[fromMode - 1][toMode - 1];
     Q_ASSERT(latch.mode != NoMode);
-    qCDebug(Log) << "latch" << latch.value << modeWidth[fromMode];
+    if (out.debug)
+        qCDebug(Log) << "latch" << latch.value << modeWidth[fromMode];
     out.appendMSB(latch.value, modeWidth[fromMode]);
     return latch.mode;
 }
 
 // Gives the run of specials starting at first a character mode, preferring mode, then the
 // mode of the element after the run, then each special's fallback.
-void resolveSpecials(int mode, iterator first, iterator end)
+void resolveSpecials(int mode, iterator first, iterator end, bool debug)
 {
     for (;;) {
         Q_ASSERT(mode >= Upper && mode <= Digit);
@@ -174,7 +176,8 @@ void resolveSpecials(int mode, iterator first, iterator end)
             const Code entry = specialCodeTable[it->value][mode - 1];
             if (entry.mode == mode) {
                 *it = entry;
-                qCDebug(Log) << "special resolved to current mode by forward search";
+                if (debug)
+                    qCDebug(Log) << "special resolved to current mode by forward search";
             }
         }
 
@@ -188,7 +191,8 @@ void resolveSpecials(int mode, iterator first, iterator end)
                 if (entry.mode != nextMode)
                     break;
                 *it = entry;
-                qCDebug(Log) << "special resolved by backward search";
+                if (debug)
+                    qCDebug(Log) << "special resolved by backward search";
             }
         }
 
@@ -205,7 +209,7 @@ void resolveSpecials(int mode, iterator first, iterator end)
 
 // Emits the binary-shift run starting at first and returns the element after it; mode
 // becomes the mode the B/S code was issued from.
-iterator emitBinaryRun(iterator first, iterator end, int &mode, BitVector &out)
+iterator emitBinaryRun(iterator first, iterator end, int &mode, StreamBits &out)
 {
     iterator runEnd = first;
     while (runEnd != end && runEnd->mode == Binary)
@@ -218,7 +222,8 @@ iterator emitBinaryRun(iterator first, iterator end, int &mode, BitVector &out)
         reached = emitLatch(mode, Binary, out);
     }
 
-    qCDebug(Log) << "binary length" << length;
+    if (out.debug)
+        qCDebug(Log) << "binary length" << length;
     if (length <= 31) {
         out.appendMSB(length, 5);
     } else {
@@ -226,7 +231,8 @@ iterator emitBinaryRun(iterator first, iterator end, int &mode, BitVector &out)
         out.appendMSB(length - 31, 11);
     }
     for (iterator it = first; it != runEnd; ++it) {
-        qCDebug(Log) << "binary data" << it->value;
+        if (out.debug)
+            qCDebug(Log) << "binary data" << it->value;
         out.appendMSB(it->value, modeWidth[Binary]);
     }
     return runEnd;
@@ -234,10 +240,11 @@ iterator emitBinaryRun(iterator first, iterator end, int &mode, BitVector &out)
 
 // FLG(n) from Upper mode by a Punct shift, so that Upper is the mode again after it: the digit
 // count in 3 bits, then each digit as its Digit code.
-void emitEci(int eci, BitVector &out)
+void emitEci(int eci, StreamBits &out)
 {
     const QByteArray digits = QByteArray::number(eci);
-    qCDebug(Log) << "eci" << eci;
+    if (out.debug)
+        qCDebug(Log) << "eci" << eci;
     out.appendMSB(PunctShift, modeWidth[Upper]);
     out.appendMSB(FlagCode, modeWidth[Punct]);
     out.appendMSB(digits.size(), FlagDigitCountWidth);
@@ -247,7 +254,7 @@ void emitEci(int eci, BitVector &out)
 
 // FLG(0) from any character mode, which stays the mode: a Punct shift and the flag code, or the
 // flag code alone in Punct mode; then a digit count of 0.
-void emitFnc1(int mode, BitVector &out)
+void emitFnc1(int mode, StreamBits &out)
 {
     if (mode != Punct)
         out.appendMSB(shiftCode(mode, Punct), modeWidth[mode]);
@@ -257,10 +264,10 @@ void emitFnc1(int mode, BitVector &out)
 
 BitVector encode(const QByteArray &data, int eci, bool gs1)
 {
-    BitVector out;
+    StreamBits out;
     if (eci > MaxEci) {
         qCWarning(Log) << "Aztec ECI out of range:" << eci;
-        return out;
+        return BitVector();
     }
     Elements elements = splitIntoElements(data, gs1);
     out.reserve(8 * data.size()); // a byte rarely takes more, so the stream seldom regrows
@@ -281,7 +288,7 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
             continue;
         }
         if (it->mode == Special)
-            resolveSpecials(mode, it, end);
+            resolveSpecials(mode, it, end, out.debug);
         if (it->mode == mode) {
             emitCode(it->value, modeWidth[mode], out);
             ++it;
@@ -292,14 +299,16 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
         bool shift = next == end;
         if (!shift) {
             if (next->mode == Special)
-                resolveSpecials(it->mode, next, end);
+                resolveSpecials(it->mode, next, end, out.debug);
             shift = next->mode == mode;
         }
-        qCDebug(Log) << mode << it->mode << shift << 1;
+        if (out.debug)
+            qCDebug(Log) << mode << it->mode << shift << 1;
 
         const int code = shift ? shiftCode(mode, it->mode) : NoShift;
         if (code != NoShift) {
-            qCDebug(Log) << "shift" << code << modeWidth[mode];
+            if (out.debug)
+                qCDebug(Log) << "shift" << code << modeWidth[mode];
             out.appendMSB(code, modeWidth[mode]);
             emitCode(it->value, modeWidth[it->mode], out);
         } else {
@@ -309,10 +318,92 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
         }
         ++it;
     }
-    return out;
+    return out.toBitVector();
 }
 
 } // namespace
+
+StreamBits::StreamBits()
+    : debug(Log().isDebugEnabled())
+{
+}
+
+BitVector StreamBits::toBitVector() const
+{
+    BitVector bits;
+    bits.reserve(size());
+    for (const quint32 word : m_words)
+        bits.appendMSB(int(word), 32);
+    if (m_pendingBits > 0)
+        bits.appendMSB(int(m_pending & ((quint64(1) << m_pendingBits) - 1)), m_pendingBits);
+    return bits;
+}
+
+int characterCode(quint8 byte, int mode)
+{
+    if (byte >= 128 || mode < Upper || mode > Digit)
+        return -1;
+    const Code code = charCodeTable[byte];
+    if (code.mode == Special) {
+        // A special has a code of its own in the modes whose column names that mode.
+        for (const Code &entry : specialCodeTable[code.value]) {
+            if (entry.mode == mode)
+                return entry.value;
+        }
+        return -1;
+    }
+    return code.mode == mode ? code.value : -1;
+}
+
+int pairCode(char first, char second)
+{
+    for (const TwoCharCode &pair : twoCharCodeTable) {
+        if (pair.first == first && pair.second == second)
+            return pair.value;
+    }
+    return -1;
+}
+
+int latchBits(int fromMode, int toMode)
+{
+    int bits = 0;
+    for (int mode = fromMode; mode != toMode;) {
+        bits += modeWidth[mode];
+        mode = latchTable[mode - 1][toMode - 1].mode;
+    }
+    return bits;
+}
+
+int emitLatches(int fromMode, int toMode, StreamBits &out)
+{
+    int mode = fromMode;
+    while (mode != toMode)
+        mode = emitLatch(mode, toMode, out);
+    return mode;
+}
+
+int modeShiftCode(int fromMode, int toMode)
+{
+    return shiftCode(fromMode, toMode);
+}
+
+int codeWidth(int mode)
+{
+    return modeWidth[mode];
+}
+
+void emitStreamStart(int eci, bool gs1, StreamBits &out)
+{
+    if (eci >= 0)
+        emitEci(eci, out);
+    if (gs1)
+        emitFnc1(Upper, out);
+}
+
+void emitFlagZero(int mode, StreamBits &out)
+{
+    emitFnc1(mode, out);
+}
 
 BitVector highLevelEncode(const QByteArray &data, int eci)
 {

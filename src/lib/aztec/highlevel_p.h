@@ -5,6 +5,7 @@
 #include "linvar_export.h"
 
 #include "bitvector.h"
+#include "streambits_p.h"
 
 #include <QByteArray>
 
@@ -44,6 +45,21 @@ LINVAR_AUTOTEST_EXPORT BitVector highLevelEncode(const QByteArray &data, int eci
 
 // The same for GS1 element strings: FLG(0) first, and FLG(0) for every GS (0x1D) byte.
 LINVAR_AUTOTEST_EXPORT BitVector highLevelEncodeGs1(const QByteArray &elementString);
+
+// The shortest stream over every mode, latch, shift and binary-shift run (optimal.cpp); eci
+// and the GS1 form as for highLevelEncode and highLevelEncodeGs1.
+LINVAR_AUTOTEST_EXPORT BitVector optimalHighLevelEncode(const QByteArray &data, int eci = NoEci);
+LINVAR_AUTOTEST_EXPORT BitVector optimalHighLevelEncodeGs1(const QByteArray &elementString);
+
+// The greedy encoder's tables, for the optimal one.
+int characterCode(quint8 byte, int mode);                   // code of a byte in a character mode, or -1
+int pairCode(char first, char second);                      // Punct code of a two-byte sequence, or -1
+int latchBits(int fromMode, int toMode);                    // bits of the latches between character modes
+int emitLatches(int fromMode, int toMode, StreamBits &out); // returns toMode
+int modeShiftCode(int fromMode, int toMode);                // -1 where there is no such shift
+int codeWidth(int mode);                                    // bits of a code in a mode
+void emitStreamStart(int eci, bool gs1, StreamBits &out);   // ECI designator and FLG(0) from Upper
+void emitFlagZero(int mode, StreamBits &out);               // FLG(0) from a character mode, which stays
 
 } // namespace Aztec
 } // namespace Linvar

@@ -2,7 +2,9 @@
 #include "logging.h"
 #include "placement_p.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace Linvar {
 namespace Aztec {
@@ -161,22 +163,109 @@ void paintGrid(QImage *canvas, bool compact, const QColor &colour)
     if (!isCanvas(canvas, compact))
         return;
     Canvas pixels(canvas, colour);
-    for (const QPoint &p : gridModules(compact))
+    // Const, so that the walk shares the table instead of detaching a copy of it.
+    const QVector<QPoint> modules = gridModules(compact);
+    for (const QPoint &p : modules)
         pixels.darken(p.x(), p.y());
 }
+
+namespace {
+
+// The data positions of each layer on its own, in placement order: a layer's positions do not
+// depend on how many layers lie outside it, so one table per format serves every size.
+struct LayerPositions {
+    explicit LayerPositions(bool compact)
+    {
+        const int layers = compact ? CompactMaxLayers : FullMaxLayers;
+        first.push_back(0);
+        for (int layer = 1; layer <= layers; ++layer) {
+            // The walk of one layer is the last part of the walk of that many layers.
+            std::vector<Position> walk;
+            forEachDataPosition(compact, layer, [&walk](int x, int y) {
+                walk.push_back({quint8(x), quint8(y)});
+            });
+            const size_t own =
+                size_t(SymbolSize{compact, layer}.capacity() - SymbolSize{compact, layer - 1}.capacity());
+            positions.insert(positions.end(), walk.begin(), walk.begin() + std::ptrdiff_t(own));
+            first.push_back(int(positions.size()));
+        }
+    }
+    struct Position {
+        quint8 x;
+        quint8 y;
+    };
+    std::vector<Position> positions; // layer 1, then layer 2, ...
+    std::vector<int> first;          // index of layer L's first position at [L - 1]
+};
+
+const LayerPositions &layerPositions(bool compact)
+{
+    static const LayerPositions compactPositions(true);
+    static const LayerPositions fullPositions(false);
+    return compact ? compactPositions : fullPositions;
+}
+
+} // namespace
 
 void paintData(QImage *canvas, bool compact, const BitVector &bits, int layerCount, const QColor &colour)
 {
     if (!isCanvas(canvas, compact) || !isLayerCount(compact, layerCount))
         return;
     Canvas pixels(canvas, colour);
+    const LayerPositions &table = layerPositions(compact);
     int i = 0;
     const int count = bits.size();
-    forEachDataPosition(compact, layerCount, [&](int x, int y) {
-        if (i < count && bits.at(i))
-            pixels.darken(x, y);
-        ++i;
-    });
+    // The outermost layer first, as forEachDataPosition walks them.
+    for (int layer = layerCount; layer >= 1 && i < count; --layer) {
+        const int end = table.first[size_t(layer)];
+        for (int k = table.first[size_t(layer - 1)]; k < end && i < count; ++k, ++i) {
+            if (bits.at(i))
+                pixels.darken(table.positions[size_t(k)].x, table.positions[size_t(k)].y);
+        }
+    }
+}
+
+void paintSymbol(QImage *image, const SymbolSize &size, const BitVector &data, const BitVector &modeMessage,
+                 const QColor &colour)
+{
+    if (!size.isValid() || !image || image->width() != size.side() || image->height() != size.side()
+        || image->depth() != 32)
+        return;
+    const bool compact = size.compact;
+    const int margin = size.margin();
+    const uint side = uint(size.side());
+    // Raw pixels and locals throughout: every module of the symbol is a write here.
+    const QRgb dark = image->hasAlphaChannel() ? colour.rgba() : colour.rgb();
+    QRgb *const pixels = reinterpret_cast<QRgb *>(image->bits());
+    const qsizetype stride = image->bytesPerLine() / qsizetype(sizeof(QRgb));
+    // Canvas coordinates, less the margin: the symbol's own.
+    const auto at = [=](int x, int y) -> QRgb & {
+        return pixels[qsizetype(y - margin) * stride + (x - margin)];
+    };
+
+    // The grid of full symbols reaches past smaller ones.
+    const QVector<QPoint> grid = gridModules(compact);
+    for (const QPoint &p : grid) {
+        if (uint(p.x() - margin) < side && uint(p.y() - margin) < side)
+            at(p.x(), p.y()) = dark;
+    }
+    const LayerPositions &table = layerPositions(compact);
+    const LayerPositions::Position *positions = table.positions.data();
+    int i = 0;
+    const int count = data.size();
+    for (int layer = size.layerCount; layer >= 1 && i < count; --layer) {
+        const int end = std::min(table.first[size_t(layer)], table.first[size_t(layer - 1)] + (count - i));
+        for (int k = table.first[size_t(layer - 1)]; k < end; ++k, ++i) {
+            if (data.at(i))
+                at(positions[k].x, positions[k].y) = dark;
+        }
+    }
+    const QVector<QPoint> ring = modeMessagePositions(compact);
+    const int bits = qMin(ring.size(), modeMessage.size());
+    for (int b = 0; b < bits; ++b) {
+        if (modeMessage.at(b))
+            at(ring.at(b).x(), ring.at(b).y()) = dark;
+    }
 }
 
 void paintModeMessage(QImage *canvas, bool compact, const BitVector &bits, const QColor &colour)

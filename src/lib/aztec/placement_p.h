@@ -44,6 +44,12 @@ LINVAR_AUTOTEST_EXPORT void paintModeMessage(QImage *canvas, bool compact, const
 // warning, for a layer count outside the format's range or a canvas of another side.
 LINVAR_AUTOTEST_EXPORT QImage cropToSymbol(const QImage *canvas, bool compact, int layerCount);
 
+// What paintGrid, paintData, paintModeMessage and cropToSymbol give together, painted straight
+// onto image, the symbol's own side in a 32-bit format, already filled with the light colour:
+// no canvas to fill and cut. Anything else is left alone.
+void paintSymbol(QImage *image, const SymbolSize &size, const BitVector &data, const BitVector &modeMessage,
+                 const QColor &colour);
+
 constexpr int GridSpacing = 16; // modules between reference grid lines
 constexpr int GridReach = 64;   // distance of the outermost grid line
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "reedsolomon.h"
 #include "logging.h"
+#include "streambits_p.h"
 
 #include <algorithm>
 #include <memory>
@@ -232,10 +233,11 @@ BitVector ReedSolomon::encode(const BitVector &data) const
             next[i] ^= r0[i] ^ r1[i] ^ r2[i] ^ r3[i];
     }
 
-    result.reserve(n * m);
+    Aztec::StreamBits check(false);
+    check.reserve(n * m);
     for (int i = 0; i < n; ++i)
-        result.appendMSB(dividend[size_t(symbols) + i], m);
-    return result;
+        check.appendMSB(dividend[size_t(symbols) + i], m);
+    return check.toBitVector();
 }
 
 } // namespace Linvar

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "logging.h"
+#include "streambits_p.h"
 #include "stuffing_p.h"
 
 #include <algorithm>
@@ -101,13 +102,13 @@ SymbolSize sizeFor(int streamBits, const SizeRule &rule)
 
 BitVector stuffBits(const BitVector &data, int codeWordSize)
 {
-    BitVector out;
     if (codeWordSize < MinCodeWordSize || codeWordSize > MaxCodeWordSize) {
         qCWarning(Log) << "Aztec code word size out of range:" << codeWordSize;
-        return out;
+        return BitVector();
     }
     const int k = codeWordSize - 1;
     const int allOnes = (1 << k) - 1;
+    StreamBits out(false);
     // At most one stuffed bit a word, and the padding of the last word.
     out.reserve(data.size() + data.size() / k + codeWordSize);
 
@@ -115,28 +116,28 @@ BitVector stuffBits(const BitVector &data, int codeWordSize)
     int p = 0;
     while (data.size() - k > p) {
         const int value = data.valueAtMSB(p, k);
-        out.appendMSB(value, k);
+        out.appendMSB(quint32(value), k);
         p += k;
         if (value == 0) {
-            out.appendBit(true);
+            out.appendMSB(1, 1);
         } else if (value == allOnes) {
-            out.appendBit(false);
+            out.appendMSB(0, 1);
         } else {
-            out.appendBit(data.at(p));
+            out.appendMSB(data.at(p), 1);
             ++p;
         }
     }
     for (; p < data.size(); ++p)
-        out.appendBit(data.at(p));
+        out.appendMSB(data.at(p), 1);
 
     const int partial = out.size() % codeWordSize;
     if (partial != 0) {
-        const bool partialAllOnes = out.valueAtMSB(out.size() - partial, partial) == (1 << partial) - 1;
+        const bool partialAllOnes = out.lastBits(partial) == (1u << partial) - 1;
         while (out.size() % codeWordSize != k)
-            out.appendBit(true);
-        out.appendBit(!partialAllOnes);
+            out.appendMSB(1, 1);
+        out.appendMSB(!partialAllOnes, 1);
     }
-    return out;
+    return out.toBitVector();
 }
 
 Layout layoutFor(const BitVector &stream, const SizeRule &rule)

@@ -28,8 +28,8 @@ int sizeRequestFor(DataMatrixBarcode::Shape shape)
         break;
     case DataMatrixBarcode::ShapeRectangular:
         return DmtxSymbolRectAuto;
-    case DataMatrixBarcode::ShapeAutomatic:
-        return DmtxSymbolShapeAuto;
+    case DataMatrixBarcode::ShapeAutomatic: // tried as both shapes; libdmtx refuses this request
+        break;
     }
     return DmtxSymbolSquareAuto;
 }
@@ -39,7 +39,7 @@ Encoder createEncoder(DataMatrixBarcode::Shape shape)
     Encoder encoder(dmtxEncodeCreate());
     if (encoder) {
         // Set only when it differs from the library's default, which stays untouched.
-        if (shape != DataMatrixBarcode::ShapeSquare)
+        if (shape == DataMatrixBarcode::ShapeRectangular)
             dmtxEncodeSetProp(encoder.get(), DmtxPropSizeRequest, sizeRequestFor(shape));
         dmtxEncodeSetProp(encoder.get(), DmtxPropPixelPacking, DmtxPack32bppRGBX);
         dmtxEncodeSetProp(encoder.get(), DmtxPropModuleSize, 1);
@@ -66,6 +66,26 @@ QImage imageFrom(const DmtxImage &rendered, const QColor &foreground, const QCol
     const QRgb light = background.rgba();
     return ModuleImage::paint(rendered.width, rendered.height, 0, light,
                               [&](int x, int y) { return pixel(x, y)[1] != 0 ? light : dark; });
+}
+
+// The bytes encoded in a symbol of shape (square or rectangular), or null when they do not fit.
+Encoder encode(DataMatrixBarcode::Shape shape, QByteArray &bytes, bool gs1)
+{
+    Encoder encoder = createEncoder(shape);
+    if (!encoder)
+        return encoder;
+    if (gs1)
+        dmtxEncodeSetProp(encoder.get(), DmtxPropFnc1, Gs1::Separator);
+    auto *raw = reinterpret_cast<unsigned char *>(bytes.data());
+    if (dmtxEncodeDataMatrix(encoder.get(), bytes.size(), raw) != DmtxPass || !encoder->image
+        || encoder->image->bytesPerPixel != BytesPerPixel)
+        return Encoder();
+    return encoder;
+}
+
+int area(const Encoder &encoder)
+{
+    return (encoder->image->width - 2 * Margin) * (encoder->image->height - 2 * Margin);
 }
 
 } // namespace
@@ -129,14 +149,15 @@ QImage DataMatrixBarcode::paintImage(const QSizeF &size)
         return QImage();
     }
 
-    const Encoder encoder = createEncoder(d_ptr->m_shape);
-    if (!encoder)
-        return QImage();
-    if (isGs1())
-        dmtxEncodeSetProp(encoder.get(), DmtxPropFnc1, Gs1::Separator);
-    auto *raw = reinterpret_cast<unsigned char *>(bytes.data());
-    if (dmtxEncodeDataMatrix(encoder.get(), bytes.size(), raw) != DmtxPass || !encoder->image
-        || encoder->image->bytesPerPixel != BytesPerPixel) {
+    Encoder encoder = encode(d_ptr->m_shape == ShapeRectangular ? ShapeRectangular : ShapeSquare, bytes, isGs1());
+    // The automatic shape: the rectangular symbol where it is smaller than the square one, which
+    // is kept on a tie. Rectangles hold less, so a content the square refuses they refuse too.
+    if (encoder && d_ptr->m_shape == ShapeAutomatic) {
+        Encoder rectangular = encode(ShapeRectangular, bytes, isGs1());
+        if (rectangular && area(rectangular) < area(encoder))
+            encoder = std::move(rectangular);
+    }
+    if (!encoder) {
         setErrorString(d_ptr->m_shape == ShapeRectangular
                            ? QStringLiteral("The content does not fit in a rectangular Data Matrix symbol.")
                            : QStringLiteral("The content does not fit in a Data Matrix symbol."));

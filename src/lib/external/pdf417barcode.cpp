@@ -126,8 +126,15 @@ QImage Pdf417Barcode::paintImage(const QSizeF &size)
     request.height = RequestedHeight;
     const QVariant input = content.isText() ? QVariant(content.text()) : QVariant(content.bytes());
     QString refusal;
-    const QImage image = ZXingUtil::write(request, ZXingUtil::toStdWString(input), foregroundColor(),
-                                          backgroundColor(), QMargins(), &refusal);
+    QImage image = ZXingUtil::write(request, ZXingUtil::toStdWString(input), foregroundColor(),
+                                    backgroundColor(), QMargins(), &refusal);
+    // zxing-cpp 2.x and later take ISO 8859-1 for what it defines: Latin-1 text with C1
+    // controls goes behind the binary ECI, its characters as bytes.
+    if (image.isNull() && request.encoding == ZXingUtil::WriterEncoding::Default) {
+        request.encoding = ZXingUtil::WriterEncoding::Binary;
+        image = ZXingUtil::write(request, ZXingUtil::toStdWString(input), foregroundColor(),
+                                 backgroundColor(), QMargins(), &refusal);
+    }
     if (image.isNull())
         setErrorString(QStringLiteral("The content does not fit in a PDF417 symbol (%1).").arg(refusal));
     return image;

@@ -143,6 +143,18 @@ Symbol encode(const Request &request)
         if (code)
             return code;
     }
+    // The library's split into modes can cost more than one 8-bit segment, so that text the
+    // symbol holds is refused at every level: then the bytes go as one segment, which reads the
+    // same. Tried last, so that whatever the split held keeps its symbol.
+    if (request.path == Request::String && !request.gs1 && errno == ERANGE && request.bytes.size() <= MaxSegmentLength) {
+        for (const QRecLevel level : request.levels) {
+            errno = 0;
+            Symbol code = encodeEightBitSegment(request, level, 0);
+            if (code)
+                return code;
+        }
+        errno = ERANGE;
+    }
     return noSymbol();
 }
 

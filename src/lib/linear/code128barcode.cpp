@@ -98,13 +98,14 @@ bool fitsB(char c)
 
 // The length of the run of bytes with a property from a position on. The encoder asks at
 // positions that never move back, and the end of the last run found is kept, so every byte is
-// looked at about once per property and a whole symbol takes linear time.
+// looked at about once per property and a whole symbol takes linear time. The property is a
+// template argument so that the scan inlines it.
+template<bool (*holds)(char)>
 class RunLength
 {
 public:
-    RunLength(const QByteArray &s, bool (*holds)(char))
+    explicit RunLength(const QByteArray &s)
         : m_s(s)
-        , m_holds(holds)
     {
     }
 
@@ -115,7 +116,7 @@ public:
         // Every byte from a position before p up to m_end holds the property.
         if (m_end <= p) {
             m_end = p;
-            while (m_end < m_s.size() && m_holds(m_s.at(m_end)))
+            while (m_end < m_s.size() && holds(m_s.at(m_end)))
                 ++m_end;
         }
         return m_end - p;
@@ -123,7 +124,6 @@ public:
 
 private:
     const QByteArray &m_s;
-    bool (*const m_holds)(char);
     int m_asked = 0;
     int m_end = 0;
 };
@@ -131,14 +131,14 @@ private:
 // The runs the code-set decision looks ahead at.
 struct Runs {
     explicit Runs(const QByteArray &s)
-        : digits(s, isDigit)
-        , a(s, fitsA)
-        , b(s, fitsB)
+        : digits(s)
+        , a(s)
+        , b(s)
     {
     }
-    RunLength digits; // ASCII digits, for code set C
-    RunLength a;      // what code set A can take
-    RunLength b;      // what code set B can take
+    RunLength<isDigit> digits; // ASCII digits, for code set C
+    RunLength<fitsA> a;        // what code set A can take
+    RunLength<fitsB> b;        // what code set B can take
 };
 
 // The code set for the character at p, coming from the set current.
@@ -277,6 +277,21 @@ BitVector moduleSequence(const Symbols &symbols, quint64 sum)
     return modules;
 }
 
+// The modules of moduleSequence painted straight into the cache image; the debug lines come
+// from moduleSequence itself when they are on, the one check paid once a symbol.
+QImage paintModules(const Symbols &symbols, QRgb bar, QRgb space)
+{
+    const quint64 sum = weightedSum(symbols);
+    if (Log().isDebugEnabled())
+        return LinearSymbol::paint(moduleSequence(symbols, sum), bar, space);
+    LinearSymbol::Row row(PatternModules * (symbols.size() + 1) + StopModules, bar, space);
+    for (const SymbolCharacter &symbol : symbols)
+        row.append(Patterns[symbol.value], PatternModules);
+    row.append(Patterns[sum % 103], PatternModules);
+    row.append(StopPattern, StopModules);
+    return row.finish();
+}
+
 } // namespace
 
 Code128Barcode::Code128Barcode()
@@ -319,11 +334,10 @@ QImage Code128Barcode::paintImage(const QSizeF &size)
                                .arg(MaxLength));
             return QImage();
         }
-        const Symbols symbols = symbolSequence(parsed.elementString, true);
         // The text is the content as written, the element strings in their human-readable form.
         return LinearSymbol::withText(this, content.text(),
-                                      LinearSymbol::paint(moduleSequence(symbols, weightedSum(symbols)),
-                                                          foregroundColor().rgb(), backgroundColor().rgba()));
+                                      paintModules(symbolSequence(parsed.elementString, true),
+                                                   foregroundColor().rgb(), backgroundColor().rgba()));
     }
     if (LinearSymbol::length(content) > MaxLength) {
         setErrorString(LinearSymbol::tooLong("Code 128", content, MaxLength));
@@ -337,8 +351,8 @@ QImage Code128Barcode::paintImage(const QSizeF &size)
     }
     // Bars are opaque whatever the foreground's alpha; the background keeps its alpha.
     return LinearSymbol::withText(this, content.text(),
-                                  LinearSymbol::paint(encode(content.latin1()), foregroundColor().rgb(),
-                                                      backgroundColor().rgba()));
+                                  paintModules(symbolSequence(content.latin1()), foregroundColor().rgb(),
+                                               backgroundColor().rgba()));
 }
 
 } // namespace Linvar

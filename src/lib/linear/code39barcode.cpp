@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "code39barcode.h"
 #include "barcodeutil.h"
-#include "bitvector.h"
 #include "content_p.h"
 #include "linearsymbol_p.h"
 
@@ -95,18 +94,20 @@ int characterCodes(const QString &text, Codes *codes)
     return -1;
 }
 
-// Start, every character, stop, with a narrow space between characters.
-BitVector moduleSequence(const Codes &codes)
+// Start, every character, stop, with a narrow space between characters, painted.
+QImage paintModules(const Codes &codes, QRgb bar, QRgb space)
 {
     static const CharacterModules startStop = modulesOf(StartStopPattern);
     const std::array<CharacterModules, 128> &table = modulesByCode();
-    BitVector modules;
-    modules.reserve((codes.size() + 2) * (startStop.count + 1));
-    modules.appendMSB(startStop.bits << 1, startStop.count + 1);
+    int width = 2 * startStop.count + 1;
     for (const quint8 code : codes)
-        modules.appendMSB(table[code].bits << 1, table[code].count + 1);
-    modules.appendMSB(startStop.bits, startStop.count);
-    return modules;
+        width += table[code].count + 1;
+    LinearSymbol::Row row(width, bar, space);
+    row.append(quint32(startStop.bits) << 1, startStop.count + 1);
+    for (const quint8 code : codes)
+        row.append(quint32(table[code].bits) << 1, table[code].count + 1);
+    row.append(startStop.bits, startStop.count);
+    return row.finish();
 }
 
 } // namespace
@@ -141,8 +142,7 @@ QImage Code39Barcode::paintImage(const QSizeF &size)
         encoded += QLatin1Char(char(code));
     // Printed with its start and stop, as '*'.
     return LinearSymbol::withText(this, QLatin1Char('*') + encoded + QLatin1Char('*'),
-                                  LinearSymbol::paint(moduleSequence(codes), foregroundColor().rgba(),
-                                                      backgroundColor().rgba()));
+                                  paintModules(codes, foregroundColor().rgba(), backgroundColor().rgba()));
 }
 
 } // namespace Linvar

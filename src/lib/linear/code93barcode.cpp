@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "code93barcode.h"
 #include "barcodeutil.h"
-#include "bitvector.h"
 #include "content_p.h"
 #include "linearsymbol_p.h"
 
@@ -141,18 +140,17 @@ void appendCheckCharacters(Ids &ids)
 // The nine modules of each ID, leftmost in the highest bit, 1 for a bar.
 using ModuleTable = std::array<quint16, IdCount>;
 
-// Start, the IDs, stop and the termination bar.
-BitVector moduleSequence(const Ids &ids, const ModuleTable &modulesById)
+// Start, the IDs, stop and the termination bar, painted.
+QImage paintModules(const Ids &ids, const ModuleTable &modulesById, QRgb bar, QRgb space)
 {
     constexpr int PatternModules = 9;
-    BitVector modules;
-    modules.reserve(PatternModules * (ids.size() + 2) + 1);
-    modules.appendMSB(modulesById[StartStop], PatternModules);
+    LinearSymbol::Row row(PatternModules * (ids.size() + 2) + 1, bar, space);
+    row.append(modulesById[StartStop], PatternModules);
     for (const int id : ids)
-        modules.appendMSB(modulesById[size_t(id)], PatternModules);
-    modules.appendMSB(modulesById[StartStop], PatternModules);
-    modules.appendBit(true); // termination bar
-    return modules;
+        row.append(modulesById[size_t(id)], PatternModules);
+    row.append(modulesById[StartStop], PatternModules);
+    row.append(1, 1); // termination bar
+    return row.finish();
 }
 
 } // namespace
@@ -193,16 +191,16 @@ QImage Code93Barcode::paintImage(const QSizeF &size)
         return QImage();
     }
     // Text, or bytes read as Latin-1: one character per byte, so indexes name bytes too.
+    const QString text = content.text();
     Ids ids;
-    const int refused = idSequence(content.text(), &ids);
+    const int refused = idSequence(text, &ids);
     if (refused >= 0) {
         setErrorString(LinearSymbol::cannotEncode("Code 93", content, refused));
         return QImage();
     }
     appendCheckCharacters(ids);
-    return LinearSymbol::withText(this, content.text(),
-                                  LinearSymbol::paint(moduleSequence(ids, modulesById),
-                                                      foregroundColor().rgba(), backgroundColor().rgba()));
+    return LinearSymbol::withText(this, text,
+                                  paintModules(ids, modulesById, foregroundColor().rgba(), backgroundColor().rgba()));
 }
 
 } // namespace Linvar

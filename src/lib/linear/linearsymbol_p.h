@@ -59,6 +59,50 @@ QImage paint(const Modules &modules, QRgb bar, QRgb space)
     return image;
 }
 
+// Writes a linear symbol's cache image (as paint() does) straight from module patterns, so that
+// no module sequence is built on the way: the width is known before the first pattern.
+class Row
+{
+public:
+    // modules: the symbol's width without the quiet zones; every one of them must be appended.
+    Row(int modules, QRgb bar, QRgb space)
+        : m_image(modules + 2 * QuietZone, 1, QImage::Format_ARGB32)
+        , m_colours{space, bar}
+    {
+        if (m_image.isNull())
+            return;
+        m_pixel = std::fill_n(reinterpret_cast<QRgb *>(m_image.scanLine(0)), QuietZone, space);
+        m_end = m_pixel + modules;
+    }
+
+    // The lowest count bits of pattern (count: 0 to 32), the highest of them leftmost, 1 for a bar.
+    void append(quint32 pattern, int count)
+    {
+        if (!m_pixel)
+            return;
+        Q_ASSERT(count >= 0 && count <= 32 && m_end - m_pixel >= count);
+        for (int k = count - 1; k >= 0; --k)
+            *m_pixel++ = m_colours[(pattern >> k) & 1];
+    }
+
+    // The image, null when it could not be allocated.
+    QImage finish()
+    {
+        if (m_pixel) {
+            Q_ASSERT(m_pixel == m_end);
+            std::fill_n(m_pixel, QuietZone, m_colours[0]);
+            m_pixel = nullptr;
+        }
+        return m_image;
+    }
+
+private:
+    QImage m_image;
+    const QRgb m_colours[2];
+    QRgb *m_pixel = nullptr;
+    QRgb *m_end = nullptr;
+};
+
 } // namespace LinearSymbol
 } // namespace Linvar
 

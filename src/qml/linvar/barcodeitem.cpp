@@ -2,6 +2,7 @@
 #include "barcodeitem.h"
 
 #include "abstractbarcode.h"
+#include "aztecbarcode.h"
 #include "datamatrixbarcode.h"
 #include "qrcodebarcode.h"
 
@@ -264,6 +265,19 @@ void BarcodeItem::setQuietZoneMarks(bool marks)
     if (marks == m_options.quietZoneMarks())
         return;
     m_options.setQuietZoneMarks(marks);
+    optionChange();
+}
+
+int BarcodeItem::aztecEncodingMode() const
+{
+    return m_options.aztecEncodingMode();
+}
+
+void BarcodeItem::setAztecEncodingMode(int mode)
+{
+    if (mode == m_options.aztecEncodingMode() || mode < AztecBarcode::EncodingGreedy || mode > AztecBarcode::EncodingOptimal)
+        return;
+    m_options.setAztecEncodingMode(mode);
     optionChange();
 }
 

@@ -47,6 +47,7 @@ class BarcodeItem : public QQuickItem
     Q_PROPERTY(int dataMatrixShape READ dataMatrixShape WRITE setDataMatrixShape NOTIFY optionsChanged)
     Q_PROPERTY(QFont textFont READ textFont WRITE setTextFont NOTIFY optionsChanged)
     Q_PROPERTY(bool quietZoneMarks READ quietZoneMarks WRITE setQuietZoneMarks NOTIFY optionsChanged)
+    Q_PROPERTY(int aztecEncodingMode READ aztecEncodingMode WRITE setAztecEncodingMode NOTIFY optionsChanged)
 
 public:
     // The generators' types under names QML can reach (Barcode.TypeQRCode). QML may assign any
@@ -129,6 +130,8 @@ public:
     // The retail layouts' quiet-zone marks (AbstractBarcode::quietZoneMarks()); off by default.
     bool quietZoneMarks() const;
     void setQuietZoneMarks(bool marks);
+    int aztecEncodingMode() const; // AztecBarcode::EncodingMode, greedy (0) by default
+    void setAztecEncodingMode(int mode);
 
     // Draws what the item shows onto painter, in the item's coordinates (for printing, say).
     // The scene graph does not call it.

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The optimal high-level encoding: exact lengths where the shortest stream is known by hand,
+// never longer than the greedy stream, and every symbol read back by the zxing-cpp reader.
+#include "aztecbarcode.h"
+#include "decoder.h"
+#include "highlevel_p.h"
+#include "readerfaults.h"
+
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Linvar;
+
+namespace {
+
+QByteArray range(int first, int last)
+{
+    QByteArray bytes;
+    for (int c = first; c <= last; ++c)
+        bytes += char(c);
+    return bytes;
+}
+
+// Runs drawn from pools that favour different modes, so that latches, shifts, pairs and
+// binary runs meet in every order.
+QByteArray draw(QRandomGenerator &random)
+{
+    static const QByteArray pools[] = {
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ ",
+        "abcdefghijklmnopqrstuvwxyz ",
+        "0123456789,. ",
+        "\r\n. , : !?#$",
+        range(0, 127),
+        range(128, 255),
+        range(0, 255),
+    };
+    const int length = random.bounded(100) < 80 ? random.bounded(1, 40) : random.bounded(40, 600);
+    QByteArray bytes;
+    while (bytes.size() < length) {
+        const QByteArray &pool = pools[random.bounded(7)];
+        const int run = random.bounded(100) < 10 ? random.bounded(20, 80) : random.bounded(1, 8);
+        for (int i = 0; i < run; ++i)
+            bytes += pool.at(random.bounded(pool.size()));
+    }
+    bytes.truncate(length);
+    return bytes;
+}
+
+} // namespace
+
+class TestAztecOptimal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shortestKnown_data();
+    void shortestKnown();
+    void neverLongerThanGreedy_andReadBack();
+    void gs1_readBack();
+    void encodingMode_isOptIn();
+};
+
+// Lengths worked out by hand from the code widths: 5 bits a code in Upper, Lower, Mixed and
+// Punct, 4 in Digit; B/S and a 5-bit length, or a 0 length and 11 bits from 32 bytes on.
+void TestAztecOptimal::shortestKnown_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bits");
+    QTest::newRow("upper letter") << QByteArray("A") << 5;
+    QTest::newRow("lower letter: latch") << QByteArray("a") << 10;
+    QTest::newRow("digits: one latch") << QByteArray("12345678") << 5 + 8 * 4;
+    QTest::newRow("upper after lower: shift") << QByteArray("aBc") << 5 + 5 + 10 + 5;
+    QTest::newRow("full stop and space: one Punct pair") << QByteArray(". ") << 10;
+    QTest::newRow("CR LF pair in digits") << QByteArray("12\r\n34") << 5 + 8 + 4 + 5 + 8;
+    QTest::newRow("one byte beyond ASCII") << QByteArray("\xff") << 5 + 5 + 8;
+    // A run of 31 and a run of 1 (2 × 10 bits) beat one long run (21 bits).
+    QTest::newRow("32 bytes: runs of 31 and 1") << QByteArray(32, '\x80') << 2 * 10 + 32 * 8;
+    // Three short runs (30 bits) lose to one long run (21).
+    QTest::newRow("64 bytes: one long run") << QByteArray(64, '\x80') << 5 + 5 + 11 + 64 * 8;
+    // 62 bytes: two short runs of 31 (2 × 10 bits) beat one long run (21 bits).
+    QTest::newRow("62 bytes: two short runs") << QByteArray(62, '\x80') << 2 * 10 + 62 * 8;
+    // A lone letter between bytes goes into their run rather than a latch and a second run.
+    QTest::newRow("lower letter amid bytes") << QByteArray("\xe9z\xe9") << 5 + 5 + 3 * 8;
+    // Runs of 2 and 31 (2 × 10 bits of header) beat one run of 33 (21) by a single bit, and a
+    // run, a latch to Lower, the letter and a run (10 + 10 + 10) by 8.
+    QTest::newRow("two short runs by one bit") << QByteArray("\xe9z") + QByteArray(31, '\xe9') << 2 * 10 + 33 * 8;
+}
+
+void TestAztecOptimal::shortestKnown()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bits);
+    QCOMPARE(Aztec::optimalHighLevelEncode(content).size(), bits);
+}
+
+void TestAztecOptimal::neverLongerThanGreedy_andReadBack()
+{
+    QRandomGenerator random(2407);
+    int shorter = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const QByteArray content = draw(random);
+        const int greedy = Aztec::highLevelEncode(content).size();
+        const int optimal = Aztec::optimalHighLevelEncode(content).size();
+        QVERIFY2(optimal <= greedy, TestSupport::describe(content).constData());
+        shorter += optimal < greedy;
+
+        AztecBarcode aztec;
+        aztec.setEncodingMode(AztecBarcode::EncodingOptimal);
+        aztec.setData(content);
+        const QImage symbol = aztec.toImage(aztec.trueMinimumSize());
+        QVERIFY2(!symbol.isNull(), TestSupport::describe(content).constData());
+        AztecBarcode greedySymbol;
+        greedySymbol.setData(content);
+        QVERIFY(symbol.width() <= greedySymbol.trueMinimumSize().width());
+        const TestSupport::Decoded decoded =
+            TestSupport::decode(TestSupport::enlarged(aztec, 2), ZXing::BarcodeFormat::Aztec);
+        QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
+        QVERIFY2(TestSupport::ReaderFaults::sameAztecContent(content, decoded.bytes),
+                 QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes))
+                     .constData());
+    }
+    // The contents mix modes enough that the greedy choice is often not the shortest.
+    QVERIFY(shorter > 100);
+}
+
+void TestAztecOptimal::gs1_readBack()
+{
+    for (const QString &text :
+         {QStringLiteral("(01)09501101530003(17)261231(10)ab12"), QStringLiteral("(10)A1B2c3(21)xyz.,:(30)12")}) {
+        AztecBarcode greedy;
+        greedy.setGs1(true);
+        greedy.setData(text);
+        AztecBarcode aztec;
+        aztec.setGs1(true);
+        aztec.setEncodingMode(AztecBarcode::EncodingOptimal);
+        aztec.setData(text);
+        const QImage symbol = aztec.toImage(aztec.trueMinimumSize());
+        QVERIFY2(!symbol.isNull(), qPrintable(aztec.errorString()));
+        QVERIFY(symbol.width() <= greedy.trueMinimumSize().width());
+        // Read back as the greedy symbol is, the separators after variable-length elements included.
+        const TestSupport::Decoded decoded =
+            TestSupport::decode(TestSupport::enlarged(aztec, 2), ZXing::BarcodeFormat::Aztec);
+        const TestSupport::Decoded expected =
+            TestSupport::decode(TestSupport::enlarged(greedy, 2), ZXing::BarcodeFormat::Aztec);
+        QVERIFY2(decoded.valid && expected.valid, qPrintable(decoded.error + expected.error));
+        QCOMPARE(decoded.bytes, expected.bytes);
+    }
+}
+
+void TestAztecOptimal::encodingMode_isOptIn()
+{
+    AztecBarcode aztec;
+    QCOMPARE(aztec.encodingMode(), AztecBarcode::EncodingGreedy);
+    // Lower-case letters amid bytes: the two encodings differ in length, and so in image.
+    const QByteArray content = "\xe9z\xe9z\xe9z\xe9z\xe9z\xe9z\xe9z\xe9z\xe9z\xe9z\xe9z\xe9z";
+    aztec.setData(content);
+    const QImage greedy = aztec.toImage(aztec.trueMinimumSize());
+    aztec.setEncodingMode(AztecBarcode::EncodingOptimal);
+    QCOMPARE(aztec.encodingMode(), AztecBarcode::EncodingOptimal);
+    QVERIFY(aztec.toImage(aztec.trueMinimumSize()) != greedy);
+    aztec.setEncodingMode(AztecBarcode::EncodingMode(7));
+    QCOMPARE(aztec.encodingMode(), AztecBarcode::EncodingOptimal);
+    aztec.setEncodingMode(AztecBarcode::EncodingGreedy);
+    QCOMPARE(aztec.toImage(aztec.trueMinimumSize()), greedy);
+}
+
+QTEST_GUILESS_MAIN(TestAztecOptimal)
+#include "tst_aztecoptimal.moc"
