@@ -34,8 +34,15 @@ const char EncodeUsage[] =
     "      Writes the symbol of CONTENT and prints its true minimum, minimum and\n"
     "      preferred sizes.\n"
     "      TYPE      qr, datamatrix, aztec, code39, code93, code128, pdf417, ean13, ean8,\n"
-    "                upca, upce, itf or codabar; any case, and the scanner's names (QRCode,\n"
-    "                EAN13, ...) too\n"
+    "                upca, upce, itf, codabar, microqr, rmqr, maxicode, databar,\n"
+    "                databarstacked, databarstackedomni, databarlimited, databarexpanded,\n"
+    "                databarexpandedstacked, gs1composite, micropdf417, compactpdf417,\n"
+    "                dotcode, hanxin, code16k, codablockf, code11, msiplessey, telepen,\n"
+    "                telepennumeric, pharmacode, pharmacodetwotrack, hibccode128, hibccode39,\n"
+    "                hibcdatamatrix, hibcqr, hibcpdf417, hibcmicropdf417, hibccodablockf,\n"
+    "                hibcaztec, uspsimail, rm4scc, mailmark, auspost, kix, japanpost or\n"
+    "                upus10; any case, with or without '-', '_' and spaces, and the\n"
+    "                scanner's names (QRCode, EAN13, ...) and titles (EAN-13) too\n"
     "      --bytes   CONTENT is hexadecimal (\"48 65 6c\"), encoded as bytes\n"
     "      COLOR     a name (\"navy\") or #RRGGBB / #AARRGGBB; default black on white\n"
     "      --text    human-readable text under linear symbols (EAN-13: the digit groups)\n"
@@ -79,10 +86,7 @@ Output outputNamed(const QString &name)
 
 std::unique_ptr<AbstractBarcode> barcodeFor(const QString &name)
 {
-    const Symbologies::Symbology *symbology = Symbologies::find(name);
-    if (!symbology || symbology->type == TypeNone)
-        return nullptr;
-    return std::unique_ptr<AbstractBarcode>(createBarcode(symbology->type));
+    return std::unique_ptr<AbstractBarcode>(createBarcode(Symbologies::typeFromName(name)));
 }
 
 bool parseColor(const QString &text, QColor *color)

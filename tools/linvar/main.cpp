@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "barcodefactory.h"
 #include "cli.h"
 #include "encodecommand.h"
 #include "linvarversion.h"
@@ -40,7 +41,11 @@ int main(int argc, char *argv[])
         return ExitOk;
     }
     if (command == QLatin1String("--version")) {
-        QTextStream(stdout) << "linvar " << LINVAR_VERSION << '\n';
+        QTextStream out(stdout);
+        out << "linvar " << LINVAR_VERSION << '\n';
+        // The symbologies through libzint are there only when the library was built with it.
+        if (!Linvar::isBarcodeTypeAvailable(Linvar::TypeMicroQRCode))
+            out << "built without libzint: its symbologies (microqr ... japanpost) refuse every content\n";
         return ExitOk;
     }
     if (command == QLatin1String("encode"))
