@@ -63,7 +63,7 @@ TestCase {
 
     function test_unknownType_givesNoSymbol_data() {
         return [
-            { tag: "14", value: 14 },
+            { tag: "51", value: 51 },
             { tag: "-1", value: -1 },
             { tag: "2^31-1", value: 2147483647 },
         ]
