@@ -2,6 +2,7 @@
 #include "encodecommand.h"
 #include "cli.h"
 #include "symbologies.h"
+#include "zintoptions.h"
 
 #include "abstractbarcode.h"
 #include "aztecbarcode.h"
@@ -330,6 +331,7 @@ int runEncode(const QStringList &arguments)
 {
     if (Cli::asksForHelp(arguments)) {
         Cli::printRaw(EncodeUsage);
+        Cli::printRaw(ZintOptions::Usage);
         return ExitOk;
     }
     // The generators' own diagnostics would be a second line beside the tool's refusal.
@@ -355,6 +357,7 @@ int runEncode(const QStringList &arguments)
         {QStringLiteral("shape"), QString(), QStringLiteral("SHAPE")},
         {QStringLiteral("layers"), QString(), QStringLiteral("N")},
     });
+    parser.addOptions(ZintOptions::options());
     if (!parser.parse(QStringList(QStringLiteral("linvar encode")) + arguments))
         return Cli::fail(parser.errorText());
     const QStringList positional = parser.positionalArguments();
@@ -405,7 +408,9 @@ int runEncode(const QStringList &arguments)
     barcode->setShowText(parser.isSet(QStringLiteral("text")));
     const bool bytes = parser.isSet(QStringLiteral("bytes"));
 
-    const QString optionError = applyOptions(*barcode, parser, typeName);
+    QString optionError = applyOptions(*barcode, parser, typeName);
+    if (optionError.isEmpty())
+        optionError = ZintOptions::apply(*barcode, parser, typeName);
     if (!optionError.isEmpty())
         return Cli::fail(optionError);
 

@@ -4,6 +4,7 @@
 #include "encodecommand.h"
 #include "linvarversion.h"
 #include "scancommand.h"
+#include "zintoptions.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -14,7 +15,7 @@ namespace {
 
 void printUsage(QTextStream &out)
 {
-    out << "Usage:\n" << EncodeUsage;
+    out << "Usage:\n" << EncodeUsage << ZintOptions::Usage;
     out << ScanUsage;
     out << "  linvar --help\n      Shows this text.\n"
         << "  linvar --version\n      Shows the version of Linvar.\n";

@@ -197,8 +197,10 @@ ZintBarcode::ZintBarcode(BarcodeType type)
         setDefaultQuietZone(QMargins(quiet, quiet, quiet, quiet));
     if (capabilities & (SymbologyTable::Gs1 | SymbologyTable::Gs1Only))
         setGs1Supported();
-    if (type == TypeMaxiCode)
+    if (type == TypeMaxiCode) {
         setPreferredModuleFactor(1);
+        setMinimumModuleFactor(1);
+    }
 }
 
 ZintBarcode::~ZintBarcode()
