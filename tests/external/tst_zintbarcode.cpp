@@ -411,6 +411,31 @@ private slots:
         QVERIFY2(!composite.trueMinimumSize().isEmpty(), qPrintable(composite.errorString()));
     }
 
+    // The libzint symbol reused between encodings leaves nothing behind: a small symbol made
+    // after a large one of another symbology is the one made before it.
+    void reuseLeavesNothing()
+    {
+        const auto small = make(TypeMicroQRCode);
+        small->setData(QStringLiteral("1"));
+        const QImage first = small->toImage(small->trueMinimumSize());
+        const auto large = make(TypeHanXin);
+        large->setData(QString(300, QLatin1Char('7')));
+        QVERIFY(!large->toImage(large->trueMinimumSize()).isNull());
+        const auto maxi = make(TypeMaxiCode);
+        maxi->setData(QStringLiteral("between"));
+        QVERIFY(!maxi->toImage(maxi->trueMinimumSize()).isNull());
+        small->setData(QStringLiteral("2"));
+        small->setData(QStringLiteral("1"));
+        QCOMPARE(small->toImage(small->trueMinimumSize()), first);
+        // And the options of one generator do not reach the next.
+        ZintBarcode versioned(TypeMicroQRCode);
+        versioned.setVersion(4);
+        versioned.setData(QStringLiteral("1"));
+        QCOMPARE(versioned.trueMinimumSize(), QSizeF(21, 21));
+        small->setData(QStringLiteral("3"));
+        QCOMPARE(small->trueMinimumSize(), QSizeF(15, 15));
+    }
+
     // Human-readable text where the symbology prints one: UPU S10 in its groups.
     void humanReadable()
     {

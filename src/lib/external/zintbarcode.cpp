@@ -6,11 +6,9 @@
 #include "symbologytable_p.h"
 #include "zintutil_p.h"
 
-#include <QPainter>
-#include <QPolygonF>
-#include <QtMath>
-
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Linvar {
 
@@ -83,40 +81,76 @@ QString refusal(BarcodeType type, const QString &reason)
     return QStringLiteral("The content cannot be encoded as %1: %2").arg(titleOf(type), sentence);
 }
 
-QPolygonF hexagon(const QPointF &centre, qreal diameter, qreal scale)
-{
-    // Pointy top, as MaxiCode's modules stand.
-    QPolygonF corners;
-    for (int corner = 0; corner < 6; ++corner) {
-        const qreal angle = qDegreesToRadians(90.0 + 60.0 * corner);
-        corners.append((centre + QPointF(std::cos(angle), -std::sin(angle)) * diameter / 2) * scale);
-    }
-    return corners;
-}
-
-// MaxiCode's hexagons and finder rings drawn at MaxiCodePixelsPerModule, two colours only.
+// MaxiCode's hexagons and finder rings at MaxiCodePixelsPerModule, two colours only: each pixel
+// whose centre lies inside a pointy-topped hexagon or a ring is dark. Tested pixel by pixel
+// rather than filled by QPainter: a symbol has some 900 hexagons.
 QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, QRgb light)
 {
-    const int scale = ZintBarcode::MaxiCodePixelsPerModule;
-    const QSize size(int(std::ceil(symbol.size.width() * scale)) + 2 * quietZone * scale,
-                     int(std::ceil(symbol.size.height() * scale)) + 2 * quietZone * scale);
+    const qreal scale = ZintBarcode::MaxiCodePixelsPerModule;
+    const int margin = quietZone * ZintBarcode::MaxiCodePixelsPerModule;
+    const QSize size(int(std::ceil(symbol.size.width() * scale)) + 2 * margin,
+                     int(std::ceil(symbol.size.height() * scale)) + 2 * margin);
     QImage image(size, QImage::Format_ARGB32);
     if (image.isNull())
         return image;
     image.fill(light);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.translate(quietZone * scale, quietZone * scale);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(dark));
-    for (const ZintUtil::Hexagon &module : symbol.hexagons)
-        painter.drawPolygon(hexagon(module.centre, module.diameter, scale));
-    painter.setBrush(Qt::NoBrush);
+    QRgb *const pixels = reinterpret_cast<QRgb *>(image.bits());
+    const int stride = image.bytesPerLine() / int(sizeof(QRgb));
+    const int width = size.width();
+    const int height = size.height();
+    // Calls inside(dx, dy) for the pixels of the box around centre, with their centres' offsets.
+    const auto fill = [&](const QPointF &centre, qreal halfWidth, qreal halfHeight, auto inside) {
+        const int top = std::max(0, int(std::floor(centre.y() - halfHeight)));
+        const int bottom = std::min(height - 1, int(std::ceil(centre.y() + halfHeight)));
+        const int left = std::max(0, int(std::floor(centre.x() - halfWidth)));
+        const int right = std::min(width - 1, int(std::ceil(centre.x() + halfWidth)));
+        for (int y = top; y <= bottom; ++y) {
+            QRgb *line = pixels + y * stride;
+            const qreal dy = y + 0.5 - centre.y();
+            for (int x = left; x <= right; ++x) {
+                if (inside(x + 0.5 - centre.x(), dy))
+                    line[x] = dark;
+            }
+        }
+    };
+    // The hexagons of a row share the fraction of their centres' pixel positions: the pixels of
+    // one are worked out once and stamped for the others.
+    const qreal rootThree = std::sqrt(3.0);
+    std::vector<QPoint> stamp;
+    QPoint stampKey(-1, -1);
+    for (const ZintUtil::Hexagon &module : symbol.hexagons) {
+        const qreal radius = module.diameter / 2 * scale; // centre to corner
+        const qreal halfWidth = radius * rootThree / 2;   // centre to flat side
+        const QPointF centre = module.centre * scale + QPointF(margin, margin);
+        const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
+        const QPointF fraction = centre - whole;
+        const QPoint key(int(std::lround(fraction.x() * 256)), int(std::lround(fraction.y() * 256)));
+        if (key != stampKey) {
+            stamp.clear();
+            const int reach = int(std::ceil(radius)) + 1;
+            for (int y = -reach; y <= reach; ++y) {
+                for (int x = -reach; x <= reach; ++x) {
+                    const qreal dx = std::abs(x + 0.5 - fraction.x());
+                    const qreal dy = std::abs(y + 0.5 - fraction.y());
+                    if (dx <= halfWidth && dy <= radius - dx / rootThree)
+                        stamp.emplace_back(x, y);
+                }
+            }
+            stampKey = key;
+        }
+        for (const QPoint &offset : stamp) {
+            const QPoint pixel = whole + offset;
+            if (pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < width && pixel.y() < height)
+                pixels[pixel.y() * stride + pixel.x()] = dark;
+        }
+    }
     for (const ZintUtil::Ring &ring : symbol.rings) {
-        painter.setPen(QPen(QColor::fromRgba(dark), ring.width * scale));
-        const qreal radius = ring.diameter / 2 * scale;
-        painter.drawEllipse(ring.centre * scale, radius, radius);
+        const qreal inner = (ring.diameter - ring.width) / 2 * scale;
+        const qreal outer = (ring.diameter + ring.width) / 2 * scale;
+        fill(ring.centre * scale + QPointF(margin, margin), outer, outer, [&](qreal dx, qreal dy) {
+            const qreal squared = dx * dx + dy * dy;
+            return squared >= inner * inner && squared <= outer * outer;
+        });
     }
     return image;
 }
@@ -367,7 +401,7 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
     }
 
     const ZintUtil::Symbol symbol = ZintUtil::encode(request);
-    if (!symbol.error.isEmpty() || symbol.rows.isEmpty() || symbol.columns <= 0) {
+    if (!symbol.error.isEmpty() || symbol.rows <= 0 || symbol.columns <= 0) {
         setErrorString(
             refusal(type, symbol.error.isEmpty() ? QStringLiteral("libzint made no symbol") : symbol.error));
         return QImage();
@@ -379,21 +413,21 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
         return paintMaxiCode(symbol, quiet, dark, light);
 
     if (capabilities & SymbologyTable::Linear) {
-        const QBitArray &bars = symbol.rows.constFirst();
+        const char *bars = symbol.modules.constData();
         const QImage image = ModuleImage::paint(symbol.columns, 1, QMargins(quiet, 0, quiet, 0), light,
-                                                [&](int x, int) { return bars.testBit(x) ? dark : light; });
+                                                [&](int x, int) { return bars[x] ? dark : light; });
         AbstractBarcodePrivate::get(this)->m_text = symbol.text.isEmpty()
             ? HumanReadableText()
             : HumanReadableText::centred(symbol.text, image.width(), quiet);
         return image;
     }
     // Stacked, matrix and postal symbols: each row as many pixels high as its modules.
-    QVector<int> rowOfLine;
-    for (int row = 0; row < symbol.rows.size(); ++row)
-        rowOfLine.insert(rowOfLine.size(), symbol.heights.value(row, 1), row);
-    return ModuleImage::paint(symbol.columns, rowOfLine.size(), quiet, light, [&](int x, int y) {
-        return symbol.rows.at(rowOfLine.at(y)).testBit(x) ? dark : light;
-    });
+    QVector<const char *> lineStart;
+    for (int row = 0; row < symbol.rows; ++row)
+        lineStart.insert(lineStart.size(), symbol.heights.value(row, 1),
+                         symbol.modules.constData() + row * symbol.columns);
+    return ModuleImage::paint(symbol.columns, lineStart.size(), quiet, light,
+                              [&](int x, int y) { return lineStart.at(y)[x] ? dark : light; });
 }
 
 } // namespace Linvar

@@ -23,6 +23,42 @@ struct SymbolDeleter {
 };
 using ZintSymbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
+// The symbol of this thread, cleared of the last output and given libzint's own defaults for
+// every input again (taken from a new symbol once), or nullptr when libzint cannot allocate.
+zint_symbol *freshSymbol()
+{
+    static const ZintSymbol defaults(ZBarcode_Create());
+    thread_local ZintSymbol symbol(ZBarcode_Create());
+    if (!defaults || !symbol)
+        return nullptr;
+    zint_symbol *s = symbol.get();
+    ZBarcode_Clear(s);
+    const zint_symbol &d = *defaults;
+    s->symbology = d.symbology;
+    s->height = d.height;
+    s->scale = d.scale;
+    s->whitespace_width = d.whitespace_width;
+    s->whitespace_height = d.whitespace_height;
+    s->border_width = d.border_width;
+    s->output_options = d.output_options;
+    std::memcpy(s->fgcolour, d.fgcolour, sizeof(s->fgcolour));
+    std::memcpy(s->bgcolour, d.bgcolour, sizeof(s->bgcolour));
+    std::memcpy(s->primary, d.primary, sizeof(s->primary));
+    s->option_1 = d.option_1;
+    s->option_2 = d.option_2;
+    s->option_3 = d.option_3;
+    s->show_hrt = d.show_hrt;
+    s->fontsize = d.fontsize;
+    s->input_mode = d.input_mode;
+    s->eci = d.eci;
+    s->dot_size = d.dot_size;
+    s->guard_descent = d.guard_descent;
+    s->structapp = d.structapp;
+    s->warn_level = d.warn_level;
+    s->debug = d.debug;
+    return s;
+}
+
 // libzint's number for each of our types, from TypeMicroQRCode on, in BarcodeType order.
 constexpr int FirstType = TypeMicroQRCode;
 constexpr int Symbologies[] = {
@@ -112,7 +148,7 @@ Symbol encode(const Request &request)
         out.error = QStringLiteral("libzint makes no symbol of this type");
         return out;
     }
-    const ZintSymbol zint(ZBarcode_Create());
+    zint_symbol *const zint = freshSymbol();
     if (!zint) {
         out.error = QStringLiteral("libzint could not allocate a symbol");
         return out;
@@ -133,7 +169,7 @@ Symbol encode(const Request &request)
     zint->primary[request.primary.size()] = '\0';
 
     const auto *data = reinterpret_cast<const unsigned char *>(request.data.constData());
-    if (ZBarcode_Encode(zint.get(), data, request.data.size()) >= ZINT_ERROR) {
+    if (ZBarcode_Encode(zint, data, request.data.size()) >= ZINT_ERROR) {
         // "Error 321: Invalid character in data (digits and "-" only)": the number is libzint's own.
         out.error = QString::fromUtf8(zint->errtxt).remove(QRegularExpression(QStringLiteral("^\\w+ \\d+: ")));
         if (out.error.isEmpty())
@@ -141,18 +177,18 @@ Symbol encode(const Request &request)
         return out;
     }
     out.columns = zint->width;
-    out.rows.reserve(zint->rows);
+    out.rows = zint->rows;
+    out.modules = QByteArray(zint->rows * zint->width, Qt::Uninitialized);
+    char *module = out.modules.data();
     for (int row = 0; row < zint->rows; ++row) {
-        QBitArray bits(zint->width);
         for (int column = 0; column < zint->width; ++column)
-            bits.setBit(column, isDark(*zint, row, column));
-        out.rows.append(bits);
+            *module++ = char(isDark(*zint, row, column));
     }
     out.heights = rowHeights(*zint);
     if (request.humanReadable)
         out.text = QString::fromUtf8(reinterpret_cast<const char *>(zint->text));
     if (symbology == BARCODE_MAXICODE)
-        readMaxiCode(zint.get(), &out);
+        readMaxiCode(zint, &out);
     return out;
 }
 

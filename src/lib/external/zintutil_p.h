@@ -4,7 +4,6 @@
 
 #include "barcodefactory.h"
 
-#include <QBitArray>
 #include <QByteArray>
 #include <QPointF>
 #include <QSizeF>
@@ -42,9 +41,10 @@ struct Ring {
 
 // What libzint made: the rows of modules and how high each is, or the reason it refused.
 struct Symbol {
-    QString error;             // libzint's reason without its number; empty when made
-    int columns = 0;           // modules a row
-    QVector<QBitArray> rows;   // true for a dark module
+    QString error;   // libzint's reason without its number; empty when made
+    int columns = 0; // modules a row
+    int rows = 0;
+    QByteArray modules;        // rows × columns, row by row: 1 for a dark module, 0 for a light one
     QVector<int> heights;      // each row's height in whole modules, at least 1
     QString text;              // the human-readable text, when asked for and there is one
     QVector<Hexagon> hexagons; // MaxiCode only: its modules
@@ -56,7 +56,8 @@ struct Symbol {
 bool isAvailable();
 // libzint's version ("2.11.1"); empty without it.
 QString version();
-// Encodes request; a type libzint does not make is refused.
+// Encodes request; a type libzint does not make is refused. Each thread reuses one libzint
+// symbol, so that a small symbol does not pay for allocating and clearing libzint's 30 KB.
 Symbol encode(const Request &request);
 
 } // namespace ZintUtil
