@@ -248,8 +248,9 @@ void zintEncode(benchmark::State &state, const Case &c, const Output &output)
         symbol->symbology = c.zintSymbology;
         symbol->input_mode = UNICODE_MODE;
         symbol->output_options = COMPLIANT_HEIGHT;
-        benchmark::DoNotOptimize(
-            ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(c.content.constData()), c.content.size()));
+        benchmark::DoNotOptimize(ZBarcode_Encode(symbol,
+                                                 reinterpret_cast<const unsigned char *>(c.content.constData()),
+                                                 c.content.size()));
         // MaxiCode's hexagons come from libzint's vector output, which ZintBarcode asks for too.
         if (c.zintSymbology == BARCODE_MAXICODE)
             benchmark::DoNotOptimize(ZBarcode_Buffer_Vector(symbol, 0));
