@@ -30,8 +30,16 @@ private slots:
             const auto expected =
                 row.capabilities & Linear ? AbstractBarcode::DimensionsOneD : AbstractBarcode::DimensionsTwoD;
             QVERIFY2(barcode->dimensions() == expected, row.typeId);
-            QCOMPARE(isBarcodeTypeAvailable(BarcodeType(row.type)),
-                     row.engine != Engine::Zint || isBarcodeTypeAvailable(TypeMicroQRCode));
+            const bool available = isBarcodeTypeAvailable(BarcodeType(row.type));
+            QCOMPARE(available, row.engine != Engine::Zint || isBarcodeTypeAvailable(TypeMicroQRCode));
+            if (!available) {
+                // Without libzint the generator exists and says why it makes nothing.
+                barcode->setData(QStringLiteral("1"));
+                QVERIFY(barcode->toImage(QSizeF(1000, 1000)).isNull());
+                const QString reason = QString::fromUtf8(row.title)
+                    + QStringLiteral(" is made through libzint, and Linvar was built without libzint.");
+                QCOMPARE(barcode->errorString(), reason);
+            }
         }
         QCOMPARE(barcodeTypes().size(), RowCount);
         QCOMPARE(createBarcode(BarcodeType(RowCount + 1)), nullptr);

@@ -377,6 +377,11 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
         setErrorString(QStringLiteral("ZintBarcode makes no symbol of type %1.").arg(int(type)));
         return QImage();
     }
+    if (!ZintUtil::isAvailable()) {
+        setErrorString(
+            QStringLiteral("%1 is made through libzint, and Linvar was built without libzint.").arg(titleOf(type)));
+        return QImage();
+    }
     const Content content(*this);
     const unsigned capabilities = capabilitiesOf(type);
     ZintUtil::Request request;

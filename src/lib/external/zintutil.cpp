@@ -207,7 +207,7 @@ QString version()
 Symbol encode(const Request &)
 {
     Symbol out;
-    out.error = QStringLiteral("Linvar was built without libzint, which makes it");
+    out.error = QStringLiteral("this build of Linvar is without libzint");
     return out;
 }
 
