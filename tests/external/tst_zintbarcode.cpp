@@ -206,6 +206,38 @@ private slots:
         QVERIFY(svg.contains("<path"));
     }
 
+    // Linear symbols carry ten modules of quiet on each side: the bars start and end there.
+    void quietZones_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("Code 11") << int(TypeCode11) << QStringLiteral("123-45");
+        QTest::newRow("MSI Plessey") << int(TypeMsiPlessey) << QStringLiteral("1234567");
+        QTest::newRow("Pharmacode") << int(TypePharmacode) << QStringLiteral("1234");
+        QTest::newRow("HIBC Code 39") << int(TypeHibcCode39) << QStringLiteral("A123BJC5D6E71");
+        QTest::newRow("UPU S10") << int(TypeUpuS10) << QStringLiteral("RR123456785CH");
+    }
+
+    void quietZones()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        const auto barcode = make(BarcodeType(type));
+        barcode->setData(content);
+        const QImage row = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY(!row.isNull());
+        int first = -1, last = -1;
+        for (int x = 0; x < row.width(); ++x) {
+            if (qGray(row.pixel(x, 0)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        QCOMPARE(first, 10);
+        QCOMPARE(row.width() - 1 - last, 10);
+    }
+
     // libzint's reason for a refusal comes back as one sentence naming the symbology.
     void refusals_data()
     {
@@ -384,6 +416,10 @@ private slots:
         const QSizeF narrow = stacked.trueMinimumSize();
         stacked.setSegmentsPerRow(3); // odd: ignored
         QCOMPARE(stacked.segmentsPerRow(), 2);
+        stacked.setSegmentsPerRow(4);
+        // Four segments of 17 modules, two finders of 15 and the guards of 2 on each side, as GS1
+        // lays out a row, and a module of quiet on each side.
+        QCOMPARE(stacked.trueMinimumSize().width(), 4 * 17 + 2 * 15 + 2 * 2 + 2.0);
         stacked.setSegmentsPerRow(6);
         const QSizeF wide = stacked.trueMinimumSize();
         QVERIFY2(wide.width() > narrow.width() && wide.height() < narrow.height(),
@@ -404,6 +440,17 @@ private slots:
         QCOMPARE(maxi.maxiCodeMode(), 3);
         maxi.setStructuredCarrierMessage(QStringLiteral("152382802"), 1000, 1);
         QCOMPARE(maxi.country(), 840);
+
+        ZintBarcode codablock(TypeCodablockF);
+        codablock.setColumns(8); // below Codablock-F's 9
+        QCOMPARE(codablock.columns(), 0);
+        codablock.setColumns(9);
+        codablock.setData(QStringLiteral("Codablock-F with nine columns a row"));
+        QCOMPARE(codablock.columns(), 9);
+        QVERIFY2(!codablock.trueMinimumSize().isEmpty(), qPrintable(codablock.errorString()));
+        ZintBarcode micropdf(TypeMicroPdf417);
+        micropdf.setColumns(5);
+        QCOMPARE(micropdf.columns(), 0);
 
         ZintBarcode composite(TypeGs1Composite);
         composite.setLinearComponent(QStringLiteral("(01)09501101530003"));

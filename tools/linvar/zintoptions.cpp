@@ -13,7 +13,7 @@ namespace ZintOptions {
 const char Usage[] =
     "      --symbol-version N  microqr: 1 to 4 (M1 to M4), rmqr: size 1 to 38, hanxin: 1 to 84\n"
     "      --level N        microqr: 1 to 3 (L, M, Q), rmqr: 2 or 4 (M, H), hanxin: 1 to 4\n"
-    "      --columns N      micropdf417: 1 to 4, compactpdf417: 1 to 30, codablockf\n"
+    "      --columns N      micropdf417: 1 to 4, compactpdf417: 1 to 30, codablockf: 9 to 67\n"
     "      --segments N     databarexpandedstacked: segments a row, even, 2 to 22\n"
     "      --maxicode-mode N  maxicode: mode 2 to 6\n"
     "      --carrier POSTCODE,COUNTRY,SERVICE  maxicode: structured carrier message\n"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace Linvar {
@@ -263,6 +264,23 @@ int maxVersion(BarcodeType type)
                                    : 0;
 }
 
+// The range of columns() for type; empty (1 to 0) where it has none.
+std::pair<int, int> columnRange(BarcodeType type)
+{
+    switch (type) {
+    case TypeMicroPdf417:
+    case TypeHibcMicroPdf417:
+        return {1, 4};
+    case TypeCompactPdf417:
+        return {1, 30};
+    case TypeCodablockF:
+    case TypeHibcCodablockF:
+        return {9, ZintBarcode::MaxColumns};
+    default:
+        return {1, 0};
+    }
+}
+
 int maxErrorCorrection(BarcodeType type)
 {
     return type == TypeMicroQRCode ? 3 : type == TypeRMQRCode || type == TypeHanXin ? 4 : 0;
@@ -299,7 +317,8 @@ int ZintBarcode::columns() const
 
 void ZintBarcode::setColumns(int columns)
 {
-    if (columns < 0 || columns > MaxColumns || columns == d_ptr->m_columns)
+    const std::pair<int, int> range = columnRange(d_ptr->m_type);
+    if ((columns != 0 && (columns < range.first || columns > range.second)) || columns == d_ptr->m_columns)
         return;
     d_ptr->m_columns = columns;
     invalidate();

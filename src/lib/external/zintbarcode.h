@@ -38,8 +38,9 @@ public:
     int errorCorrection() const;
     /// Sets errorCorrection().
     void setErrorCorrection(int level);
-    /// Data columns of MicroPDF417 (1 to 4), compact PDF417 (1 to 30) and Codablock-F (1 to 66);
-    /// 0, the default, lets libzint choose. Other values are ignored.
+    /// Columns of MicroPDF417 (1 to 4 data columns), compact PDF417 (1 to 30 data columns) and
+    /// Codablock-F (9 to 67 characters a row, HIBC included); 0, the default, lets libzint choose.
+    /// Other values are ignored.
     int columns() const;
     /// Sets columns().
     void setColumns(int columns);
@@ -70,7 +71,7 @@ public:
     void setLinearComponent(const QString &elements);
 
     static constexpr int MaxVersion = 84;             ///< The largest version() (Han Xin).
-    static constexpr int MaxColumns = 66;             ///< The largest columns() (Codablock-F).
+    static constexpr int MaxColumns = 67;             ///< The largest columns() (Codablock-F).
     static constexpr int MaxSegmentsPerRow = 22;      ///< The largest segmentsPerRow().
     static constexpr int MaxiCodePixelsPerModule = 6; ///< MaxiCode's cache pixels a module.
 
