@@ -6,6 +6,7 @@
 #include "decoder.h"
 #include "upus10barcode.h"
 #include "zintbarcode.h"
+#include "zintutil_p.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -456,6 +457,49 @@ private slots:
         composite.setLinearComponent(QStringLiteral("(01)09501101530003"));
         composite.setData(QStringLiteral("(10)AB12"));
         QVERIFY2(!composite.trueMinimumSize().isEmpty(), qPrintable(composite.errorString()));
+    }
+
+    // Stacked rows as high as ISO/IEC 24724 draws them: DataBar Stacked 5X over a 1X separator
+    // over 7X; Stacked Omnidirectional two rows of 33X around three separator rows of 1X.
+    void stackedRowHeights_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("height");
+        QTest::newRow("Stacked") << int(TypeDataBarStacked) << 5 + 1 + 7;
+        QTest::newRow("Stacked Omnidirectional") << int(TypeDataBarStackedOmni) << 33 + 3 + 33;
+    }
+
+    void stackedRowHeights()
+    {
+        QFETCH(int, type);
+        QFETCH(int, height);
+        const auto barcode = make(BarcodeType(type));
+        barcode->setQuietZone(0);
+        barcode->setData(QStringLiteral("0950110153000"));
+        QCOMPARE(barcode->trueMinimumSize().height(), qreal(height));
+    }
+
+    // Each MaxiCode hexagon covers its centre and the points a third of a module above and below
+    // it, wherever the row's centres fall between pixels.
+    void maxiCodeHexagons()
+    {
+        ZintUtil::Request request;
+        request.type = TypeMaxiCode;
+        request.data = "MaxiCode hexagons 0123456789";
+        const ZintUtil::Symbol symbol = ZintUtil::encode(request);
+        QVERIFY(symbol.hexagons.size() > 100);
+        ZintBarcode maxi(TypeMaxiCode);
+        maxi.setQuietZone(0);
+        maxi.setData(QString::fromLatin1(request.data));
+        const QImage image = maxi.toImage(maxi.trueMinimumSize());
+        const qreal scale = ZintBarcode::MaxiCodePixelsPerModule;
+        for (const ZintUtil::Hexagon &hexagon : symbol.hexagons) {
+            for (const qreal dy : {0.0, -1.0 / 3, 1.0 / 3}) {
+                const QPointF point = (hexagon.centre + QPointF(0, dy)) * scale;
+                QVERIFY2(qGray(image.pixel(int(point.x()), int(point.y()))) < 128,
+                         qPrintable(QStringLiteral("%1, %2").arg(point.x()).arg(point.y())));
+            }
+        }
     }
 
     // The libzint symbol reused between encodings leaves nothing behind: a small symbol made

@@ -3,6 +3,7 @@
 #define LINVAR_ZINTUTIL_P_H
 
 #include "barcodefactory.h"
+#include "linvar_export.h"
 
 #include <QByteArray>
 #include <QPointF>
@@ -58,7 +59,7 @@ bool isAvailable();
 QString version();
 // Encodes request; a type libzint does not make is refused. Each thread reuses one libzint
 // symbol, so that a small symbol does not pay for allocating and clearing libzint's 30 KB.
-Symbol encode(const Request &request);
+LINVAR_AUTOTEST_EXPORT Symbol encode(const Request &request);
 
 } // namespace ZintUtil
 } // namespace Linvar
