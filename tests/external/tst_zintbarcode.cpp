@@ -263,6 +263,8 @@ private slots:
             << QStringLiteral("as Royal Mail 4-State Customer Code:");
         QTest::newRow("S10 short") << int(TypeUpuS10) << QStringLiteral("RR12345CH")
                                    << QStringLiteral("has 13 characters, or 12");
+        QTest::newRow("S10 long, of letters that grow in upper case")
+            << int(TypeUpuS10) << QString(200000, QChar(0xdf)) << QStringLiteral("has 13 characters, or 12");
         QTest::newRow("S10 wrong check digit")
             << int(TypeUpuS10) << QStringLiteral("RR123456784CH") << QStringLiteral("is 5, not 4");
         QTest::newRow("S10 digit for a letter") << int(TypeUpuS10) << QStringLiteral("R1123456785CH")

@@ -45,7 +45,15 @@ QImage UpuS10Barcode::paintImage(const QSizeF &size)
         setErrorString(QStringLiteral("UPU S10 has no GS1 mode."));
         return QImage();
     }
-    QString id = Content(*this).text().toUpper();
+    // Checked before any work on the text: upper-casing two million 'ß' would take seconds.
+    constexpr int MaxLength = 32; // the 13 characters and spaces between them
+    const Content content(*this);
+    if (LinearSymbol::length(content) > MaxLength) {
+        setErrorString(
+            QStringLiteral("A UPU S10 identifier has 13 characters, or 12 without its check digit."));
+        return QImage();
+    }
+    QString id = content.text().toUpper();
     id.remove(QLatin1Char(' '));
     const bool withCheck = id.size() == 13;
     if (id.size() != 12 && !withCheck) {
