@@ -15,8 +15,10 @@ class ZintBarcodePrivate;
 /// encodes and checks the content, Linvar paints the modules. Single-row symbols are linear (one
 /// pixel high, human-readable text where the symbology has one); stacked, matrix and postal
 /// symbols are two-dimensional, each row of bars as many pixels high as its height in modules.
-/// MaxiCode's hexagons are drawn at MaxiCodePixelsPerModule. A refusal names libzint's reason
-/// in errorString(); a build without libzint refuses every content and says so.
+/// MaxiCode's hexagons are drawn at MaxiCodePixelsPerModule cache pixels a module, so that its
+/// quietZone() and the size hints count those pixels (its default quiet zone is one module). A
+/// refusal names libzint's reason in errorString(); a build without libzint refuses every content
+/// and says so.
 class LINVAR_EXPORT ZintBarcode : public AbstractBarcode
 {
 public:
