@@ -248,6 +248,12 @@ private slots:
         QTest::newRow("letter in Code 11")
             << int(TypeCode11) << QStringLiteral("12A")
             << QStringLiteral("The content cannot be encoded as Code 11: invalid character");
+        QTest::newRow("DataBar wrong check digit")
+            << int(TypeDataBar) << QStringLiteral("09501101530004")
+            << QStringLiteral("invalid check digit '4', expecting '3'");
+        QTest::newRow("DataBar Limited out of range")
+            << int(TypeDataBarLimited) << QStringLiteral("2950110153000")
+            << QStringLiteral("as GS1 DataBar Limited: input out of range");
         QTest::newRow("DataBar of letters")
             << int(TypeDataBar) << QStringLiteral("ABC") << QStringLiteral("as GS1 DataBar Omnidirectional:");
         QTest::newRow("Expanded without AI") << int(TypeDataBarExpanded) << QStringLiteral("12345")
