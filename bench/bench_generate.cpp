@@ -109,6 +109,11 @@ std::vector<Case> cases()
         {"Aztec", "3000 letters", TypeAztec, repeated("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 3000), false,
          BARCODE_AZTEC, ZF::Aztec},
         {"Aztec", "1000 random bytes", TypeAztec, pseudoRandomBytes(1000), true, BARCODE_AZTEC, ZF::Aztec},
+        // Through libzint: compared with the bare ZBarcode_Encode that makes the same modules.
+        {"MicroQRCode", "12345678", TypeMicroQRCode, "12345678", false, BARCODE_MICROQR, ZF::None},
+        {"DataBar", "0950110153000", TypeDataBar, "0950110153000", false, BARCODE_DBAR_OMN, ZF::None},
+        {"MaxiCode", "60 ASCII", TypeMaxiCode, ascii60, false, BARCODE_MAXICODE, ZF::None},
+        {"HanXin", "500 bytes", TypeHanXin, text500, false, BARCODE_HANXIN, ZF::None},
     };
 }
 
@@ -141,7 +146,7 @@ std::string contentProblem(const Case &c, const QImage &modules)
         return "unreadable: " + decoded.error.toStdString();
     bool same = decoded.bytes == c.content;
     // The reader adds the check digit.
-    if (c.type == TypeEan13 || c.type == TypeEan8 || c.type == TypeUpcA || c.type == TypeUpcE)
+    if (c.type == TypeEan13 || c.type == TypeEan8 || c.type == TypeUpcA || c.type == TypeUpcE || c.type == TypeDataBar)
         same = decoded.bytes.left(c.content.size()) == c.content;
     return same ? std::string() : "content differs";
 }
@@ -271,6 +276,29 @@ void zint(benchmark::State &state, const Case &c, const Output &output)
         zint.encode(c.content);
         benchmark::DoNotOptimize(zint.symbol->bitmap);
     }
+    countModules(state, output);
+}
+
+// The bare libzint call behind ZintBarcode: the modules only, in the input mode it uses, on a
+// symbol reused for every encoding. Symbologies no other reader here reads are not checked.
+void zintEncode(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
+    zint_symbol *const symbol = ZBarcode_Create();
+    for (auto _ : state) {
+        ZBarcode_Clear(symbol);
+        symbol->symbology = c.zintSymbology;
+        symbol->input_mode = UNICODE_MODE;
+        symbol->output_options = COMPLIANT_HEIGHT;
+        benchmark::DoNotOptimize(ZBarcode_Encode(symbol,
+                                                 reinterpret_cast<const unsigned char *>(c.content.constData()),
+                                                 c.content.size()));
+        // MaxiCode's hexagons come from libzint's vector output, which ZintBarcode asks for too.
+        if (c.zintSymbology == BARCODE_MAXICODE)
+            benchmark::DoNotOptimize(ZBarcode_Buffer_Vector(symbol, 0));
+    }
+    ZBarcode_Delete(symbol);
     countModules(state, output);
 }
 
@@ -564,6 +592,15 @@ int main(int argc, char **argv)
     static const std::vector<Case> all = cases();
     for (const Case &c : all) {
         const std::string prefix = std::string("Generate/") + c.symbology + '/' + c.label + '/';
+        if (c.zxingFormat == ZXing::BarcodeFormat::None) {
+            const Output made = linvarOutput(c);
+            const bool readable = made.problem.empty();
+            // What the reader cannot read is timed without the content check.
+            const Output timed = readable ? made : Output{made.modules, made.modules.isNull() ? made.problem : ""};
+            registerBenchmark(prefix + "linvar", linvar, c, timed);
+            registerBenchmark(prefix + "zint-encode", zintEncode, c, timed);
+            continue;
+        }
         registerBenchmark(prefix + "linvar", linvar, c, linvarOutput(c));
         if (c.type == TypeAztec)
             registerBenchmark(prefix + "optimal", optimal, c, optimalOutput(c));

@@ -11,10 +11,26 @@
 #include "itfbarcode.h"
 #include "pdf417barcode.h"
 #include "qrcodebarcode.h"
+#include "symbologytable_p.h"
 #include "upcabarcode.h"
 #include "upcebarcode.h"
+#include "upus10barcode.h"
+#include "zintbarcode.h"
+#include "zintutil_p.h"
 
 namespace Linvar {
+
+namespace {
+
+// Every row's type and format keys are checked against the enumerations here and in the
+// scanner's format.cpp: a row that names a key with another value does not build.
+#define LINVAR_CHECK_TYPE(typeId, type, formatId, format, engine, capabilities, title, aliases) \
+    static_assert(Type##typeId == type, "BarcodeType Type" #typeId " differs from its row");
+LINVAR_SYMBOLOGIES(LINVAR_CHECK_TYPE)
+#undef LINVAR_CHECK_TYPE
+static_assert(SymbologyTable::RowCount == TypeUpuS10, "one row per BarcodeType value");
+
+} // namespace
 
 AbstractBarcode *createBarcode(BarcodeType type)
 {
@@ -45,9 +61,41 @@ AbstractBarcode *createBarcode(BarcodeType type)
         return new ItfBarcode;
     case TypeCodabar:
         return new CodabarBarcode;
+    case TypeUpuS10:
+        return new UpuS10Barcode;
     default:
-        return nullptr;
+        break;
     }
+    const SymbologyTable::Row *row = SymbologyTable::forType(type);
+    if (row && row->engine == SymbologyTable::Engine::Zint)
+        return new ZintBarcode(type);
+    return nullptr;
+}
+
+QList<BarcodeType> barcodeTypes()
+{
+    QList<BarcodeType> types;
+    for (const SymbologyTable::Row &row : SymbologyTable::Rows)
+        types.append(BarcodeType(row.type));
+    return types;
+}
+
+QString barcodeTypeName(BarcodeType type)
+{
+    const SymbologyTable::Row *row = SymbologyTable::forType(type);
+    return row ? SymbologyTable::shortName(*row) : QString();
+}
+
+BarcodeType barcodeTypeFromName(const QString &name)
+{
+    const SymbologyTable::Row *row = SymbologyTable::find(name);
+    return row ? BarcodeType(row->type) : TypeNone;
+}
+
+bool isBarcodeTypeAvailable(BarcodeType type)
+{
+    const SymbologyTable::Row *row = SymbologyTable::forType(type);
+    return row && (row->engine != SymbologyTable::Engine::Zint || ZintUtil::isAvailable());
 }
 
 } // namespace Linvar

@@ -44,7 +44,10 @@ Q_FLAG_NS(BarcodeFormats)
 /// The key of format as the enumeration names it ("QRCode", "NoFormat"); empty for a value that
 /// is not a single key.
 LINVARSCANNER_EXPORT QString name(BarcodeFormat format);
-/// The format named name, in any letter case ("qrcode", "EAN13"); NoFormat for any other name.
+/// The format named name, compared without regard to case, '-', '_' and spaces: its key
+/// ("EAN13"), its title ("EAN-13", "QR Code") or an alias ("qr", "databaromni"), the names
+/// liblinvar's barcodeTypeFromName() takes too; NoFormat for any other name and for symbologies
+/// the scanner does not report ("microqr").
 LINVARSCANNER_EXPORT BarcodeFormat fromName(const QString &name);
 
 } // namespace Format

@@ -34,7 +34,8 @@ tool=$prefix/bin/linvar$suffix
 found=$(env -i ldd "$tool" | sed -n "s/^\s*liblinvar$suffix\.so[.0-9]* => \(\S*\) .*/\1/p")
 [ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$library")" ] \
     || { env -i ldd "$tool"; fail "the tool does not find liblinvar$suffix.so in the prefix"; }
-printed=$(env -i "$tool" --version)
+# The first line names the version; a build without libzint says so on the next.
+printed=$(env -i "$tool" --version | head -n 1)
 [ "$printed" = "linvar $version" ] || fail "linvar --version printed '$printed', not 'linvar $version'"
 env -i "$tool" encode --type code39 -o "$work/tool.png" HELLO > /dev/null
 [ -s "$work/tool.png" ] || fail "the tool wrote no image"

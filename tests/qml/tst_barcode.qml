@@ -22,6 +22,9 @@ TestCase {
             { tag: "Aztec", type: Barcode.TypeAztec, content: "Aztec from QML", format: "Aztec" },
             { tag: "Code 128", type: Barcode.TypeCode128, content: "Code128 QML", format: "Code128" },
             { tag: "EAN-13", type: Barcode.TypeEan13, content: "590123412345", format: "EAN13" },
+            { tag: "Micro QR Code", type: Barcode.TypeMicroQRCode, content: "12345", format: "MicroQRCode" },
+            { tag: "MaxiCode", type: Barcode.TypeMaxiCode, content: "MaxiCode QML", format: "MaxiCode" },
+            { tag: "UPU S10", type: Barcode.TypeUpuS10, content: "RR123456785CH", format: "Code128" },
         ]
     }
 
@@ -29,6 +32,8 @@ TestCase {
     function test_types_byName(data) {
         var barcode = createTemporaryObject(barcodeComponent, testCase,
                                             { barcodeType: data.type, content: data.content })
+        if (!barcode.valid && barcode.errorString.indexOf("without libzint") >= 0)
+            skip("built without libzint")
         verify(barcode.valid)
         verify(barcode.implicitWidth > 0 && barcode.implicitHeight > 0)
         compare(barcode.width, barcode.implicitWidth)
@@ -63,7 +68,7 @@ TestCase {
 
     function test_unknownType_givesNoSymbol_data() {
         return [
-            { tag: "14", value: 14 },
+            { tag: "51", value: 51 },
             { tag: "-1", value: -1 },
             { tag: "2^31-1", value: 2147483647 },
         ]

@@ -240,8 +240,15 @@ void TestFormat::fromName_data()
     QTest::newRow("a longer name that starts alike")
         << QStringLiteral("DataBarExpanded") << int(Format::DataBarExpanded);
     QTest::newRow("a prefix of a name") << QStringLiteral("DataBa") << int(Format::NoFormat);
-    QTest::newRow("spaces around") << QStringLiteral(" QRCode") << int(Format::NoFormat);
+    QTest::newRow("spaces around") << QStringLiteral(" QRCode ") << int(Format::QRCode);
+    QTest::newRow("title with a hyphen") << QStringLiteral("EAN-13") << int(Format::EAN13);
+    QTest::newRow("tool's short name") << QStringLiteral("qr") << int(Format::QRCode);
+    QTest::newRow("underscores and spaces") << QStringLiteral("data_bar expanded") << int(Format::DataBarExpanded);
+    QTest::newRow("alias") << QStringLiteral("RSS14") << int(Format::DataBar);
+    QTest::newRow("line break inside") << QStringLiteral("QR\nCode") << int(Format::NoFormat);
+    QTest::newRow("generated but not reported") << QStringLiteral("code11") << int(Format::NoFormat);
     QTest::newRow("Micro QR") << QStringLiteral("MicroQRCode") << int(Format::MicroQRCode);
+    QTest::newRow("rMQR by its title") << QStringLiteral("rMQR") << int(Format::RMQRCode);
     QTest::newRow("empty") << QString() << int(Format::NoFormat);
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "camerascene.h"
+#include "symbologytable_p.h"
 
 #include "framebuilder.h"
 
@@ -47,7 +48,8 @@ double uniform(QRandomGenerator &random, double low, double high)
 
 bool isLinear(Symbology symbology)
 {
-    return symbology == Symbology::Code128 || symbology == Symbology::Ean13;
+    const Linvar::SymbologyTable::Row *row = Linvar::SymbologyTable::forType(qint32(symbology));
+    return row && (row->capabilities & Linvar::SymbologyTable::Linear);
 }
 
 // Content --------------------------------------------------------------------------------
@@ -100,28 +102,7 @@ QString randomContent(Symbology symbology, QRandomGenerator &random)
 
 std::unique_ptr<Linvar::AbstractBarcode> generatorFor(Symbology symbology)
 {
-    Linvar::BarcodeType type = Linvar::TypeNone;
-    switch (symbology) {
-    case Symbology::QRCode:
-        type = Linvar::TypeQRCode;
-        break;
-    case Symbology::Aztec:
-        type = Linvar::TypeAztec;
-        break;
-    case Symbology::DataMatrix:
-        type = Linvar::TypeDataMatrix;
-        break;
-    case Symbology::Pdf417:
-        type = Linvar::TypePdf417;
-        break;
-    case Symbology::Code128:
-        type = Linvar::TypeCode128;
-        break;
-    case Symbology::Ean13:
-        type = Linvar::TypeEan13;
-        break;
-    }
-    return std::unique_ptr<Linvar::AbstractBarcode>(Linvar::createBarcode(type));
+    return std::unique_ptr<Linvar::AbstractBarcode>(Linvar::createBarcode(Linvar::BarcodeType(symbology)));
 }
 
 // Symbol on its label ----------------------------------------------------------------------

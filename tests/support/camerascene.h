@@ -2,7 +2,9 @@
 #ifndef LINVAR_TESTS_CAMERASCENE_H
 #define LINVAR_TESTS_CAMERASCENE_H
 
+#include "barcodefactory.h"
 #include "pixellayout_p.h"
+
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -22,7 +24,15 @@
 // near the frame's centre, as whoever holds one to a camera aims at it; several lie anywhere.
 namespace CameraScene {
 
-enum class Symbology { QRCode, Aztec, DataMatrix, Pdf417, Code128, Ean13 };
+// The symbologies the scenes hold, each its generator's BarcodeType.
+enum class Symbology {
+    QRCode = Linvar::TypeQRCode,
+    Aztec = Linvar::TypeAztec,
+    DataMatrix = Linvar::TypeDataMatrix,
+    Pdf417 = Linvar::TypePdf417,
+    Code128 = Linvar::TypeCode128,
+    Ean13 = Linvar::TypeEan13,
+};
 
 const QList<Symbology> &symbologies();
 const char *symbologyName(Symbology symbology);

@@ -2,6 +2,7 @@
 #include "decoder.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -71,6 +72,19 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
     const auto &bytes = found.bytes();
     decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
     decoded.text = QString::fromStdString(found.text());
+    // A DataBar symbol holds the GTIN of application identifier 01: 3.x gives the element string,
+    // 2.x the GTIN alone.
+    static const QRegularExpression gtin(QStringLiteral("^\\d{14}$"));
+#if ZXING_VERSION_MAJOR >= 3
+    const bool dataBar = found.format() == ZXing::BarcodeFormat::DataBarOmni
+        || found.format() == ZXing::BarcodeFormat::DataBarStk || found.format() == ZXing::BarcodeFormat::DataBarStkOmni
+        || found.format() == ZXing::BarcodeFormat::DataBarLtd;
+#else
+    const bool dataBar = found.format() == ZXing::BarcodeFormat::DataBar
+        || found.format() == ZXing::BarcodeFormat::DataBarLimited;
+#endif
+    if (dataBar && gtin.match(decoded.text).hasMatch())
+        decoded.text.prepend(QLatin1String("01"));
 #if ZXING_VERSION_MAJOR >= 3
     // 3.x gives UPC-A and UPC-E in their EAN-13 form, and UPC-A as EAN-13 when both are
     // searched; tests expect the symbol and the digits printed, as 2.x gives them.

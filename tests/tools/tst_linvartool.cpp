@@ -211,8 +211,8 @@ private slots:
         QTest::newRow("no command") << QStringList{} << "no command";
         QTest::newRow("unknown command") << QStringList{QStringLiteral("paint")} << "unknown command";
         QTest::newRow("unknown type")
-            << encode({QStringLiteral("--type"), QStringLiteral("code11"), QStringLiteral("A")})
-            << "unknown type 'code11'";
+            << encode({QStringLiteral("--type"), QStringLiteral("code49"), QStringLiteral("A")})
+            << "unknown type 'code49'";
         QTest::newRow("no type") << encode({QStringLiteral("A")}) << "needs --type";
         QTest::newRow("no content") << encode({QStringLiteral("--type"), QStringLiteral("code39")})
                                     << "exactly one CONTENT";
@@ -1272,21 +1272,24 @@ private slots:
 
     void names_unknownListsVocabulary()
     {
-        // A name the scanner knows and no generator makes.
+        // A name no generator makes; the list is every type's short name in value order.
         const Run encode =
-            runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("MaxiCode"),
+            runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("Code49"),
                      QStringLiteral("-o"), m_dir.filePath(QStringLiteral("x.png")), QStringLiteral("A")});
         QCOMPARE(encode.exitCode, 2);
-        QCOMPARE(encode.err,
-                 QStringLiteral("linvar: unknown type 'MaxiCode'; known: aztec, codabar, code39, code93, "
-                                "code128, datamatrix, ean8, ean13, itf, pdf417, qr, upca, upce\n"));
+        QVERIFY2(encode.err.startsWith(
+                     QLatin1String("linvar: unknown type 'Code49'; known: qr, datamatrix, aztec, "
+                                   "code39, code93, code128, pdf417, ean13, ean8, upca, upce, "
+                                   "itf, codabar, microqr, rmqr, maxicode, databar,")),
+                 qPrintable(encode.err));
+        QVERIFY2(encode.err.endsWith(QLatin1String(", kix, japanpost, upus10\n")), qPrintable(encode.err));
         const Run scan = runTool({QStringLiteral("scan"), QStringLiteral("--formats"),
                                   QStringLiteral("qr,code11"), m_dir.filePath(QStringLiteral("x.png"))});
         QCOMPARE(scan.exitCode, 2);
         QVERIFY2(scan.err.startsWith(
                      QLatin1String("linvar: unknown format 'code11'; known: Aztec, Codabar, Code39,")),
                  qPrintable(scan.err));
-        QVERIFY(scan.err.contains(QLatin1String("QRCode, UPCA, UPCE\n")));
+        QVERIFY(scan.err.contains(QLatin1String("QRCode, UPCA, UPCE, MicroQRCode, RMQRCode\n")));
     }
 
     // --text puts the text under the bars; the symbol still reads.

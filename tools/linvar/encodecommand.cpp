@@ -3,6 +3,7 @@
 #include "cli.h"
 #include "outputfile.h"
 #include "symbologies.h"
+#include "zintoptions.h"
 
 #include "abstractbarcode.h"
 #include "aztecbarcode.h"
@@ -38,8 +39,15 @@ QString encodeUsage()
                "      Writes the symbol of CONTENT and prints its true minimum, minimum and\n"
                "      preferred sizes.\n"
                "      TYPE      qr, datamatrix, aztec, code39, code93, code128, pdf417, ean13, ean8,\n"
-               "                upca, upce, itf or codabar; any case, and the scanner's names (QRCode,\n"
-               "                EAN13, ...) too\n"
+               "                upca, upce, itf, codabar, microqr, rmqr, maxicode, databar,\n"
+               "                databarstacked, databarstackedomni, databarlimited, databarexpanded,\n"
+               "                databarexpandedstacked, gs1composite, micropdf417, compactpdf417,\n"
+               "                dotcode, hanxin, code16k, codablockf, code11, msiplessey, telepen,\n"
+               "                telepennumeric, pharmacode, pharmacodetwotrack, hibccode128, hibccode39,\n"
+               "                hibcdatamatrix, hibcqr, hibcpdf417, hibcmicropdf417, hibccodablockf,\n"
+               "                hibcaztec, uspsimail, rm4scc, mailmark, auspost, kix, japanpost or\n"
+               "                upus10; any case, with or without '-', '_' and spaces, and the\n"
+               "                scanner's names (QRCode, EAN13, ...) and titles (EAN-13) too\n"
                "      --bytes   CONTENT is hexadecimal (\"48 65 6c\"), encoded as bytes\n"
                "      COLOR     a name (\"navy\") or #RRGGBB / #AARRGGBB; default black on white\n"
                "      --text    human-readable text under linear symbols, in a band of its own\n"
@@ -113,10 +121,7 @@ Output outputNamed(const QString &name)
 
 std::unique_ptr<AbstractBarcode> barcodeFor(const QString &name)
 {
-    const Symbologies::Symbology *symbology = Symbologies::find(name);
-    if (!symbology || symbology->type == TypeNone)
-        return nullptr;
-    return std::unique_ptr<AbstractBarcode>(createBarcode(symbology->type));
+    return std::unique_ptr<AbstractBarcode>(createBarcode(Symbologies::typeFromName(name)));
 }
 
 bool parseColor(const QString &text, QColor *color)
@@ -531,10 +536,10 @@ QString encodeOne(AbstractBarcode &barcode, const QString &typeName, const QComm
         || (parser.isSet(QStringLiteral("module")) && !parser.isSet(QStringLiteral("bar-height")));
     if (standard && barcode.dimensions() == AbstractBarcode::DimensionsOneD) {
         barcode.setBarHeight(Limits::DefaultBarHeight);
-        const Symbologies::Symbology *symbology = Symbologies::find(typeName);
+        const BarcodeType type = Symbologies::typeFromName(typeName);
         const int columns = int(barcode.trueMinimumSize().width());
-        if (symbology && columns > 0)
-            barcode.setBarHeight(BarcodeOptions::standardBarHeight(symbology->type, barcode.isGs1(), columns));
+        if (type != TypeNone && columns > 0)
+            barcode.setBarHeight(BarcodeOptions::standardBarHeight(type, barcode.isGs1(), columns));
     }
     if (barcode.trueMinimumSize().isEmpty())
         return encodeRefusal(barcode, typeName);
@@ -567,6 +572,7 @@ int runEncode(const QStringList &arguments, const QList<QByteArray> &rawArgument
 {
     if (Cli::asksForHelp(arguments)) {
         Cli::printRaw(encodeUsage().toUtf8().constData());
+        Cli::printRaw(ZintOptions::Usage);
         return ExitOk;
     }
     // The generators' own diagnostics would be a second line beside the tool's refusal.
@@ -598,6 +604,7 @@ int runEncode(const QStringList &arguments, const QList<QByteArray> &rawArgument
         {QStringLiteral("standard-height"), QString()},
         {QStringLiteral("aztec-mode"), QString(), QStringLiteral("MODE")},
     });
+    parser.addOptions(ZintOptions::options());
     if (!parser.parse(QStringList(QStringLiteral("linvar encode")) + arguments))
         return Cli::fail(parser.errorText());
     const QStringList positional = parser.positionalArguments();
@@ -657,7 +664,9 @@ int runEncode(const QStringList &arguments, const QList<QByteArray> &rawArgument
     BarcodeOptions options;
     QString optionError = parseOptions(parser, &options);
     if (optionError.isEmpty())
-        optionError = checkErrorCorrection(Symbologies::find(typeName)->type, parser, &options);
+        optionError = checkErrorCorrection(Symbologies::typeFromName(typeName), parser, &options);
+    if (optionError.isEmpty())
+        optionError = ZintOptions::apply(*barcode, parser, typeName);
     if (!optionError.isEmpty())
         return Cli::fail(optionError);
     if (options.showText() && !barcode->supportsText())

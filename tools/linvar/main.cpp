@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "barcodefactory.h"
 #include "cli.h"
 #include "encodecommand.h"
 #include "linvarversion.h"
 #include "scancommand.h"
+#include "zintoptions.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -13,7 +15,7 @@ namespace {
 
 void printUsage(QTextStream &out)
 {
-    out << "Usage:\n" << encodeUsage();
+    out << "Usage:\n" << encodeUsage() << ZintOptions::Usage;
     out << ScanUsage;
     out << "  linvar --help\n      Shows this text.\n"
         << "  linvar --version\n      Shows the version of Linvar.\n";
@@ -54,7 +56,11 @@ int main(int argc, char *argv[])
         return ExitOk;
     }
     if (command == QLatin1String("--version")) {
-        QTextStream(stdout) << "linvar " << LINVAR_VERSION << '\n';
+        QTextStream out(stdout);
+        out << "linvar " << LINVAR_VERSION << '\n';
+        // The symbologies through libzint are there only when the library was built with it.
+        if (!Linvar::isBarcodeTypeAvailable(Linvar::TypeMicroQRCode))
+            out << "built without libzint: its symbologies (microqr ... japanpost) refuse every content\n";
         return ExitOk;
     }
     if (command == QLatin1String("encode")) {

@@ -53,16 +53,13 @@ constexpr qint64 DefaultMaxPixels = qint64(1) << 26;
 // The formats of a comma-separated list; the first name that means none goes to *unknown.
 bool parseFormats(const QString &text, Format::BarcodeFormats *formats, QString *unknown)
 {
-    const QMetaEnum keys = QMetaEnum::fromType<Format::BarcodeFormat>();
     for (const QString &name : text.split(QLatin1Char(','))) {
-        const Symbologies::Symbology *symbology = Symbologies::find(name);
-        bool ok = false;
-        const int value = symbology ? keys.keyToValue(symbology->format, &ok) : 0;
-        if (!ok) {
+        const Format::BarcodeFormat format = Symbologies::formatFromName(name);
+        if (format == Format::NoFormat) {
             *unknown = name.trimmed();
             return false;
         }
-        *formats |= Format::BarcodeFormat(value);
+        *formats |= format;
     }
     return true;
 }

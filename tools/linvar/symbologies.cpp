@@ -1,67 +1,38 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "symbologies.h"
 
+#include <QMetaEnum>
+#include <QStringList>
+
 namespace Symbologies {
 
-namespace {
-
-using namespace Linvar;
-
-// In the scanner's Format order. Aliases beyond these forms need no row: find() compares
-// after dropping case, '-' and '_'.
-constexpr Symbology Table[] = {
-    {"Aztec", "aztec", TypeAztec},
-    {"Codabar", "codabar", TypeCodabar},
-    {"Code39", "code39", TypeCode39},
-    {"Code93", "code93", TypeCode93},
-    {"Code128", "code128", TypeCode128},
-    {"DataBar", nullptr, TypeNone},
-    {"DataBarExpanded", nullptr, TypeNone},
-    {"DataMatrix", "datamatrix", TypeDataMatrix},
-    {"EAN8", "ean8", TypeEan8},
-    {"EAN13", "ean13", TypeEan13},
-    {"ITF", "itf", TypeItf},
-    {"MaxiCode", nullptr, TypeNone},
-    {"PDF417", "pdf417", TypePdf417},
-    {"QRCode", "qr", TypeQRCode},
-    {"UPCA", "upca", TypeUpcA},
-    {"UPCE", "upce", TypeUpcE},
-};
-
-QString folded(const QString &name)
+Linvar::BarcodeType typeFromName(const QString &name)
 {
-    QString out = name.toLower();
-    out.remove(QLatin1Char('-')).remove(QLatin1Char('_'));
-    return out;
+    return Linvar::barcodeTypeFromName(name);
 }
 
-} // namespace
-
-const Symbology *find(const QString &name)
+Linvar::Format::BarcodeFormat formatFromName(const QString &name)
 {
-    const QString key = folded(name.trimmed());
-    for (const Symbology &entry : Table) {
-        if (key == folded(QLatin1String(entry.format)) || (entry.typeName && key == QLatin1String(entry.typeName)))
-            return &entry;
-    }
-    return nullptr;
+    return Linvar::Format::fromName(name);
 }
 
 QString typeNames()
 {
     QStringList names;
-    for (const Symbology &entry : Table) {
-        if (entry.typeName)
-            names.append(QLatin1String(entry.typeName));
-    }
+    const QList<Linvar::BarcodeType> types = Linvar::barcodeTypes();
+    for (const Linvar::BarcodeType type : types)
+        names.append(Linvar::barcodeTypeName(type));
     return names.join(QLatin1String(", "));
 }
 
 QString formatNames()
 {
     QStringList names;
-    for (const Symbology &entry : Table)
-        names.append(QLatin1String(entry.format));
+    const QMetaEnum keys = QMetaEnum::fromType<Linvar::Format::BarcodeFormat>();
+    for (int i = 0; i < keys.keyCount(); ++i) {
+        if (keys.value(i) != Linvar::Format::NoFormat)
+            names.append(QLatin1String(keys.key(i)));
+    }
     return names.join(QLatin1String(", "));
 }
 

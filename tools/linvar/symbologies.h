@@ -3,25 +3,21 @@
 #define LINVAR_TOOL_SYMBOLOGIES_H
 
 #include "barcodefactory.h"
+#include "format.h"
 
 #include <QString>
-#include <QStringList>
 
-// The one vocabulary of symbology names for encode --type and scan --formats.
+// The tool's symbology names, all from the libraries' one parser: encode --type by
+// Linvar::barcodeTypeFromName, scan --formats by Linvar::Format::fromName. Both ignore case,
+// '-', '_' and spaces and take the same aliases ("qr", "QRCode", "EAN-13").
 namespace Symbologies {
 
-struct Symbology {
-    const char *format;   // the scanner's Format key, as scan prints it
-    const char *typeName; // the name encode lists, or nullptr when encode has no generator
-    Linvar::BarcodeType type;
-};
+// The generator a name means; TypeNone for an unknown name.
+Linvar::BarcodeType typeFromName(const QString &name);
+// The scanner format a name means; NoFormat for an unknown name or one the scanner does not read.
+Linvar::Format::BarcodeFormat formatFromName(const QString &name);
 
-// The symbology a name means, or nullptr. Names are matched without regard to case, '-' or
-// '_': a Format key ("QRCode", "EAN13"), encode's name ("qr", "ean13") or the other long
-// forms ("qrcode", "EAN-13") all name the same one.
-const Symbology *find(const QString &name);
-
-// encode's names ("qr, datamatrix, ..."), for the message on an unknown type.
+// encode's short names ("qr, datamatrix, ..."), for the message on an unknown type.
 QString typeNames();
 // The scanner's Format keys ("Aztec, Codabar, ..."), for the message on an unknown format.
 QString formatNames();

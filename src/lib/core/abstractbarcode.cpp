@@ -332,7 +332,7 @@ QSizeF AbstractBarcode::minimumSize() const
     case DimensionsOneD:
         return QSizeF(cache.width(), std::max(cache.height(), 10));
     case DimensionsTwoD:
-        return QSizeF(4 * cache.width(), 4 * cache.height());
+        return QSizeF(d->m_minimumModuleFactor * cache.width(), d->m_minimumModuleFactor * cache.height());
     case DimensionsUnset:
         break;
     }
@@ -560,6 +560,12 @@ void AbstractBarcode::setPreferredModuleFactor(int factor)
 {
     Q_ASSERT(factor >= 1);
     d->m_preferredModuleFactor = std::max(1, factor);
+}
+
+void AbstractBarcode::setMinimumModuleFactor(int factor)
+{
+    Q_ASSERT(factor >= 1);
+    d->m_minimumModuleFactor = std::max(1, factor);
 }
 
 } // namespace Linvar

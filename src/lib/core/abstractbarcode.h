@@ -172,6 +172,9 @@ protected:
     /// for two-dimensional symbols; a symbology whose modules are not square calls this in its
     /// constructor.
     void setPreferredModuleFactor(int factor);
+    /// Pixels a cache pixel at minimumSize() of a two-dimensional symbol, 4 by default; for a
+    /// symbology whose cache draws each module with several pixels (MaxiCode's hexagons).
+    void setMinimumModuleFactor(int factor);
     /// The quiet zone paintImage draws, in pixels of the cache image (left, top, right, bottom),
     /// so that setQuietZone() can replace it; no margins by default.
     void setDefaultQuietZone(const QMargins &margins);

@@ -38,10 +38,11 @@ public:
     QColor m_foreground = Qt::black;
     QColor m_background = Qt::white;
     const AbstractBarcode::Dimensions m_dimension;
-    int m_preferredModuleFactor; // pixels a module below device pixel ratio 2, 1 or more
-    QMargins m_defaultQuietZone; // pixels of quiet paintImage draws on each side
-    int m_quietZone = -1;        // modules on each side, -1 for the default
-    int m_barHeight = 1;         // rows of a linear symbol
+    int m_preferredModuleFactor;   // pixels a module below device pixel ratio 2, 1 or more
+    int m_minimumModuleFactor = 4; // cache pixels a cache pixel at minimumSize() of a 2D symbol
+    QMargins m_defaultQuietZone;   // pixels of quiet paintImage draws on each side
+    int m_quietZone = -1;          // modules on each side, -1 for the default
+    int m_barHeight = 1;           // rows of a linear symbol
     bool m_gs1 = false;
     bool m_gs1Supported = false;
     AbstractBarcode *const q;

@@ -16,7 +16,8 @@ public:
 
     // The enumerator's key ("QRCode"); empty for NoFormat's combinations and unknown values.
     Q_INVOKABLE QString name(int format) const;
-    // The format of that name in any letter case; Format.NoFormat for any other name.
+    // The format of that name by Format::fromName's rules (case, '-', '_' and spaces ignored,
+    // aliases such as "qr" and "EAN-13"); Format.NoFormat for any other name.
     Q_INVOKABLE int fromName(const QString &name) const;
 };
 

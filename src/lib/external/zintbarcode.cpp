@@ -1,0 +1,457 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "zintbarcode.h"
+#include "abstractbarcode_p.h"
+#include "content_p.h"
+#include "moduleimage_p.h"
+#include "symbologytable_p.h"
+#include "zintutil_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace Linvar {
+
+namespace {
+
+using SymbologyTable::Capability;
+
+bool isZintType(BarcodeType type)
+{
+    const SymbologyTable::Row *row = SymbologyTable::forType(type);
+    return row && row->engine == SymbologyTable::Engine::Zint;
+}
+
+unsigned capabilitiesOf(BarcodeType type)
+{
+    const SymbologyTable::Row *row = SymbologyTable::forType(type);
+    return row ? row->capabilities : 0;
+}
+
+QString titleOf(BarcodeType type)
+{
+    const SymbologyTable::Row *row = SymbologyTable::forType(type);
+    return row ? QString::fromUtf8(row->title) : QStringLiteral("this symbology");
+}
+
+// The quiet zone each symbology's standard asks for, in modules.
+int defaultQuietZone(BarcodeType type)
+{
+    const unsigned capabilities = capabilitiesOf(type);
+    switch (type) {
+    case TypeMaxiCode:
+    case TypeHibcAztec:
+        return 1;
+    case TypeDataBar:
+    case TypeDataBarLimited:
+    case TypeDataBarExpanded:
+    case TypeDataBarStacked:
+    case TypeDataBarStackedOmni:
+    case TypeDataBarExpandedStacked:
+        return 1; // the symbols carry their own guard spaces
+    case TypeDotCode:
+    case TypeHanXin:
+        return 3;
+    case TypeHibcQRCode:
+        return 4;
+    default:
+        break;
+    }
+    if (capabilities & SymbologyTable::Linear)
+        return 10;
+    if (capabilities & SymbologyTable::FourState)
+        return 4;
+    return 2;
+}
+
+// zint's option_1 and option_2 for the settings that apply to type.
+struct Options {
+    int option1 = -1;
+    int option2 = 0;
+};
+
+// "The content cannot be encoded as Code 11: invalid character in data (digits and "-" only)."
+QString refusal(BarcodeType type, const QString &reason)
+{
+    QString sentence = reason;
+    if (!sentence.isEmpty() && !(sentence.size() > 1 && sentence.at(1).isUpper()))
+        sentence[0] = sentence.at(0).toLower();
+    if (!sentence.endsWith(QLatin1Char('.')))
+        sentence.append(QLatin1Char('.'));
+    return QStringLiteral("The content cannot be encoded as %1: %2").arg(titleOf(type), sentence);
+}
+
+// MaxiCode's hexagons and finder rings at MaxiCodePixelsPerModule, two colours only: each pixel
+// whose centre lies inside a pointy-topped hexagon or a ring is dark. Tested pixel by pixel
+// rather than filled by QPainter: a symbol has some 900 hexagons.
+QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, QRgb light)
+{
+    const qreal scale = ZintBarcode::MaxiCodePixelsPerModule;
+    const int margin = quietZone * ZintBarcode::MaxiCodePixelsPerModule;
+    const QSize size(int(std::ceil(symbol.size.width() * scale)) + 2 * margin,
+                     int(std::ceil(symbol.size.height() * scale)) + 2 * margin);
+    QImage image(size, QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    image.fill(light);
+    QRgb *const pixels = reinterpret_cast<QRgb *>(image.bits());
+    const int stride = image.bytesPerLine() / int(sizeof(QRgb));
+    const int width = size.width();
+    const int height = size.height();
+    // Calls inside(dx, dy) for the pixels of the box around centre, with their centres' offsets.
+    const auto fill = [&](const QPointF &centre, qreal halfWidth, qreal halfHeight, auto inside) {
+        const int top = std::max(0, int(std::floor(centre.y() - halfHeight)));
+        const int bottom = std::min(height - 1, int(std::ceil(centre.y() + halfHeight)));
+        const int left = std::max(0, int(std::floor(centre.x() - halfWidth)));
+        const int right = std::min(width - 1, int(std::ceil(centre.x() + halfWidth)));
+        for (int y = top; y <= bottom; ++y) {
+            QRgb *line = pixels + y * stride;
+            const qreal dy = y + 0.5 - centre.y();
+            for (int x = left; x <= right; ++x) {
+                if (inside(x + 0.5 - centre.x(), dy))
+                    line[x] = dark;
+            }
+        }
+    };
+    // The hexagons of a row share the fraction of their centres' pixel positions: the pixels of
+    // one are worked out once and stamped for the others.
+    const qreal rootThree = std::sqrt(3.0);
+    std::vector<QPoint> stamp;
+    QPoint stampKey(-1, -1);
+    for (const ZintUtil::Hexagon &module : symbol.hexagons) {
+        const qreal radius = module.diameter / 2 * scale; // centre to corner
+        const qreal halfWidth = radius * rootThree / 2;   // centre to flat side
+        const QPointF centre = module.centre * scale + QPointF(margin, margin);
+        const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
+        const QPointF fraction = centre - whole;
+        const QPoint key(int(std::lround(fraction.x() * 256)), int(std::lround(fraction.y() * 256)));
+        if (key != stampKey) {
+            stamp.clear();
+            const int reach = int(std::ceil(radius)) + 1;
+            for (int y = -reach; y <= reach; ++y) {
+                for (int x = -reach; x <= reach; ++x) {
+                    const qreal dx = std::abs(x + 0.5 - fraction.x());
+                    const qreal dy = std::abs(y + 0.5 - fraction.y());
+                    if (dx <= halfWidth && dy <= radius - dx / rootThree)
+                        stamp.emplace_back(x, y);
+                }
+            }
+            stampKey = key;
+        }
+        for (const QPoint &offset : stamp) {
+            const QPoint pixel = whole + offset;
+            if (pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < width && pixel.y() < height)
+                pixels[pixel.y() * stride + pixel.x()] = dark;
+        }
+    }
+    for (const ZintUtil::Ring &ring : symbol.rings) {
+        const qreal inner = (ring.diameter - ring.width) / 2 * scale;
+        const qreal outer = (ring.diameter + ring.width) / 2 * scale;
+        fill(ring.centre * scale + QPointF(margin, margin), outer, outer, [&](qreal dx, qreal dy) {
+            const qreal squared = dx * dx + dy * dy;
+            return squared >= inner * inner && squared <= outer * outer;
+        });
+    }
+    return image;
+}
+
+} // namespace
+
+class ZintBarcodePrivate
+{
+public:
+    explicit ZintBarcodePrivate(BarcodeType type)
+        : m_type(type)
+    {
+    }
+
+    Options options() const;
+
+    const BarcodeType m_type;
+    int m_version = 0;
+    int m_errorCorrection = 0;
+    int m_columns = 0;
+    int m_segmentsPerRow = 0;
+    int m_maxiCodeMode = 0;
+    QString m_postcode;
+    int m_country = 0;
+    int m_serviceClass = 0;
+    QString m_linearComponent;
+};
+
+Options ZintBarcodePrivate::options() const
+{
+    Options options;
+    switch (m_type) {
+    case TypeMicroQRCode:
+    case TypeRMQRCode:
+    case TypeHanXin:
+        if (m_errorCorrection != 0)
+            options.option1 = m_errorCorrection;
+        options.option2 = m_version;
+        break;
+    case TypeMicroPdf417:
+    case TypeCompactPdf417:
+    case TypeCodablockF:
+    case TypeHibcMicroPdf417:
+    case TypeHibcCodablockF:
+        options.option2 = m_columns;
+        break;
+    case TypeDataBarExpandedStacked:
+        options.option2 = m_segmentsPerRow / 2; // libzint counts pairs of segments
+        break;
+    case TypeMaxiCode: {
+        int mode = m_maxiCodeMode;
+        if (mode == 0 && !m_postcode.isEmpty()) {
+            const bool numeric =
+                std::all_of(m_postcode.cbegin(), m_postcode.cend(), [](QChar c) { return c.isDigit(); });
+            mode = numeric ? 2 : 3;
+        }
+        if (mode != 0)
+            options.option1 = mode;
+        break;
+    }
+    default:
+        break;
+    }
+    return options;
+}
+
+ZintBarcode::ZintBarcode(BarcodeType type)
+    : AbstractBarcode(capabilitiesOf(type) & SymbologyTable::Linear ? DimensionsOneD : DimensionsTwoD)
+    , d_ptr(new ZintBarcodePrivate(type))
+{
+    const int quiet = defaultQuietZone(type);
+    const unsigned capabilities = capabilitiesOf(type);
+    if (capabilities & SymbologyTable::Linear)
+        setDefaultQuietZone(QMargins(quiet, 0, quiet, 0));
+    else if (type == TypeMaxiCode)
+        setDefaultQuietZone(QMargins(quiet, quiet, quiet, quiet) * MaxiCodePixelsPerModule);
+    else
+        setDefaultQuietZone(QMargins(quiet, quiet, quiet, quiet));
+    if (capabilities & (SymbologyTable::Gs1 | SymbologyTable::Gs1Only))
+        setGs1Supported();
+    if (type == TypeMaxiCode) {
+        setPreferredModuleFactor(1);
+        setMinimumModuleFactor(1);
+    }
+}
+
+ZintBarcode::~ZintBarcode()
+{
+    delete d_ptr;
+}
+
+BarcodeType ZintBarcode::type() const
+{
+    return d_ptr->m_type;
+}
+
+int ZintBarcode::version() const
+{
+    return d_ptr->m_version;
+}
+
+namespace {
+
+// The largest version() and errorCorrection() of type; 0 where it has none.
+int maxVersion(BarcodeType type)
+{
+    return type == TypeMicroQRCode ? 4
+        : type == TypeRMQRCode     ? 38
+        : type == TypeHanXin       ? ZintBarcode::MaxVersion
+                                   : 0;
+}
+
+// The range of columns() for type; empty (1 to 0) where it has none.
+std::pair<int, int> columnRange(BarcodeType type)
+{
+    switch (type) {
+    case TypeMicroPdf417:
+    case TypeHibcMicroPdf417:
+        return {1, 4};
+    case TypeCompactPdf417:
+        return {1, 30};
+    case TypeCodablockF:
+    case TypeHibcCodablockF:
+        return {9, ZintBarcode::MaxColumns};
+    default:
+        return {1, 0};
+    }
+}
+
+int maxErrorCorrection(BarcodeType type)
+{
+    return type == TypeMicroQRCode ? 3 : type == TypeRMQRCode || type == TypeHanXin ? 4 : 0;
+}
+
+} // namespace
+
+void ZintBarcode::setVersion(int version)
+{
+    if (version < 0 || version > maxVersion(d_ptr->m_type) || version == d_ptr->m_version)
+        return;
+    d_ptr->m_version = version;
+    invalidate();
+}
+
+int ZintBarcode::errorCorrection() const
+{
+    return d_ptr->m_errorCorrection;
+}
+
+void ZintBarcode::setErrorCorrection(int level)
+{
+    const bool rmqrLevel = d_ptr->m_type != TypeRMQRCode || level == 0 || level == 2 || level == 4;
+    if (level < 0 || level > maxErrorCorrection(d_ptr->m_type) || !rmqrLevel || level == d_ptr->m_errorCorrection)
+        return;
+    d_ptr->m_errorCorrection = level;
+    invalidate();
+}
+
+int ZintBarcode::columns() const
+{
+    return d_ptr->m_columns;
+}
+
+void ZintBarcode::setColumns(int columns)
+{
+    const std::pair<int, int> range = columnRange(d_ptr->m_type);
+    if ((columns != 0 && (columns < range.first || columns > range.second)) || columns == d_ptr->m_columns)
+        return;
+    d_ptr->m_columns = columns;
+    invalidate();
+}
+
+int ZintBarcode::segmentsPerRow() const
+{
+    return d_ptr->m_segmentsPerRow;
+}
+
+void ZintBarcode::setSegmentsPerRow(int segments)
+{
+    if (segments < 0 || segments > MaxSegmentsPerRow || segments % 2 != 0 || segments == d_ptr->m_segmentsPerRow)
+        return;
+    d_ptr->m_segmentsPerRow = segments;
+    invalidate();
+}
+
+int ZintBarcode::maxiCodeMode() const
+{
+    return d_ptr->m_maxiCodeMode;
+}
+
+void ZintBarcode::setMaxiCodeMode(int mode)
+{
+    if ((mode != 0 && (mode < 2 || mode > 6)) || mode == d_ptr->m_maxiCodeMode)
+        return;
+    d_ptr->m_maxiCodeMode = mode;
+    invalidate();
+}
+
+void ZintBarcode::setStructuredCarrierMessage(const QString &postcode, int country, int serviceClass)
+{
+    if (country < 0 || country > 999 || serviceClass < 0 || serviceClass > 999)
+        return;
+    d_ptr->m_postcode = postcode;
+    d_ptr->m_country = postcode.isEmpty() ? 0 : country;
+    d_ptr->m_serviceClass = postcode.isEmpty() ? 0 : serviceClass;
+    invalidate();
+}
+
+QString ZintBarcode::postcode() const
+{
+    return d_ptr->m_postcode;
+}
+
+int ZintBarcode::country() const
+{
+    return d_ptr->m_country;
+}
+
+int ZintBarcode::serviceClass() const
+{
+    return d_ptr->m_serviceClass;
+}
+
+QString ZintBarcode::linearComponent() const
+{
+    return d_ptr->m_linearComponent;
+}
+
+void ZintBarcode::setLinearComponent(const QString &elements)
+{
+    if (elements == d_ptr->m_linearComponent)
+        return;
+    d_ptr->m_linearComponent = elements;
+    invalidate();
+}
+
+QImage ZintBarcode::paintImage(const QSizeF &size)
+{
+    Q_UNUSED(size)
+    const BarcodeType type = d_ptr->m_type;
+    if (!isZintType(type)) {
+        setErrorString(QStringLiteral("ZintBarcode makes no symbol of type %1.").arg(int(type)));
+        return QImage();
+    }
+    if (!ZintUtil::isAvailable()) {
+        setErrorString(
+            QStringLiteral("%1 is made through libzint, and Linvar was built without libzint.").arg(titleOf(type)));
+        return QImage();
+    }
+    const Content content(*this);
+    const unsigned capabilities = capabilitiesOf(type);
+    ZintUtil::Request request;
+    request.type = type;
+    request.gs1 = isGs1() || (capabilities & SymbologyTable::Gs1Only);
+    request.text = content.isText() || request.gs1;
+    request.data = request.text ? content.utf8() : content.bytes();
+    // Asked for whatever showText() says: the text is laid out with the image, drawn on demand.
+    request.humanReadable = capabilities & SymbologyTable::HumanReadable;
+    const Options options = d_ptr->options();
+    request.option1 = options.option1;
+    request.option2 = options.option2;
+    if (type == TypeMaxiCode && !d_ptr->m_postcode.isEmpty()) {
+        request.primary = d_ptr->m_postcode.toUtf8() + QByteArray::number(d_ptr->m_country).rightJustified(3, '0')
+            + QByteArray::number(d_ptr->m_serviceClass).rightJustified(3, '0');
+    } else if (type == TypeGs1Composite) {
+        if (d_ptr->m_linearComponent.isEmpty()) {
+            setErrorString(QStringLiteral("GS1 Composite needs its linear component (setLinearComponent)."));
+            return QImage();
+        }
+        request.primary = d_ptr->m_linearComponent.toUtf8();
+    }
+
+    const ZintUtil::Symbol symbol = ZintUtil::encode(request);
+    if (!symbol.error.isEmpty() || symbol.rows <= 0 || symbol.columns <= 0) {
+        setErrorString(
+            refusal(type, symbol.error.isEmpty() ? QStringLiteral("libzint made no symbol") : symbol.error));
+        return QImage();
+    }
+    const QRgb dark = foregroundColor().rgba();
+    const QRgb light = backgroundColor().rgba();
+    const int quiet = defaultQuietZone(type);
+    if (type == TypeMaxiCode)
+        return paintMaxiCode(symbol, quiet, dark, light);
+
+    if (capabilities & SymbologyTable::Linear) {
+        const char *bars = symbol.modules.constData();
+        const QImage image = ModuleImage::paint(symbol.columns, 1, QMargins(quiet, 0, quiet, 0), light,
+                                                [&](int x, int) { return bars[x] ? dark : light; });
+        AbstractBarcodePrivate::get(this)->m_text = symbol.text.isEmpty()
+            ? HumanReadableText()
+            : HumanReadableText::centred(symbol.text, image.width(), quiet);
+        return image;
+    }
+    // Stacked, matrix and postal symbols: each row as many pixels high as its modules.
+    QVector<const char *> lineStart;
+    for (int row = 0; row < symbol.rows; ++row)
+        lineStart.insert(lineStart.size(), symbol.heights.value(row, 1),
+                         symbol.modules.constData() + row * symbol.columns);
+    return ModuleImage::paint(symbol.columns, lineStart.size(), quiet, light,
+                              [&](int x, int y) { return lineStart.at(y)[x] ? dark : light; });
+}
+
+} // namespace Linvar

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "zintutil_p.h"
+
+#include <QRegularExpression>
+
+#ifdef LINVAR_HAVE_ZINT
+#include <zint.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#endif
+
+namespace Linvar {
+namespace ZintUtil {
+
+#ifdef LINVAR_HAVE_ZINT
+
+namespace {
+
+struct SymbolDeleter {
+    void operator()(zint_symbol *symbol) const { ZBarcode_Delete(symbol); }
+};
+using ZintSymbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
+
+// The symbol of this thread, cleared of the last output and given libzint's own defaults for
+// every input again (taken from a new symbol once), or nullptr when libzint cannot allocate.
+zint_symbol *freshSymbol()
+{
+    static const ZintSymbol defaults(ZBarcode_Create());
+    thread_local ZintSymbol symbol(ZBarcode_Create());
+    if (!defaults || !symbol)
+        return nullptr;
+    zint_symbol *s = symbol.get();
+    ZBarcode_Clear(s);
+    const zint_symbol &d = *defaults;
+    s->symbology = d.symbology;
+    s->height = d.height;
+    s->scale = d.scale;
+    s->whitespace_width = d.whitespace_width;
+    s->whitespace_height = d.whitespace_height;
+    s->border_width = d.border_width;
+    s->output_options = d.output_options;
+    std::memcpy(s->fgcolour, d.fgcolour, sizeof(s->fgcolour));
+    std::memcpy(s->bgcolour, d.bgcolour, sizeof(s->bgcolour));
+    std::memcpy(s->primary, d.primary, sizeof(s->primary));
+    s->option_1 = d.option_1;
+    s->option_2 = d.option_2;
+    s->option_3 = d.option_3;
+    s->show_hrt = d.show_hrt;
+    s->fontsize = d.fontsize;
+    s->input_mode = d.input_mode;
+    s->eci = d.eci;
+    s->dot_size = d.dot_size;
+    s->guard_descent = d.guard_descent;
+    s->structapp = d.structapp;
+    s->warn_level = d.warn_level;
+    s->debug = d.debug;
+    return s;
+}
+
+// libzint's number for each of our types, from TypeMicroQRCode on, in BarcodeType order.
+constexpr int FirstType = TypeMicroQRCode;
+constexpr int Symbologies[] = {
+    BARCODE_MICROQR,     BARCODE_RMQR,       BARCODE_MAXICODE,    BARCODE_DBAR_OMN,    BARCODE_DBAR_STK,
+    BARCODE_DBAR_OMNSTK, BARCODE_DBAR_LTD,   BARCODE_DBAR_EXP,    BARCODE_DBAR_EXPSTK, BARCODE_GS1_128_CC,
+    BARCODE_MICROPDF417, BARCODE_PDF417COMP, BARCODE_DOTCODE,     BARCODE_HANXIN,      BARCODE_CODE16K,
+    BARCODE_CODABLOCKF,  BARCODE_CODE11,     BARCODE_MSI_PLESSEY, BARCODE_TELEPEN,     BARCODE_TELEPEN_NUM,
+    BARCODE_PHARMA,      BARCODE_PHARMA_TWO, BARCODE_HIBC_128,    BARCODE_HIBC_39,     BARCODE_HIBC_DM,
+    BARCODE_HIBC_QR,     BARCODE_HIBC_PDF,   BARCODE_HIBC_MICPDF, BARCODE_HIBC_BLOCKF, BARCODE_HIBC_AZTEC,
+    BARCODE_USPS_IMAIL,  BARCODE_RM4SCC,     BARCODE_MAILMARK,    BARCODE_AUSPOST,     BARCODE_KIX,
+    BARCODE_JAPANPOST,
+};
+constexpr int SymbologyCount = int(sizeof(Symbologies) / sizeof(Symbologies[0]));
+static_assert(FirstType + SymbologyCount - 1 == TypeJapanPost, "one libzint number for each type up to Japan Post");
+
+int symbologyFor(BarcodeType type)
+{
+    const int index = int(type) - FirstType;
+    return index >= 0 && index < SymbologyCount ? Symbologies[index] : 0;
+}
+
+bool isDark(const zint_symbol &symbol, int row, int column)
+{
+    return (symbol.encoded_data[row][column >> 3] >> (column & 7)) & 1;
+}
+
+// libzint gives rows of height 0 an equal share of what the fixed ones leave of the height.
+QVector<int> rowHeights(const zint_symbol &symbol)
+{
+    float fixed = 0;
+    int flexible = 0;
+    for (int row = 0; row < symbol.rows; ++row) {
+        if (symbol.row_height[row] > 0)
+            fixed += symbol.row_height[row];
+        else
+            ++flexible;
+    }
+    const float share = flexible > 0 ? std::max(1.0f, (symbol.height - fixed) / flexible) : 1.0f;
+    QVector<int> heights;
+    heights.reserve(symbol.rows);
+    for (int row = 0; row < symbol.rows; ++row) {
+        const float height = symbol.row_height[row] > 0 ? symbol.row_height[row] : share;
+        heights.append(std::max(1, int(std::lround(height))));
+    }
+    return heights;
+}
+
+// MaxiCode from libzint's vector output: its hexagons and rings, moved to the symbol's corner.
+void readMaxiCode(zint_symbol *zint, Symbol *symbol)
+{
+    if (ZBarcode_Buffer_Vector(zint, 0) >= ZINT_ERROR || !zint->vector)
+        return;
+    const float scale = zint->scale > 0 ? zint->scale : 1.0f;
+    // Vector units are half modules at scale 1 in libzint's raster convention; divide it out.
+    const qreal unit = 2.0 * scale;
+    const qreal left = zint->whitespace_width * unit;
+    const qreal top = zint->whitespace_height * unit;
+    for (const zint_vector_hexagon *hexagon = zint->vector->hexagons; hexagon; hexagon = hexagon->next)
+        symbol->hexagons.append(
+            {QPointF((hexagon->x - left) / unit, (hexagon->y - top) / unit), hexagon->diameter / unit});
+    for (const zint_vector_circle *circle = zint->vector->circles; circle; circle = circle->next) {
+        if (circle->colour == 0)
+            symbol->rings.append({QPointF((circle->x - left) / unit, (circle->y - top) / unit),
+                                  (circle->diameter + circle->width) / unit, circle->width / unit});
+    }
+    symbol->size = QSizeF((zint->vector->width - 2 * left) / unit, (zint->vector->height - 2 * top) / unit);
+}
+
+} // namespace
+
+bool isAvailable()
+{
+    return true;
+}
+
+QString version()
+{
+    const int number = ZBarcode_Version(); // 21101 for 2.11.1
+    return QStringLiteral("%1.%2.%3").arg(number / 10000).arg(number / 100 % 100).arg(number % 100 / 10);
+}
+
+Symbol encode(const Request &request)
+{
+    Symbol out;
+    const int symbology = symbologyFor(request.type);
+    if (symbology == 0) {
+        out.error = QStringLiteral("libzint makes no symbol of this type");
+        return out;
+    }
+    zint_symbol *const zint = freshSymbol();
+    if (!zint) {
+        out.error = QStringLiteral("libzint could not allocate a symbol");
+        return out;
+    }
+    zint->symbology = symbology;
+    zint->input_mode = request.gs1 ? GS1_MODE | GS1PARENS_MODE : request.text ? UNICODE_MODE : DATA_MODE;
+    zint->output_options |= COMPLIANT_HEIGHT;
+    zint->show_hrt = request.humanReadable ? 1 : 0;
+    if (request.option1 != -1)
+        zint->option_1 = request.option1;
+    if (request.option2 != 0)
+        zint->option_2 = request.option2;
+    if (request.primary.size() >= int(sizeof(zint->primary))) {
+        out.error = QStringLiteral("the primary message is longer than %1 bytes").arg(sizeof(zint->primary) - 1);
+        return out;
+    }
+    std::memcpy(zint->primary, request.primary.constData(), size_t(request.primary.size()));
+    zint->primary[request.primary.size()] = '\0';
+
+    const auto *data = reinterpret_cast<const unsigned char *>(request.data.constData());
+    if (ZBarcode_Encode(zint, data, request.data.size()) >= ZINT_ERROR) {
+        // "Error 321: Invalid character in data (digits and "-" only)": the number is libzint's own.
+        out.error = QString::fromUtf8(zint->errtxt).remove(QRegularExpression(QStringLiteral("^\\w+ \\d+: ")));
+        if (out.error.isEmpty())
+            out.error = QStringLiteral("libzint refused it");
+        return out;
+    }
+    out.columns = zint->width;
+    out.rows = zint->rows;
+    out.modules = QByteArray(zint->rows * zint->width, Qt::Uninitialized);
+    char *module = out.modules.data();
+    for (int row = 0; row < zint->rows; ++row) {
+        for (int column = 0; column < zint->width; ++column)
+            *module++ = char(isDark(*zint, row, column));
+    }
+    out.heights = rowHeights(*zint);
+    if (request.humanReadable)
+        out.text = QString::fromUtf8(reinterpret_cast<const char *>(zint->text));
+    if (symbology == BARCODE_MAXICODE)
+        readMaxiCode(zint, &out);
+    return out;
+}
+
+#else
+
+bool isAvailable()
+{
+    return false;
+}
+
+QString version()
+{
+    return QString();
+}
+
+Symbol encode(const Request &)
+{
+    Symbol out;
+    out.error = QStringLiteral("this build of Linvar is without libzint");
+    return out;
+}
+
+#endif
+
+} // namespace ZintUtil
+} // namespace Linvar

@@ -1,0 +1,559 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The symbologies through libzint, and UPU S10: every output path, the refusals, the options,
+// round trips through the zxing-cpp reader where it reads them, and the postal bars against the
+// character tables and examples their standards print.
+#include "barcodefactory.h"
+#include "decoder.h"
+#include "upus10barcode.h"
+#include "zintbarcode.h"
+#include "zintutil_p.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Linvar;
+
+namespace {
+
+std::unique_ptr<AbstractBarcode> make(BarcodeType type)
+{
+    return std::unique_ptr<AbstractBarcode>(createBarcode(type));
+}
+
+// The bars of a postal symbol as the standards write them: F full, A ascender, D descender,
+// T tracker, read from a cache image whose rows are ascender, tracker and descender bands. A bar
+// is a dark column; the bands are told apart by the top and bottom row of the bars.
+QString fourStateBars(const QImage &image)
+{
+    QString out;
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    for (int x = 0; x < image.width(); ++x) {
+        const bool up = qGray(image.pixel(x, top)) < 128;
+        const bool down = qGray(image.pixel(x, bottom)) < 128;
+        bool any = false;
+        for (int y = top; y <= bottom && !any; ++y)
+            any = qGray(image.pixel(x, y)) < 128;
+        if (!any)
+            continue;
+        // A bar is one module wide with a gap after it; a wider one would be two bars.
+        out.append(up && down ? QLatin1Char('F')
+                       : up   ? QLatin1Char('A')
+                       : down ? QLatin1Char('D')
+                              : QLatin1Char('T'));
+    }
+    return out;
+}
+
+// RM4SCC and KIX: each character is four bars, two with an ascender and two with a descender.
+// The standard's table gives the ascenders by the character's row (1 to 6) and the descenders by
+// its column, characters running 0-9 then A-Z along the rows.
+constexpr const char *HalfPatterns[6] = {"0011", "0101", "0110", "1001", "1010", "1100"};
+const QString Rm4sccCharacters = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+QString rm4sccCharacter(int index)
+{
+    QString bars;
+    for (int bar = 0; bar < 4; ++bar) {
+        const bool up = HalfPatterns[index / 6][bar] == '1';
+        const bool down = HalfPatterns[index % 6][bar] == '1';
+        bars.append(up && down ? QLatin1Char('F')
+                        : up   ? QLatin1Char('A')
+                        : down ? QLatin1Char('D')
+                               : QLatin1Char('T'));
+    }
+    return bars;
+}
+
+// The check character: the rows (1 to 6) summed modulo 6, and the columns, 0 standing for 6.
+QString rm4sccBars(const QString &content, bool framed)
+{
+    QString bars = framed ? QStringLiteral("A") : QString();
+    int rows = 0, columns = 0;
+    for (const QChar c : content) {
+        const int index = Rm4sccCharacters.indexOf(c);
+        bars += rm4sccCharacter(index);
+        rows += index / 6 + 1;
+        columns += index % 6 + 1;
+    }
+    if (framed) {
+        const int row = (rows % 6 == 0 ? 6 : rows % 6) - 1;
+        const int column = (columns % 6 == 0 ? 6 : columns % 6) - 1;
+        bars += rm4sccCharacter(row * 6 + column) + QLatin1Char('F');
+    }
+    return bars;
+}
+
+QString randomDigits(QRandomGenerator &random, int count)
+{
+    QString out;
+    for (int i = 0; i < count; ++i)
+        out.append(QLatin1Char(char('0' + random.bounded(10))));
+    return out;
+}
+
+QString randomFrom(QRandomGenerator &random, const QString &alphabet, int count)
+{
+    QString out;
+    for (int i = 0; i < count; ++i)
+        out.append(alphabet.at(random.bounded(alphabet.size())));
+    return out;
+}
+
+int gtinCheckDigit(const QString &digits)
+{
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += (digits.at(digits.size() - 1 - i).unicode() - '0') * (i % 2 == 0 ? 3 : 1);
+    return (10 - sum % 10) % 10;
+}
+
+} // namespace
+
+class TestZintBarcode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!isBarcodeTypeAvailable(TypeMicroQRCode))
+            QSKIP("built without libzint");
+    }
+
+    // Every new type makes a symbol in every output, scaled as its kind says.
+    void everyOutput_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        const QList<QPair<BarcodeType, QString>> rows = {
+            {TypeMicroQRCode, QStringLiteral("12345")},
+            {TypeRMQRCode, QStringLiteral("RMQR 123")},
+            {TypeMaxiCode, QStringLiteral("MaxiCode")},
+            {TypeDataBar, QStringLiteral("0950110153000")},
+            {TypeDataBarStacked, QStringLiteral("0950110153000")},
+            {TypeDataBarStackedOmni, QStringLiteral("0950110153000")},
+            {TypeDataBarLimited, QStringLiteral("0950110153000")},
+            {TypeDataBarExpanded, QStringLiteral("(01)09501101530003(10)AB12")},
+            {TypeDataBarExpandedStacked, QStringLiteral("(01)09501101530003(10)ABCDEF123456")},
+            {TypeGs1Composite, QStringLiteral("(10)AB12")},
+            {TypeMicroPdf417, QStringLiteral("MicroPDF417")},
+            {TypeCompactPdf417, QStringLiteral("Compact PDF417")},
+            {TypeDotCode, QStringLiteral("DotCode 123")},
+            {TypeHanXin, QStringLiteral("Han Xin")},
+            {TypeCode16K, QStringLiteral("Code 16K")},
+            {TypeCodablockF, QStringLiteral("Codablock-F 1234")},
+            {TypeCode11, QStringLiteral("123-45")},
+            {TypeMsiPlessey, QStringLiteral("1234567")},
+            {TypeTelepen, QStringLiteral("Telepen")},
+            {TypeTelepenNumeric, QStringLiteral("123456")},
+            {TypePharmacode, QStringLiteral("1234")},
+            {TypePharmacodeTwoTrack, QStringLiteral("1234")},
+            {TypeHibcCode128, QStringLiteral("A123BJC5D6E71")},
+            {TypeHibcCode39, QStringLiteral("A123BJC5D6E71")},
+            {TypeHibcDataMatrix, QStringLiteral("A123BJC5D6E71")},
+            {TypeHibcQRCode, QStringLiteral("A123BJC5D6E71")},
+            {TypeHibcPdf417, QStringLiteral("A123BJC5D6E71")},
+            {TypeHibcMicroPdf417, QStringLiteral("A123BJC5D6E71")},
+            {TypeHibcCodablockF, QStringLiteral("A123BJC5D6E71")},
+            {TypeHibcAztec, QStringLiteral("A123BJC5D6E71")},
+            {TypeUspsIntelligentMail, QStringLiteral("01234567094987654321")},
+            {TypeRm4scc, QStringLiteral("SN34RD1A")},
+            {TypeMailmark, QStringLiteral("11210012341234567AB19XY1A")},
+            {TypeAustraliaPost, QStringLiteral("12345678")},
+            {TypeKix, QStringLiteral("2500GG30250")},
+            {TypeJapanPost, QStringLiteral("15400233-16-4-205")},
+            {TypeUpuS10, QStringLiteral("RR123456785CH")},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(qPrintable(barcodeTypeName(row.first))) << int(row.first) << row.second;
+    }
+
+    void everyOutput()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        const auto barcode = make(BarcodeType(type));
+        QVERIFY(barcode);
+        if (type == TypeGs1Composite)
+            static_cast<ZintBarcode *>(barcode.get())->setLinearComponent(QStringLiteral("(01)09501101530003"));
+        barcode->setData(content);
+        const QSizeF module = barcode->trueMinimumSize();
+        QVERIFY2(!module.isEmpty(), qPrintable(barcode->errorString()));
+        QVERIFY(barcode->errorString().isEmpty());
+        if (barcode->dimensions() == AbstractBarcode::DimensionsOneD)
+            QCOMPARE(module.height(), 1.0);
+        const QImage image = barcode->toImage(barcode->preferredSize(1.0));
+        QVERIFY(!image.isNull());
+        // The painted symbol has both colours; a vector painting shows the same modules.
+        QImage painted(image.size(), QImage::Format_ARGB32);
+        painted.fill(Qt::red);
+        QPainter painter(&painted);
+        barcode->paint(&painter, QRectF(QPointF(0, 0), image.size()));
+        painter.end();
+        QCOMPARE(painted.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
+        const QByteArray svg = barcode->toSvg();
+        QVERIFY(svg.startsWith("<?xml") || svg.contains("<svg"));
+        QVERIFY(svg.contains("<path"));
+    }
+
+    // Linear symbols carry ten modules of quiet on each side: the bars start and end there.
+    void quietZones_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("Code 11") << int(TypeCode11) << QStringLiteral("123-45");
+        QTest::newRow("MSI Plessey") << int(TypeMsiPlessey) << QStringLiteral("1234567");
+        QTest::newRow("Pharmacode") << int(TypePharmacode) << QStringLiteral("1234");
+        QTest::newRow("HIBC Code 39") << int(TypeHibcCode39) << QStringLiteral("A123BJC5D6E71");
+        QTest::newRow("UPU S10") << int(TypeUpuS10) << QStringLiteral("RR123456785CH");
+    }
+
+    void quietZones()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        const auto barcode = make(BarcodeType(type));
+        barcode->setData(content);
+        const QImage row = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY(!row.isNull());
+        int first = -1, last = -1;
+        for (int x = 0; x < row.width(); ++x) {
+            if (qGray(row.pixel(x, 0)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        QCOMPARE(first, 10);
+        QCOMPARE(row.width() - 1 - last, 10);
+    }
+
+    // libzint's reason for a refusal comes back as one sentence naming the symbology.
+    void refusals_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("letter in Code 11")
+            << int(TypeCode11) << QStringLiteral("12A")
+            << QStringLiteral("The content cannot be encoded as Code 11: invalid character");
+        QTest::newRow("DataBar wrong check digit")
+            << int(TypeDataBar) << QStringLiteral("09501101530004")
+            << QStringLiteral("invalid check digit '4', expecting '3'");
+        QTest::newRow("DataBar Limited out of range")
+            << int(TypeDataBarLimited) << QStringLiteral("2950110153000")
+            << QStringLiteral("as GS1 DataBar Limited: input out of range");
+        QTest::newRow("DataBar of letters")
+            << int(TypeDataBar) << QStringLiteral("ABC") << QStringLiteral("as GS1 DataBar Omnidirectional:");
+        QTest::newRow("Expanded without AI") << int(TypeDataBarExpanded) << QStringLiteral("12345")
+                                             << QStringLiteral("as GS1 DataBar Expanded:");
+        QTest::newRow("Micro QR too long")
+            << int(TypeMicroQRCode) << QString(40, QLatin1Char('A')) << QStringLiteral("as Micro QR Code:");
+        QTest::newRow("composite without linear") << int(TypeGs1Composite) << QStringLiteral("(10)AB")
+                                                  << QStringLiteral("needs its linear component");
+        QTest::newRow("Pharmacode too large")
+            << int(TypePharmacode) << QStringLiteral("200000") << QStringLiteral("as Pharmacode:");
+        QTest::newRow("RM4SCC lower case punctuation")
+            << int(TypeRm4scc) << QStringLiteral("AB-12")
+            << QStringLiteral("as Royal Mail 4-State Customer Code:");
+        QTest::newRow("S10 short") << int(TypeUpuS10) << QStringLiteral("RR12345CH")
+                                   << QStringLiteral("has 13 characters, or 12");
+        QTest::newRow("S10 long, of letters that grow in upper case")
+            << int(TypeUpuS10) << QString(200000, QChar(0xdf)) << QStringLiteral("has 13 characters, or 12");
+        QTest::newRow("S10 wrong check digit")
+            << int(TypeUpuS10) << QStringLiteral("RR123456784CH") << QStringLiteral("is 5, not 4");
+        QTest::newRow("S10 digit for a letter") << int(TypeUpuS10) << QStringLiteral("R1123456785CH")
+                                                << QStringLiteral("two letters, eight digits");
+    }
+
+    void refusals()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        QFETCH(QString, reason);
+        const auto barcode = make(BarcodeType(type));
+        barcode->setData(content);
+        QVERIFY(barcode->toImage(QSizeF(2000, 2000)).isNull());
+        QVERIFY2(barcode->errorString().contains(reason), qPrintable(barcode->errorString()));
+        QVERIFY(barcode->errorString().endsWith(QLatin1Char('.')));
+        QVERIFY(!barcode->errorString().contains(QLatin1String("Error ")));
+    }
+
+    // Random contents read back through the zxing-cpp reader, for each symbology it reads.
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("readAs");
+        QTest::addColumn<QStringList>("contents");
+        QTest::addColumn<QStringList>("expected");
+        QRandomGenerator random(27);
+        const QString alphanumeric = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        const auto rows = [&](BarcodeType type, ZXing::BarcodeFormat format, auto content) {
+            QStringList contents, expected;
+            for (int i = 0; i < 8; ++i) {
+                const QPair<QString, QString> made = content();
+                contents << made.first;
+                expected << made.second;
+            }
+            QTest::newRow(qPrintable(barcodeTypeName(type))) << int(type) << int(format) << contents << expected;
+        };
+        rows(TypeMicroQRCode, ZXing::BarcodeFormat::MicroQRCode, [&] {
+            const QString digits = randomDigits(random, 1 + random.bounded(30));
+            return qMakePair(digits, digits);
+        });
+        rows(TypeDataBar, ZXing::BarcodeFormat::DataBar, [&] {
+            const QString gtin = randomDigits(random, 13);
+            // Read back as its element string, application identifier 01 and the GTIN.
+            return qMakePair(gtin, QString(QStringLiteral("01") + gtin + QString::number(gtinCheckDigit(gtin))));
+        });
+        rows(TypeDataBarExpanded, ZXing::BarcodeFormat::DataBarExpanded, [&] {
+            const QString gtin = randomDigits(random, 13);
+            const QString batch = randomFrom(random, alphanumeric, 1 + random.bounded(10));
+            const QString full = gtin + QString::number(gtinCheckDigit(gtin));
+            // Read back as sent: identifiers and data, the last variable-length field unended.
+            return qMakePair(QString(QStringLiteral("(01)") + full + QStringLiteral("(10)") + batch),
+                             QString(QStringLiteral("01") + full + QStringLiteral("10") + batch));
+        });
+        rows(TypeMaxiCode, ZXing::BarcodeFormat::MaxiCode, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(40));
+            return qMakePair(data, data);
+        });
+        rows(TypeHibcCode128, ZXing::BarcodeFormat::Code128, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(12));
+            return qMakePair(data, QString(QStringLiteral("+") + data));
+        });
+        rows(TypeHibcDataMatrix, ZXing::BarcodeFormat::DataMatrix, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(20));
+            return qMakePair(data, QString(QStringLiteral("+") + data));
+        });
+        rows(TypeHibcQRCode, ZXing::BarcodeFormat::QRCode, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(20));
+            return qMakePair(data, QString(QStringLiteral("+") + data));
+        });
+        rows(TypeUpuS10, ZXing::BarcodeFormat::Code128, [&] {
+            const QString serial = randomDigits(random, 8);
+            const QString id = randomFrom(random, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 2) + serial
+                + QString::number(UpuS10Barcode::checkDigit(serial)) + QStringLiteral("GB");
+            return qMakePair(id, id);
+        });
+    }
+
+    void roundTrip()
+    {
+        QFETCH(int, type);
+        QFETCH(int, readAs);
+        QFETCH(QStringList, contents);
+        QFETCH(QStringList, expected);
+        const auto barcode = make(BarcodeType(type));
+        for (int i = 0; i < contents.size(); ++i) {
+            barcode->setData(contents.at(i));
+            const QImage image = TestSupport::enlarged(*barcode, 4);
+            QVERIFY2(!image.isNull(), qPrintable(contents.at(i) + QLatin1String(": ") + barcode->errorString()));
+            const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat(readAs));
+            QVERIFY2(decoded.valid, qPrintable(contents.at(i) + QLatin1String(": ") + decoded.error));
+            // HIBC's own check character follows the data; the rest must be exact.
+            if (type == TypeHibcCode128 || type == TypeHibcDataMatrix || type == TypeHibcQRCode)
+                QCOMPARE(decoded.text.left(decoded.text.size() - 1), expected.at(i));
+            else
+                QCOMPARE(decoded.text, expected.at(i));
+        }
+    }
+
+    // RM4SCC with its start, check character and stop bar, and KIX without them, as the Royal
+    // Mail and PostNL character table gives them.
+    void fourStateTable_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("bars");
+        QTest::newRow("RM4SCC every character")
+            << int(TypeRm4scc) << Rm4sccCharacters << rm4sccBars(Rm4sccCharacters, true);
+        QTest::newRow("RM4SCC postcode")
+            << int(TypeRm4scc) << QStringLiteral("SN34RD1A") << rm4sccBars(QStringLiteral("SN34RD1A"), true);
+        QTest::newRow("KIX example") << int(TypeKix) << QStringLiteral("2500GG30250")
+                                     << rm4sccBars(QStringLiteral("2500GG30250"), false);
+        // USPS-B-3200's example: tracking code 01234567094987654321, routing code 01234567891.
+        QTest::newRow("Intelligent Mail example")
+            << int(TypeUspsIntelligentMail) << QStringLiteral("01234567094987654321-01234567891")
+            << QStringLiteral("AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA");
+    }
+
+    void fourStateTable()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        QFETCH(QString, bars);
+        const auto barcode = make(BarcodeType(type));
+        barcode->setQuietZone(0);
+        barcode->setData(content);
+        const QImage image = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
+        QCOMPARE(fourStateBars(image), bars);
+    }
+
+    // The options reach the symbol: sizes follow them, and out-of-range values are ignored.
+    void options()
+    {
+        ZintBarcode micro(TypeMicroQRCode);
+        micro.setData(QStringLiteral("1"));
+        QCOMPARE(micro.trueMinimumSize(), QSizeF(11 + 4, 11 + 4)); // M1 and its quiet zone
+        micro.setVersion(4);
+        QCOMPARE(micro.trueMinimumSize(), QSizeF(17 + 4, 17 + 4));
+        micro.setVersion(5);
+        QCOMPARE(micro.version(), 4);
+        micro.setErrorCorrection(3); // Q exists only in M4
+        QVERIFY(!micro.trueMinimumSize().isEmpty());
+
+        ZintBarcode rmqr(TypeRMQRCode);
+        rmqr.setData(QStringLiteral("1"));
+        rmqr.setVersion(1); // R7x43
+        QCOMPARE(rmqr.trueMinimumSize(), QSizeF(43 + 4, 7 + 4));
+
+        ZintBarcode stacked(TypeDataBarExpandedStacked);
+        stacked.setData(QStringLiteral("(01)09501101530003(10)ABCDEF123456"));
+        stacked.setSegmentsPerRow(2);
+        const QSizeF narrow = stacked.trueMinimumSize();
+        stacked.setSegmentsPerRow(3); // odd: ignored
+        QCOMPARE(stacked.segmentsPerRow(), 2);
+        stacked.setSegmentsPerRow(4);
+        // Four segments of 17 modules, two finders of 15 and the guards of 2 on each side, as GS1
+        // lays out a row, and a module of quiet on each side.
+        QCOMPARE(stacked.trueMinimumSize().width(), 4 * 17 + 2 * 15 + 2 * 2 + 2.0);
+        stacked.setSegmentsPerRow(6);
+        const QSizeF wide = stacked.trueMinimumSize();
+        QVERIFY2(wide.width() > narrow.width() && wide.height() < narrow.height(),
+                 qPrintable(QStringLiteral("%1x%2 against %3x%4")
+                                .arg(wide.width())
+                                .arg(wide.height())
+                                .arg(narrow.width())
+                                .arg(narrow.height())));
+
+        ZintBarcode maxi(TypeMaxiCode);
+        maxi.setStructuredCarrierMessage(QStringLiteral("152382802"), 840, 1);
+        maxi.setData(QStringLiteral("[)>\x1e"
+                                    "01\x1d"
+                                    "96123456"));
+        QVERIFY2(!maxi.trueMinimumSize().isEmpty(), qPrintable(maxi.errorString()));
+        maxi.setMaxiCodeMode(3); // a numeric postcode in mode 3 is still accepted as code set A
+        maxi.setMaxiCodeMode(7);
+        QCOMPARE(maxi.maxiCodeMode(), 3);
+        maxi.setStructuredCarrierMessage(QStringLiteral("152382802"), 1000, 1);
+        QCOMPARE(maxi.country(), 840);
+
+        ZintBarcode codablock(TypeCodablockF);
+        codablock.setColumns(8); // below Codablock-F's 9
+        QCOMPARE(codablock.columns(), 0);
+        codablock.setColumns(9);
+        codablock.setData(QStringLiteral("Codablock-F with nine columns a row"));
+        QCOMPARE(codablock.columns(), 9);
+        QVERIFY2(!codablock.trueMinimumSize().isEmpty(), qPrintable(codablock.errorString()));
+        ZintBarcode micropdf(TypeMicroPdf417);
+        micropdf.setColumns(5);
+        QCOMPARE(micropdf.columns(), 0);
+
+        ZintBarcode composite(TypeGs1Composite);
+        composite.setLinearComponent(QStringLiteral("(01)09501101530003"));
+        composite.setData(QStringLiteral("(10)AB12"));
+        QVERIFY2(!composite.trueMinimumSize().isEmpty(), qPrintable(composite.errorString()));
+    }
+
+    // Stacked rows as high as ISO/IEC 24724 draws them: DataBar Stacked 5X over a 1X separator
+    // over 7X; Stacked Omnidirectional two rows of 33X around three separator rows of 1X.
+    void stackedRowHeights_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("height");
+        QTest::newRow("Stacked") << int(TypeDataBarStacked) << 5 + 1 + 7;
+        QTest::newRow("Stacked Omnidirectional") << int(TypeDataBarStackedOmni) << 33 + 3 + 33;
+    }
+
+    void stackedRowHeights()
+    {
+        QFETCH(int, type);
+        QFETCH(int, height);
+        const auto barcode = make(BarcodeType(type));
+        barcode->setQuietZone(0);
+        barcode->setData(QStringLiteral("0950110153000"));
+        QCOMPARE(barcode->trueMinimumSize().height(), qreal(height));
+    }
+
+    // Each MaxiCode hexagon covers its centre and the points a third of a module above and below
+    // it, wherever the row's centres fall between pixels.
+    void maxiCodeHexagons()
+    {
+        ZintUtil::Request request;
+        request.type = TypeMaxiCode;
+        request.data = "MaxiCode hexagons 0123456789";
+        const ZintUtil::Symbol symbol = ZintUtil::encode(request);
+        QVERIFY(symbol.hexagons.size() > 100);
+        ZintBarcode maxi(TypeMaxiCode);
+        maxi.setQuietZone(0);
+        maxi.setData(QString::fromLatin1(request.data));
+        const QImage image = maxi.toImage(maxi.trueMinimumSize());
+        const qreal scale = ZintBarcode::MaxiCodePixelsPerModule;
+        for (const ZintUtil::Hexagon &hexagon : symbol.hexagons) {
+            for (const qreal dy : {0.0, -1.0 / 3, 1.0 / 3}) {
+                const QPointF point = (hexagon.centre + QPointF(0, dy)) * scale;
+                QVERIFY2(qGray(image.pixel(int(point.x()), int(point.y()))) < 128,
+                         qPrintable(QStringLiteral("%1, %2").arg(point.x()).arg(point.y())));
+            }
+        }
+    }
+
+    // The libzint symbol reused between encodings leaves nothing behind: a small symbol made
+    // after a large one of another symbology is the one made before it.
+    void reuseLeavesNothing()
+    {
+        const auto small = make(TypeMicroQRCode);
+        small->setData(QStringLiteral("1"));
+        const QImage first = small->toImage(small->trueMinimumSize());
+        const auto large = make(TypeHanXin);
+        large->setData(QString(300, QLatin1Char('7')));
+        QVERIFY(!large->toImage(large->trueMinimumSize()).isNull());
+        const auto maxi = make(TypeMaxiCode);
+        maxi->setData(QStringLiteral("between"));
+        QVERIFY(!maxi->toImage(maxi->trueMinimumSize()).isNull());
+        small->setData(QStringLiteral("2"));
+        small->setData(QStringLiteral("1"));
+        QCOMPARE(small->toImage(small->trueMinimumSize()), first);
+        // And the options of one generator do not reach the next.
+        ZintBarcode versioned(TypeMicroQRCode);
+        versioned.setVersion(4);
+        versioned.setData(QStringLiteral("1"));
+        QCOMPARE(versioned.trueMinimumSize(), QSizeF(21, 21));
+        small->setData(QStringLiteral("3"));
+        QCOMPARE(small->trueMinimumSize(), QSizeF(15, 15));
+    }
+
+    // Human-readable text where the symbology prints one: UPU S10 in its groups.
+    void humanReadable()
+    {
+        UpuS10Barcode s10;
+        s10.setShowText(true);
+        s10.setData(QStringLiteral("rr12345678ch"));
+        const QByteArray svg = s10.toSvg();
+        QVERIFY2(svg.contains("RR 123 456 785 CH"), svg.constData());
+        QCOMPARE(UpuS10Barcode::checkDigit(QStringLiteral("00000008")), 0); // 11 - 1 = 10 gives 0
+        QCOMPARE(UpuS10Barcode::checkDigit(QStringLiteral("00000000")), 5); // 11 - 0 = 11 gives 5
+        QCOMPARE(UpuS10Barcode::checkDigit(QStringLiteral("1234567")), -1);
+
+        const auto code11 = make(TypeCode11);
+        code11->setShowText(true);
+        code11->setData(QStringLiteral("123-45"));
+        QVERIFY(code11->toSvg().contains("123-45"));
+    }
+};
+
+QTEST_MAIN(TestZintBarcode)
+#include "tst_zintbarcode.moc"

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The one row per symbology against everything that lists symbologies: the factory, the QML
+// item's enum, the names of both libraries, the README and the fuzz targets.
+#include "abstractbarcode.h"
+#include "barcodefactory.h"
+#include "barcodeitem.h"
+#include "format.h"
+#include "symbologytable_p.h"
+
+#include <QFile>
+#include <QMetaEnum>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Linvar;
+using namespace Linvar::SymbologyTable;
+
+class TestSymbologyTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each row's type makes a generator scaled as its capabilities say; one past the last makes none.
+    void factoryMakesEveryRow()
+    {
+        for (const Row &row : Rows) {
+            const std::unique_ptr<AbstractBarcode> barcode(createBarcode(BarcodeType(row.type)));
+            QVERIFY2(barcode, row.typeId);
+            const auto expected =
+                row.capabilities & Linear ? AbstractBarcode::DimensionsOneD : AbstractBarcode::DimensionsTwoD;
+            QVERIFY2(barcode->dimensions() == expected, row.typeId);
+            const bool available = isBarcodeTypeAvailable(BarcodeType(row.type));
+            QCOMPARE(available, row.engine != Engine::Zint || isBarcodeTypeAvailable(TypeMicroQRCode));
+            if (!available) {
+                // Without libzint the generator exists and says why it makes nothing.
+                barcode->setData(QStringLiteral("1"));
+                QVERIFY(barcode->toImage(QSizeF(1000, 1000)).isNull());
+                const QString reason = QString::fromUtf8(row.title)
+                    + QStringLiteral(" is made through libzint, and Linvar was built without libzint.");
+                QCOMPARE(barcode->errorString(), reason);
+            }
+        }
+        QCOMPARE(barcodeTypes().size(), RowCount);
+        QCOMPARE(createBarcode(BarcodeType(RowCount + 1)), nullptr);
+        QVERIFY(!isBarcodeTypeAvailable(BarcodeType(RowCount + 1)));
+    }
+
+    // The QML item's copy of the enum has every row's key with its value, and nothing else.
+    void qmlEnumMatchesRows()
+    {
+        const QMetaEnum types = QMetaEnum::fromType<BarcodeItem::BarcodeType>();
+        QCOMPARE(types.keyCount(), RowCount + 1);
+        QCOMPARE(types.keyToValue("TypeNone"), 0);
+        for (const Row &row : Rows) {
+            const QByteArray key = QByteArray("Type") + row.typeId;
+            bool ok = false;
+            QCOMPARE(types.keyToValue(key.constData(), &ok), row.type);
+            QVERIFY2(ok, key.constData());
+        }
+    }
+
+    // Every Format key has its row, and every row with a format names a key of that value.
+    void formatKeysMatchRows()
+    {
+        const QMetaEnum keys = QMetaEnum::fromType<Format::BarcodeFormat>();
+        int reported = 0;
+        for (const Row &row : Rows) {
+            if (row.format == 0)
+                continue;
+            ++reported;
+            QCOMPARE(keys.keyToValue(row.formatId), row.format);
+            QCOMPARE(Format::name(Format::BarcodeFormat(row.format)), QString::fromLatin1(row.formatId));
+        }
+        QCOMPARE(reported, keys.keyCount() - 1); // all but NoFormat
+    }
+
+    // Every name of every row leads back to that row, in both libraries, whatever its spelling.
+    void everyNameFindsItsRow()
+    {
+        for (const Row &row : Rows) {
+            const QStringList rowNames = names(row);
+            for (const QString &name : rowNames) {
+                const QStringList spellings = {name, name.toUpper(), name.toLower(),
+                                               QString(name).replace(QLatin1Char(' '), QLatin1Char('_')),
+                                               QLatin1Char(' ') + name + QLatin1Char(' ')};
+                for (const QString &spelling : spellings) {
+                    QVERIFY2(find(spelling) == &row, qPrintable(spelling));
+                    QCOMPARE(int(barcodeTypeFromName(spelling)), row.type);
+                    QCOMPARE(int(Format::fromName(spelling)), row.format);
+                }
+            }
+            QCOMPARE(barcodeTypeName(BarcodeType(row.type)), shortName(row));
+        }
+        QCOMPARE(barcodeTypeFromName(QStringLiteral("qr\ncode")), TypeNone);
+        QCOMPARE(barcodeTypeFromName(QString()), TypeNone);
+        QCOMPARE(barcodeTypeFromName(QStringLiteral("-")), TypeNone);
+    }
+
+    // The README's symbology table has a line for every row, by its title.
+    void readmeListsEveryRow()
+    {
+        QFile readme(QStringLiteral(LINVAR_SOURCE_DIR "/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll());
+        for (const Row &row : Rows) {
+            const QString line = QStringLiteral("\n| ") + QString::fromUtf8(row.title) + QStringLiteral(" |");
+            QVERIFY2(text.contains(line), row.title);
+        }
+    }
+
+    // Every generator has a fuzz target: fuzz/CMakeLists.txt builds one per row it reads from the
+    // table, and each has seeds.
+    void everyRowIsFuzzed()
+    {
+        for (const Row &row : Rows) {
+            const QString seeds =
+                QStringLiteral(LINVAR_SOURCE_DIR "/fuzz/corpus/") + QString::fromLatin1(row.typeId).toLower();
+            QVERIFY2(QFileInfo(seeds).isDir() && !QDir(seeds).isEmpty(), qPrintable(seeds));
+        }
+    }
+};
+
+QTEST_MAIN(TestSymbologyTable)
+#include "tst_symbologytable.moc"
