@@ -353,6 +353,25 @@ void detect(benchmark::State &state, Case detectCase)
             state.counters[name + "_misreads"] = tally.misreads;
     }
     state.counters["symbols_shown"] = tallies["zxing"].shown;
+    // Upright, sharp scenes check the bench itself: every reader here has read all of them
+    // within the held frames and misread none, so anything else is a fault in what is measured.
+    if (detectCase.condition == Condition::Plain) {
+        for (const char *method : {"zxing held 30", "worker held 30"}) {
+            const Tally &tally = tallies[method];
+            if (tally.read != tally.shown || tally.misreads)
+                state.SkipWithError((std::string(method) + " missed or misread an upright, sharp symbol").c_str());
+        }
+    }
+    // The bare reader has the reader's own inverted look, as the scanner's plain view has it.
+    if (detectCase.condition == Condition::Inverted) {
+        for (Symbology symbology : {Symbology::QRCode, Symbology::DataMatrix, Symbology::Aztec}) {
+            const Tally &tally = tallies[std::string(symbologyName(symbology)) + "/zxing"];
+            if (tally.read != tally.shown)
+                state.SkipWithError((std::string("the bare reader missed a light-on-dark ")
+                                     + symbologyName(symbology) + ", which the reader inverts by itself")
+                                        .c_str());
+        }
+    }
 }
 
 double secondsOf(const std::function<void()> &work)

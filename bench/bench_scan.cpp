@@ -88,11 +88,13 @@ struct Content {
 };
 
 // A live camera sees no symbol most of the time: a smooth scene under a few levels of sensor
-// noise, fixed seed.
+// noise, fixed seed. Noise can look like a symbol to a reader: zxing-cpp 2.3's DataBar reader
+// finds one in the 1280 × 720 frame of seed 7, so the seed is one in which no reader in use
+// finds anything.
 QImage noise(const QSize &size)
 {
     QImage image(size, QImage::Format_Grayscale8);
-    QRandomGenerator random(7);
+    QRandomGenerator random(8);
     for (int y = 0; y < size.height(); ++y) {
         uchar *row = image.scanLine(y);
         for (int x = 0; x < size.width(); ++x)

@@ -18,7 +18,8 @@ from collections import OrderedDict
 
 # Linvar's side of every comparison: the generator, the scanner's worker, the whole scanner,
 # the filter's run() on the video pipeline's thread and the copy it makes of OpenGL frames.
-OWN = ("linvar", "worker", "scanner", "run", "copy")
+# "reads" is the detection benchmark, which reports an error when its own checks fail.
+OWN = ("linvar", "worker", "scanner", "run", "copy", "reads")
 
 PEER_SUFFIX = "_seconds"
 
