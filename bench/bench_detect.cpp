@@ -21,6 +21,8 @@
 // run takes one. LINVAR_DETECT_LEAVE_OUT names a symbology left out. LINVAR_DETECT_SHOW_MISREADS
 // lists every misread on the standard error, with the scene to make it again and, for the
 // scanner's, the strategies that make it alone on that frame.
+#include "abstractbarcode.h"
+#include "barcodefactory.h"
 #include "videoscannerworker.h"
 #include "videoscannerworker_p.h"
 #include "zxingformats_p.h"
@@ -42,6 +44,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -278,6 +281,7 @@ void detect(benchmark::State &state, Case detectCase)
     WorkerReader worker(options);
     WorkerReader stillWorker(still);
     std::map<std::string, Tally> tallies;
+    size_t mostBareReads = 0; // in one frame
     const std::string leftOut = qEnvironmentVariable("LINVAR_DETECT_LEAVE_OUT").toStdString();
     for (auto _ : state) {
         for (Symbology symbology : symbologies()) {
@@ -292,8 +296,11 @@ void detect(benchmark::State &state, Case detectCase)
                 p.seed = quint32(1000 + i);
                 const Scene scene = make(p);
                 const int shown = scene.symbols.size();
-                const SceneReads bareReads = readScene("zxing", p, scene, options,
-                                                       [&](const Scene &s) { return readBare(s.image, bare); });
+                const SceneReads bareReads = readScene("zxing", p, scene, options, [&](const Scene &s) {
+                    Reads reads = readBare(s.image, bare);
+                    mostBareReads = std::max(mostBareReads, reads.size());
+                    return reads;
+                });
                 const SceneReads scanner = readScene("worker", p, scene, options, [&](const Scene &s) {
                     return worker.read(s.videoFrame(CameraFormat));
                 });
@@ -362,6 +369,9 @@ void detect(benchmark::State &state, Case detectCase)
                 state.SkipWithError((std::string(method) + " missed or misread an upright, sharp symbol").c_str());
         }
     }
+    // Asked for several symbols, as the scanner is, the bare reader gives several.
+    if (options.maxSymbols > 1 && mostBareReads < 2)
+        state.SkipWithError("the bare reader never gave more than one symbol a frame");
     // The bare reader has the reader's own inverted look, as the scanner's plain view has it.
     if (detectCase.condition == Condition::Inverted) {
         for (Symbology symbology : {Symbology::QRCode, Symbology::DataMatrix, Symbology::Aztec}) {
@@ -439,6 +449,22 @@ QImage finderTiling(int tiles, int modulePixels, const QSize &size)
     return frame;
 }
 
+// Whether the tiling's finders are a QR Code symbol's, as the library draws one at a pixel a
+// module: otherwise the hostile frames would time something else.
+bool finderAsDrawn(const QImage &tiling)
+{
+    const std::unique_ptr<Linvar::AbstractBarcode> qr(Linvar::createBarcode(Linvar::TypeQRCode));
+    qr->setData(QStringLiteral("finder"));
+    const QImage symbol = qr->toImage(qr->trueMinimumSize()).convertToFormat(QImage::Format_Grayscale8);
+    // The symbol's first dark pixel, down its diagonal, is its top-left finder's corner.
+    int corner = 0;
+    while (corner < symbol.width() && corner < symbol.height() && symbol.constScanLine(corner)[corner] >= 128)
+        ++corner;
+    // A finder is 7 modules, with its light separator on the inner sides.
+    const QImage drawn = symbol.copy(corner, corner, 8, 8);
+    return !drawn.isNull() && tiling.copy(1, 1, 8, 8) == drawn;
+}
+
 struct Hostile {
     int tiles;
     int modulePixels;
@@ -450,6 +476,10 @@ struct Hostile {
 void hostile(benchmark::State &state, Hostile frameMade)
 {
     const QImage image = finderTiling(frameMade.tiles, frameMade.modulePixels, frameMade.size);
+    if (!finderAsDrawn(finderTiling(1, 1, QSize(9, 9)))) {
+        state.SkipWithError("the tiles are not a QR Code symbol's finder patterns");
+        return;
+    }
     const QVideoFrame frame = FrameBuilder::makeFrame(image, CameraFormat);
     const Linvar::ScanOptions options;
     const ZXing::ReaderOptions bare = bareReaderOptions(options);
