@@ -200,6 +200,8 @@ void workerAndReader(benchmark::State &state, QVideoFrame frame, FrameFormat for
     }
     double readerSeconds = 0;
     bool workerFirst = true; // each goes first every other time: the first warms the caches
+    int wrongFrames = 0;
+    QVariant wrongContent;
     for (auto _ : state) {
         double workerSeconds = 0;
         if (workerFirst) {
@@ -211,6 +213,16 @@ void workerAndReader(benchmark::State &state, QVideoFrame frame, FrameFormat for
         }
         workerFirst = !workerFirst;
         state.SetIterationTime(workerSeconds);
+        // The worker learns from frame to frame: a view that once finds something is tried
+        // again, so what it reports can change after the first frame.
+        if (last.content() != expected && wrongFrames++ == 0)
+            wrongContent = last.content();
+    }
+    if (wrongFrames) {
+        state.SkipWithError(("worker found " + describe(wrongContent) + " in " + std::to_string(wrongFrames)
+                             + " of " + std::to_string(state.iterations()) + " frames")
+                                .c_str());
+        return;
     }
     state.counters["zxing_seconds"] = benchmark::Counter(readerSeconds, benchmark::Counter::kAvgIterations);
 }
