@@ -7,20 +7,30 @@
 // reaches, the best of them on each scene. Also what a frame without a symbol costs each, and
 // what making a scene costs.
 //
+// A misread is a result that is none of the scene's symbols (another format, or content that is
+// not the symbol's): a scanner that reads more but misreads more is no better.
+//
 // Names: Detect/<condition> <severity>/reads, with read rates as counters <method>_reads (all
-// symbologies) and <symbology>/<method>_reads (one frame); Detect/no symbol <size>/worker with
-// the reader's time as zxing_seconds; Scene/<condition>/make. Scenes of several symbols ask for
-// up to four symbols a frame, from both readers.
+// symbologies) and <symbology>/<method>_reads (one frame), and the number of misreads as
+// <method>_misreads; Detect/no symbol <size>/worker with the reader's time as zxing_seconds;
+// Detect/hostile <frame>/worker, the same for frames made to keep a reader busy;
+// Scene/<condition>/make. Scenes of several symbols ask for up to four symbols a frame, from
+// both readers.
 //
 // LINVAR_DETECT_FRAMES sets the scenes per symbology and condition (default 8); the brief CI
-// run takes one. LINVAR_DETECT_LEAVE_OUT names a symbology left out: the brief CI run leaves
-// out PDF417, on whose turned scenes zxing-cpp 1.4's PDF417 decoder reads freed memory and at
-// times crashes (see the README).
+// run takes one. LINVAR_DETECT_LEAVE_OUT names a symbology left out. LINVAR_DETECT_SHOW_MISREADS
+// lists every misread on the standard error, with the scene to make it again and, for the
+// scanner's, the strategies that make it alone on that frame.
+#include "abstractbarcode.h"
+#include "barcodefactory.h"
 #include "videoscannerworker.h"
 #include "videoscannerworker_p.h"
+#include "zxingformats_p.h"
 #include "zxingreader_p.h"
 
+#include "barereader.h"
 #include "camerascene.h"
+#include "framebuilder.h"
 
 #include <QGuiApplication>
 
@@ -30,9 +40,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,19 +90,6 @@ int framesPerSymbology()
     return frames > 0 ? frames : 8;
 }
 
-// The bare reader's hints for a scanner with options that searches every format: every format
-// the scanner names, rather than the reader's "any", in one pass.
-ZXing::DecodeHints bareHints(const Linvar::ScanOptions &options)
-{
-    ZXing::DecodeHints hints;
-    hints.setFormats(Linvar::ZXingReader::toZXing(Linvar::Format::BarcodeFormats(QFlag(~0))))
-        .setTryHarder(options.tryHarder)
-        .setTryRotate(options.tryRotate)
-        .setTryDownscale(options.tryDownscale)
-        .setMaxNumberOfSymbols(uint8_t(options.maxSymbols));
-    return hints;
-}
-
 // A read symbol as content and format, the same for every reader.
 struct Read {
     QString content;
@@ -116,14 +115,14 @@ Linvar::ReaderImage viewOf(const QImage &grey)
     return image;
 }
 
-Reads readBare(const QImage &grey, const ZXing::DecodeHints &hints)
+Reads readBare(const QImage &grey, const ZXing::ReaderOptions &options)
 {
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 int(grey.bytesPerLine()));
     Reads reads;
-    for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
-        if (result.isValid())
-            reads.push_back({QString::fromStdString(result.text()), Linvar::ZXingReader::toFormat(result.format())});
+    for (const ZXing::Barcode &found : ZXing::ReadBarcodes(view, options)) {
+        if (found.isValid())
+            reads.push_back({QString::fromStdString(found.text()), Linvar::ZXingReader::toFormat(found.format())});
     }
     return reads;
 }
@@ -131,9 +130,8 @@ Reads readBare(const QImage &grey, const ZXing::DecodeHints &hints)
 // One of the scanner's strategies alone, with full effort, on every frame.
 Reads readStrategy(const QImage &grey, Linvar::ZXingReader::Strategy strategy, Linvar::ScanOptions options)
 {
-    static std::vector<uchar> scratch;
     options.stillImage = true;
-    return readsOf(Linvar::ZXingReader::read(viewOf(grey), Linvar::Format::NoFormat, options, strategy, &scratch));
+    return readsOf(Linvar::ZXingReader::read(viewOf(grey), Linvar::Format::NoFormat, options, strategy));
 }
 
 // The worker on the calling thread, given the frame as a camera delivers it. It keeps what it
@@ -163,43 +161,103 @@ private:
     QList<ScanResult> m_last;
 };
 
-// The scene's symbols that reads are.
-std::set<int> matchOf(const Reads &reads, const Scene &scene)
-{
+// The scene's symbols that reads are, and how many of the reads are none of them.
+struct Match {
     std::set<int> found;
+    int misreads = 0;
+};
+
+Match matchOf(const Reads &reads, const Scene &scene)
+{
+    Match match;
     for (const Read &read : reads) {
+        bool known = false;
         for (int i = 0; i < scene.symbols.size(); ++i) {
             const SymbolTruth &truth = scene.symbols[i];
             if (read.format == Linvar::ZXingReader::toFormat(readerFormat(truth.symbology))
-                && read.content == truth.content)
-                found.insert(i);
+                && read.content == truth.content) {
+                match.found.insert(i);
+                known = true;
+            }
         }
+        if (!known)
+            ++match.misreads;
     }
-    return found;
+    return match;
 }
 
 struct Tally {
     int shown = 0;
     int read = 0;
+    int misreads = 0;
     double rate() const { return shown ? 100.0 * read / shown : 0; }
 };
 
-// Symbols of one scene read by one method, in its first frame and over the held frames.
+// Symbols of one scene read by one method, in its first frame and over the held frames, and
+// its misreads in each: the held frames end once every symbol is read, as a scanner in use is
+// put away then.
 struct SceneReads {
     std::set<int> single;
     std::set<int> held;
+    int singleMisreads = 0;
+    int heldMisreads = 0;
 };
 
-template<typename ReadFrame>
-SceneReads readScene(Parameters parameters, const Scene &first, ReadFrame readFrame)
+const std::pair<Linvar::ZXingReader::Strategy, const char *> Strategies[] = {
+    {Linvar::ZXingReader::Strategy::Plain, "plain"},
+    {Linvar::ZXingReader::Strategy::Inverted, "inverted"},
+    {Linvar::ZXingReader::Strategy::OtherBinarizer, "other binarizer"},
+    {Linvar::ZXingReader::Strategy::HalfSize, "half size"}};
+
+// What a method read that none of the scene's symbols is, when asked to list them.
+void showMisreads(const char *method, const Parameters &parameters, const Scene &scene, const Reads &reads,
+                  const Linvar::ScanOptions &options)
 {
+    static const bool show = qEnvironmentVariableIsSet("LINVAR_DETECT_SHOW_MISREADS");
+    if (!show)
+        return;
+    QStringList shown;
+    for (const SymbolTruth &truth : scene.symbols)
+        shown << QLatin1Char('"') + truth.content + QLatin1Char('"');
+    for (const Read &read : reads) {
+        if (!matchOf({read}, scene).misreads)
+            continue;
+        QStringList alone;
+        if (std::string(method).rfind("worker", 0) == 0) {
+            for (const auto &[strategy, strategyName] : Strategies) {
+                for (const Read &other : readStrategy(scene.image, strategy, options)) {
+                    if (other.format == read.format && other.content == read.content)
+                        alone << QLatin1String(strategyName);
+                }
+            }
+        }
+        std::fprintf(stderr, "misread: %s %.2f, %s, seed %u, frame %d, by %s: %s \"%s\" (shown %s)%s%s\n",
+                     conditionName(parameters.condition), parameters.severity, symbologyName(parameters.symbology),
+                     parameters.seed, parameters.frame, method, qPrintable(Linvar::Format::name(read.format)),
+                     qPrintable(read.content), qPrintable(shown.join(QLatin1String(", "))),
+                     alone.isEmpty() ? "" : "; alone by ", qPrintable(alone.join(QLatin1String(", "))));
+    }
+}
+
+template<typename ReadFrame>
+SceneReads readScene(const char *method, Parameters parameters, const Scene &first,
+                     const Linvar::ScanOptions &options, ReadFrame readFrame)
+{
+    const auto readAndShow = [&](const Scene &scene) {
+        const Reads reads = readFrame(scene);
+        showMisreads(method, parameters, scene, reads, options);
+        return reads;
+    };
     SceneReads reads;
-    reads.single = matchOf(readFrame(first), first);
+    const Match firstMatch = matchOf(readAndShow(first), first);
+    reads.single = firstMatch.found;
     reads.held = reads.single;
+    reads.singleMisreads = reads.heldMisreads = firstMatch.misreads;
     for (int frame = 1; frame < HeldFrames && int(reads.held.size()) < first.symbols.size(); ++frame) {
         parameters.frame = frame;
-        const std::set<int> found = matchOf(readFrame(make(parameters)), first);
-        reads.held.insert(found.begin(), found.end());
+        const Match match = matchOf(readAndShow(make(parameters)), first);
+        reads.held.insert(match.found.begin(), match.found.end());
+        reads.heldMisreads += match.misreads;
     }
     return reads;
 }
@@ -215,19 +273,15 @@ Linvar::ScanOptions optionsFor(const Case &detectCase)
 
 void detect(benchmark::State &state, Case detectCase)
 {
-    using Linvar::ZXingReader::Strategy;
     const int frames = framesPerSymbology();
     const Linvar::ScanOptions options = optionsFor(detectCase);
-    const ZXing::DecodeHints hints = bareHints(options);
+    const ZXing::ReaderOptions bare = bareReaderOptions(options);
     Linvar::ScanOptions still = options;
     still.stillImage = true;
     WorkerReader worker(options);
     WorkerReader stillWorker(still);
-    const std::pair<Strategy, const char *> strategies[] = {{Strategy::Plain, "plain"},
-                                                            {Strategy::Inverted, "inverted"},
-                                                            {Strategy::OtherBinarizer, "other binarizer"},
-                                                            {Strategy::HalfSize, "half size"}};
     std::map<std::string, Tally> tallies;
+    size_t mostBareReads = 0; // in one frame
     const std::string leftOut = qEnvironmentVariable("LINVAR_DETECT_LEAVE_OUT").toStdString();
     for (auto _ : state) {
         for (Symbology symbology : symbologies()) {
@@ -242,52 +296,92 @@ void detect(benchmark::State &state, Case detectCase)
                 p.seed = quint32(1000 + i);
                 const Scene scene = make(p);
                 const int shown = scene.symbols.size();
-                const SceneReads bare =
-                    readScene(p, scene, [&](const Scene &s) { return readBare(s.image, hints); });
-                const SceneReads scanner =
-                    readScene(p, scene, [&](const Scene &s) { return worker.read(s.videoFrame(CameraFormat)); });
-                const std::set<int> stillRead = matchOf(stillWorker.read(scene.videoFrame(CameraFormat)), scene);
+                const SceneReads bareReads = readScene("zxing", p, scene, options, [&](const Scene &s) {
+                    Reads reads = readBare(s.image, bare);
+                    mostBareReads = std::max(mostBareReads, reads.size());
+                    return reads;
+                });
+                const SceneReads scanner = readScene("worker", p, scene, options, [&](const Scene &s) {
+                    return worker.read(s.videoFrame(CameraFormat));
+                });
+                const Reads stillReads = stillWorker.read(scene.videoFrame(CameraFormat));
+                showMisreads("worker still", p, scene, stillReads, options);
+                const Match still = matchOf(stillReads, scene);
+                const std::set<int> &stillRead = still.found;
                 // The strategies, each alone on every frame.
                 size_t bestHeld = 0;
-                for (const auto &[strategy, strategyName] : strategies) {
-                    const SceneReads alone = readScene(p, scene, [&](const Scene &s) {
+                for (const auto &[strategy, strategyName] : Strategies) {
+                    const SceneReads alone = readScene(strategyName, p, scene, options, [&](const Scene &s) {
                         return readStrategy(s.image, strategy, options);
                     });
                     bestHeld = std::max(bestHeld, alone.held.size());
                     Tally &strategyTally = tallies[std::string(strategyName) + " alone held 30"];
                     strategyTally.shown += shown;
                     strategyTally.read += int(alone.held.size());
+                    strategyTally.misreads += alone.heldMisreads;
                 }
-                const std::pair<const char *, int> counts[] = {
-                    {"zxing", int(bare.single.size())},
-                    {"worker", int(scanner.single.size())},
-                    {"worker still", int(stillRead.size())},
-                    {"zxing held 30", int(bare.held.size())},
-                    {"best strategy per scene held 30", int(bestHeld)},
-                    {"worker held 30", int(scanner.held.size())},
+                struct Count {
+                    const char *method;
+                    int read;
+                    int misreads;
                 };
-                for (const auto &[method, read] : counts) {
-                    Tally &all = tallies[method];
+                const Count counts[] = {
+                    {"zxing", int(bareReads.single.size()), bareReads.singleMisreads},
+                    {"worker", int(scanner.single.size()), scanner.singleMisreads},
+                    {"worker still", int(stillRead.size()), still.misreads},
+                    {"zxing held 30", int(bareReads.held.size()), bareReads.heldMisreads},
+                    {"best strategy per scene held 30", int(bestHeld), 0},
+                    {"worker held 30", int(scanner.held.size()), scanner.heldMisreads},
+                };
+                for (const Count &count : counts) {
+                    Tally &all = tallies[count.method];
                     all.shown += shown;
-                    all.read += read;
+                    all.read += count.read;
+                    all.misreads += count.misreads;
                 }
                 // By symbology, the one symbol of its scene or the first of several.
                 Tally &bareOne = tallies[name + "/zxing"];
                 Tally &workerOne = tallies[name + "/worker still"];
                 ++bareOne.shown;
                 ++workerOne.shown;
-                bareOne.read += bare.single.count(0) ? 1 : 0;
+                bareOne.read += bareReads.single.count(0) ? 1 : 0;
                 workerOne.read += stillRead.count(0) ? 1 : 0;
             }
         }
     }
     double bestStrategy = 0;
-    for (const auto &[strategy, strategyName] : strategies)
+    for (const auto &[strategy, strategyName] : Strategies)
         bestStrategy = std::max(bestStrategy, tallies[std::string(strategyName) + " alone held 30"].rate());
     state.counters["best strategy held 30_reads"] = bestStrategy;
-    for (const auto &[name, tally] : tallies)
+    for (const auto &[name, tally] : tallies) {
         state.counters[name + "_reads"] = tally.rate();
+        // Per symbology only what is read; the best per scene is a bound, not a reader.
+        if (name.find('/') == std::string::npos && name != "best strategy per scene held 30")
+            state.counters[name + "_misreads"] = tally.misreads;
+    }
     state.counters["symbols_shown"] = tallies["zxing"].shown;
+    // Upright, sharp scenes check the bench itself: every reader here has read all of them
+    // within the held frames and misread none, so anything else is a fault in what is measured.
+    if (detectCase.condition == Condition::Plain) {
+        for (const char *method : {"zxing held 30", "worker held 30"}) {
+            const Tally &tally = tallies[method];
+            if (tally.read != tally.shown || tally.misreads)
+                state.SkipWithError((std::string(method) + " missed or misread an upright, sharp symbol").c_str());
+        }
+    }
+    // Asked for several symbols, as the scanner is, the bare reader gives several.
+    if (options.maxSymbols > 1 && mostBareReads < 2)
+        state.SkipWithError("the bare reader never gave more than one symbol a frame");
+    // The bare reader has the reader's own inverted look, as the scanner's plain view has it.
+    if (detectCase.condition == Condition::Inverted) {
+        for (Symbology symbology : {Symbology::QRCode, Symbology::DataMatrix, Symbology::Aztec}) {
+            const Tally &tally = tallies[std::string(symbologyName(symbology)) + "/zxing"];
+            if (tally.read != tally.shown)
+                state.SkipWithError((std::string("the bare reader missed a light-on-dark ")
+                                     + symbologyName(symbology) + ", which the reader inverts by itself")
+                                        .c_str());
+        }
+    }
 }
 
 double secondsOf(const std::function<void()> &work)
@@ -315,7 +409,7 @@ void noSymbol(benchmark::State &state, QSize size)
         frames.push_back(scenes.back().videoFrame(CameraFormat));
     }
     const Linvar::ScanOptions options;
-    const ZXing::DecodeHints hints = bareHints(options);
+    const ZXing::ReaderOptions bare = bareReaderOptions(options);
     WorkerReader worker(options);
     double readerSeconds = 0;
     size_t next = 0;
@@ -323,8 +417,82 @@ void noSymbol(benchmark::State &state, QSize size)
         const size_t i = next++ % scenes.size();
         Reads found;
         const double workerSeconds = secondsOf([&] { found = worker.read(frames[i]); });
-        readerSeconds += secondsOf([&] { benchmark::DoNotOptimize(readBare(scenes[i].image, hints)); });
+        readerSeconds += secondsOf([&] { benchmark::DoNotOptimize(readBare(scenes[i].image, bare)); });
         state.SetIterationTime(workerSeconds);
+    }
+    state.counters["zxing_seconds"] = benchmark::Counter(readerSeconds, benchmark::Counter::kAvgIterations);
+}
+
+// Tiles of QR finder patterns, a light pixel apart, modulePixels to a module, centred in a
+// light frame of size: every three of them look like a symbol's corners, which a detector that
+// tries each triple pays for with the cube of their number.
+QImage finderTiling(int tiles, int modulePixels, const QSize &size)
+{
+    constexpr int Tile = 8; // a finder's 7 modules and the light one between finders
+    const int side = (tiles * Tile + 1) * modulePixels;
+    QImage frame(size, QImage::Format_Grayscale8);
+    frame.fill(255);
+    const QPoint origin((size.width() - side) / 2, (size.height() - side) / 2);
+    for (int y = 0; y < side; ++y) {
+        const int moduleY = y / modulePixels % Tile - 1;
+        uchar *row = frame.scanLine(origin.y() + y) + origin.x();
+        for (int x = 0; x < side; ++x) {
+            const int moduleX = x / modulePixels % Tile - 1;
+            if (moduleX < 0 || moduleY < 0)
+                continue; // the light module between finders
+            // Rings from the finder's middle: dark at 0 and 1 (its centre) and at 3, light at 2.
+            const int ring = std::max(std::abs(moduleX - 3), std::abs(moduleY - 3));
+            if (ring != 2)
+                row[x] = 0;
+        }
+    }
+    return frame;
+}
+
+// Whether the tiling's finders are a QR Code symbol's, as the library draws one at a pixel a
+// module: otherwise the hostile frames would time something else.
+bool finderAsDrawn(const QImage &tiling)
+{
+    const std::unique_ptr<Linvar::AbstractBarcode> qr(Linvar::createBarcode(Linvar::TypeQRCode));
+    qr->setData(QStringLiteral("finder"));
+    const QImage symbol = qr->toImage(qr->trueMinimumSize()).convertToFormat(QImage::Format_Grayscale8);
+    // The symbol's first dark pixel, down its diagonal, is its top-left finder's corner.
+    int corner = 0;
+    while (corner < symbol.width() && corner < symbol.height() && symbol.constScanLine(corner)[corner] >= 128)
+        ++corner;
+    // A finder is 7 modules, with its light separator on the inner sides.
+    const QImage drawn = symbol.copy(corner, corner, 8, 8);
+    return !drawn.isNull() && tiling.copy(1, 1, 8, 8) == drawn;
+}
+
+struct Hostile {
+    int tiles;
+    int modulePixels;
+    QSize size;
+};
+
+// A frame made to keep a reader busy, as a video frame: the worker and the bare reader in turns,
+// as for frames without a symbol. Neither may find a symbol in it.
+void hostile(benchmark::State &state, Hostile frameMade)
+{
+    const QImage image = finderTiling(frameMade.tiles, frameMade.modulePixels, frameMade.size);
+    if (!finderAsDrawn(finderTiling(1, 1, QSize(9, 9)))) {
+        state.SkipWithError("the tiles are not a QR Code symbol's finder patterns");
+        return;
+    }
+    const QVideoFrame frame = FrameBuilder::makeFrame(image, CameraFormat);
+    const Linvar::ScanOptions options;
+    const ZXing::ReaderOptions bare = bareReaderOptions(options);
+    WorkerReader worker(options);
+    double readerSeconds = 0;
+    for (auto _ : state) {
+        Reads workerReads, bareReads;
+        state.SetIterationTime(secondsOf([&] { workerReads = worker.read(frame); }));
+        readerSeconds += secondsOf([&] { bareReads = readBare(image, bare); });
+        if (!workerReads.empty() || !bareReads.empty()) {
+            state.SkipWithError("a symbol was read in a tiling of finder patterns");
+            return;
+        }
     }
     state.counters["zxing_seconds"] = benchmark::Counter(readerSeconds, benchmark::Counter::kAvgIterations);
 }
@@ -358,6 +526,18 @@ int main(int argc, char **argv)
         const std::string name =
             "Detect/no symbol " + std::to_string(size.width()) + 'x' + std::to_string(size.height());
         benchmark::RegisterBenchmark((name + "/worker").c_str(), noSymbol, size)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    const Hostile hostileFrames[] = {{20, 1, {640, 480}}, {40, 1, {640, 480}}, {40, 2, {1280, 720}}};
+    for (const Hostile &frameMade : hostileFrames) {
+        const std::string name = "Detect/hostile finder tiling " + std::to_string(frameMade.tiles) + "x"
+            + std::to_string(frameMade.tiles) + ", " + std::to_string(frameMade.modulePixels) + " px a module/worker";
+        // A fixed time and one repetition: where a reader tries every triple of finders, one
+        // read takes seconds, and the usual repetitions of it minutes.
+        benchmark::RegisterBenchmark(name.c_str(), hostile, frameMade)
+            ->UseManualTime()
+            ->MinTime(0.5)
+            ->Repetitions(1)
+            ->Unit(benchmark::kMillisecond);
     }
     for (Condition condition : conditions())
         benchmark::RegisterBenchmark((std::string("Scene/") + conditionName(condition) + "/make").c_str(),

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Scanning synthetic camera frames: the worker against the bare reader on the same buffer with
-// the hints a caller would pass, what the video pipeline's thread pays per frame, and frames per
+// the options the worker gives it, what the video pipeline's thread pays per frame, and frames per
 // second through a whole scanner. Names: Scan/<frame>/<format>/<content>/<method>; a counter
 // <method>_seconds is the time of a peer measured in turns with the benchmark's own. Built with
 // either Qt: the names are the same, so that the two runs compare row by row.
 #include "videoscanner.h"
 #include "videoscanner_p.h"
 
+#include "barereader.h"
 #include "framebuilder.h"
 #include "symbols.h"
 
@@ -58,7 +59,7 @@ struct FrameFormat {
 
 // ARGB32 pixels are native 0xAARRGGBB words, whose byte order is the machine's.
 constexpr ZXing::ImageFormat WordARGB =
-    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? ZXing::ImageFormat::BGRX : ZXing::ImageFormat::XRGB;
+    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? ZXing::ImageFormat::BGRA : ZXing::ImageFormat::ARGB;
 
 #if QT_VERSION_MAJOR >= 6
 // Qt 6 names formats by their bytes in memory: Qt 5's ARGB32 words are the format Qt 6 gives
@@ -87,11 +88,13 @@ struct Content {
 };
 
 // A live camera sees no symbol most of the time: a smooth scene under a few levels of sensor
-// noise, fixed seed.
+// noise, fixed seed. Noise can look like a symbol to a reader: zxing-cpp 2.3's DataBar reader
+// finds one in the 1280 × 720 frame of seed 7, so the seed is one in which no reader in use
+// finds anything.
 QImage noise(const QSize &size)
 {
     QImage image(size, QImage::Format_Grayscale8);
-    QRandomGenerator random(7);
+    QRandomGenerator random(8);
     for (int y = 0; y < size.height(); ++y) {
         uchar *row = image.scanLine(y);
         for (int x = 0; x < size.width(); ++x)
@@ -136,15 +139,12 @@ QVideoFrame makeFrame(const QImage &image, const FrameFormat &format,
 }
 #endif
 
-ZXing::DecodeHints readerHints()
+// What the worker, with its default options, gives the reader for its plain view. On frames
+// that show nothing it tries one more view of its own at times (bench_detect measures what they
+// find), which is what it costs beyond the bare reader.
+ZXing::ReaderOptions readerOptions()
 {
-    // What a caller of the bare reader passes to search every format. The worker searches the
-    // same formats but Micro QR, in two passes: DataBar on its own, with a quick look, stopping at
-    // its first read; on frames that show nothing it tries one more view at times
-    // (bench_detect measures that).
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::Any);
-    return hints;
+    return bareReaderOptions(ScanOptions());
 }
 
 std::string describe(const QVariant &content)
@@ -160,15 +160,15 @@ double secondsOf(const std::function<void()> &work)
 }
 
 // The reader alone on the frame's mapped bytes, shown them as the worker shows them.
-ZXing::Result readMapped(const QVideoFrame &frame, const FrameFormat &format, const ZXing::DecodeHints &hints)
+ZXing::Barcode readMapped(const QVideoFrame &frame, const FrameFormat &format, const ZXing::ReaderOptions &options)
 {
     const ZXing::ImageView view(frame.bits(0), frame.width(), frame.height(), format.imageFormat,
                                 frame.bytesPerLine(0), format.pixelStride);
-    return ZXing::ReadBarcode(view, hints);
+    return ZXing::ReadBarcode(view, options);
 }
 
 // The worker on the calling thread, which maps and releases the frame itself each time, and
-// the bare reader on the same buffer with the same hints, in turns within one benchmark and
+// the bare reader on the same buffer with the same options, in turns within one benchmark and
 // each timed on its own: a busy moment of the machine then slows both alike, which separate
 // benchmarks of a few milliseconds a run cannot promise. The worker's time is the
 // benchmark's, the reader's the counter zxing_seconds.
@@ -178,12 +178,12 @@ void workerAndReader(benchmark::State &state, QVideoFrame frame, FrameFormat for
     ScanResult last;
     QObject::connect(&scanWorker, &VideoScannerWorker::result, [&last](const ScanResult &r) { last = r; });
     const VideoScannerFrame scannerFrame(frame, false, Format::NoFormat);
-    const ZXing::DecodeHints hints = readerHints();
+    const ZXing::ReaderOptions options = readerOptions();
     auto scanWithWorker = [&] { scanWorker.slotScanFrame(scannerFrame); };
     // Mapped around each read but outside its time, so that the worker's own mapping stays
     // the only one while it runs.
-    ZXing::Result found;
-    auto scanWithReader = [&] { found = readMapped(frame, format, hints); };
+    ZXing::Barcode found;
+    auto scanWithReader = [&] { found = readMapped(frame, format, options); };
     auto timedRead = [&] {
         frame.map(ReadOnly);
         const double seconds = secondsOf(scanWithReader);
@@ -200,6 +200,8 @@ void workerAndReader(benchmark::State &state, QVideoFrame frame, FrameFormat for
     }
     double readerSeconds = 0;
     bool workerFirst = true; // each goes first every other time: the first warms the caches
+    int wrongFrames = 0;
+    QVariant wrongContent;
     for (auto _ : state) {
         double workerSeconds = 0;
         if (workerFirst) {
@@ -211,6 +213,16 @@ void workerAndReader(benchmark::State &state, QVideoFrame frame, FrameFormat for
         }
         workerFirst = !workerFirst;
         state.SetIterationTime(workerSeconds);
+        // The worker learns from frame to frame: a view that once finds something is tried
+        // again, so what it reports can change after the first frame.
+        if (last.content() != expected && wrongFrames++ == 0)
+            wrongContent = last.content();
+    }
+    if (wrongFrames) {
+        state.SkipWithError(("worker found " + describe(wrongContent) + " in " + std::to_string(wrongFrames)
+                             + " of " + std::to_string(state.iterations()) + " frames")
+                                .c_str());
+        return;
     }
     state.counters["zxing_seconds"] = benchmark::Counter(readerSeconds, benchmark::Counter::kAvgIterations);
 }

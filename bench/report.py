@@ -8,7 +8,8 @@ same methods share a table: a column per method with its median time, and the ra
 for every pair of one of Linvar's methods (OWN) and one of the others. Benchmarks that
 reported an error are listed after the tables; the exit status is 1 when one of them is
 Linvar's own, since then Linvar made a wrong symbol or found the wrong content.
-Benchmarks that count symbols read (counters <column>_reads) get tables of read rates instead.
+Benchmarks that count symbols read (counters <column>_reads) get tables of read rates instead,
+and of misreads (counters <column>_misreads) when they count those.
 """
 import json
 import re
@@ -17,13 +18,16 @@ from collections import OrderedDict
 
 # Linvar's side of every comparison: the generator (and Aztec's optimal encoding), the scanner's worker, the whole scanner,
 # the filter's run() on the video pipeline's thread and the copy it makes of OpenGL frames.
-OWN = ("linvar", "optimal", "worker", "scanner", "run", "copy")
+# "reads" is the detection benchmark, which reports an error when its own checks fail.
+OWN = ("linvar", "optimal", "worker", "scanner", "run", "copy", "reads")
 
 PEER_SUFFIX = "_seconds"
 
 # Counters <column>_reads are the share of symbols read, in per cent; <column>/<method>_reads
 # split a column by method. Such benchmarks count rather than time, and get tables of their own.
 READS_SUFFIX = "_reads"
+# Counters <column>_misreads count results that were none of the symbols shown.
+MISREADS_SUFFIX = "_misreads"
 SHOWN = "symbols_shown"
 
 SETTINGS = re.compile(r"(/(iterations|repeats|min_time|threads):[^/]*|/real_time|/manual_time)+$")
@@ -141,6 +145,15 @@ def print_reads(group, rows):
         for row, b in ordered:
             cells = [" / ".join(pct(b, f"{column}/{m}{READS_SUFFIX}") for m in split[column]) for column in split]
             print("| " + " | ".join([row] + cells) + " |")
+    misread = [name for name in whole if any(name + MISREADS_SUFFIX in b for _, b in ordered)]
+    if misread:
+        print(f"\n### {group}: misreads (results that were none of the symbols shown)\n")
+        header = ["case"] + misread
+        print("| " + " | ".join(header) + " |")
+        print("|" + "---|" * len(header))
+        for row, b in ordered:
+            line = [row] + [f"{b[name + MISREADS_SUFFIX]:.0f}" if name + MISREADS_SUFFIX in b else "–" for name in misread]
+            print("| " + " | ".join(line) + " |")
 
 
 def main(paths):

@@ -7,8 +7,5 @@ set -euo pipefail
 export LINVAR_DETECT_FRAMES=${LINVAR_DETECT_FRAMES:-1}
 # The Aztec size comparison of the generation benchmark takes seconds; scripts/bench.sh runs it.
 export LINVAR_AZTEC_DENSITY=${LINVAR_AZTEC_DENSITY:-0}
-# zxing-cpp 1.4's PDF417 decoder reads freed memory on some of the turned PDF417 scenes and at
-# times crashes on them (see the README); CI leaves PDF417 out of them, scripts/bench.sh keeps it.
-export LINVAR_DETECT_LEAVE_OUT=${LINVAR_DETECT_LEAVE_OUT-PDF417}
 BENCH_ARGS="--benchmark_min_time=0.001 --benchmark_repetitions=1" \
     exec "$(dirname "${BASH_SOURCE[0]}")/bench.sh" "$@"
