@@ -23,6 +23,10 @@ constexpr Format::BarcodeFormats EveryFormat = Format::BarcodeFormats(0x3ffff);
 // need the inverted view.
 constexpr Format::BarcodeFormats InvertedByReader = Format::BarcodeFormats(
     Format::Aztec | Format::DataMatrix | Format::QRCode | Format::MicroQRCode | Format::RMQRCode);
+// What the inverted view does not look for: zxing-cpp 2.x finds DataBar pairs in the inverted
+// view of noise, and light-on-dark DataBar is not printed.
+constexpr Format::BarcodeFormats NotInverted =
+    Format::BarcodeFormats(InvertedByReader | Format::DataBar | Format::DataBarExpanded);
 
 ZXing::ImageFormat imageFormat(PixelComponents components)
 {
@@ -349,7 +353,7 @@ QVector<Strategy> extraStrategies(Format::BarcodeFormats formats, const ScanOpti
     QVector<Strategy> strategies;
     if (!wanted)
         return strategies;
-    if ((wanted & ~InvertedByReader) && options.tryInvert)
+    if ((wanted & ~NotInverted) && options.tryInvert)
         strategies << Strategy::Inverted;
     // A fixed threshold is a choice the other binarizers would undo.
     if (options.binarizer != ScanOptions::Binarizer::FixedThreshold)
@@ -363,7 +367,7 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
 {
     Format::BarcodeFormats wanted = searched(formats);
     if (strategy == Strategy::Inverted)
-        wanted &= ~InvertedByReader;
+        wanted &= ~NotInverted;
     // Never hand the reader an empty set: it would search everything.
     if (!wanted || !image.firstRow || image.width <= 0 || image.height <= 0)
         return {};

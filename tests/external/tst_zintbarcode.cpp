@@ -4,6 +4,7 @@
 // character tables and examples their standards print.
 #include "barcodefactory.h"
 #include "decoder.h"
+#include "readerfaults.h"
 #include "upus10barcode.h"
 #include "zintbarcode.h"
 #include "zintutil_p.h"
@@ -355,10 +356,16 @@ private slots:
         QFETCH(int, readAs);
         QFETCH(QStringList, contents);
         QFETCH(QStringList, expected);
+        if (type == TypeDataBar && !TestSupport::ReaderFaults::ReadsZintDataBar)
+            QSKIP("this zxing-cpp reads no GS1 DataBar Omnidirectional of libzint's (readerfaults.h)");
         const auto barcode = make(BarcodeType(type));
         for (int i = 0; i < contents.size(); ++i) {
             barcode->setData(contents.at(i));
-            const QImage image = TestSupport::enlarged(*barcode, 4);
+            // Linear symbols as high as DataBar prints them (33 modules), which zxing-cpp 2.x needs.
+            const QSizeF modules = barcode->trueMinimumSize();
+            const QImage image = barcode->dimensions() == AbstractBarcode::DimensionsOneD
+                ? barcode->toImage(QSizeF(modules.width() * 4, 33 * 4))
+                : TestSupport::enlarged(*barcode, 4);
             QVERIFY2(!image.isNull(), qPrintable(contents.at(i) + QLatin1String(": ") + barcode->errorString()));
             const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat(readAs));
             QVERIFY2(decoded.valid, qPrintable(contents.at(i) + QLatin1String(": ") + decoded.error));
