@@ -3,6 +3,7 @@
 #include "encodecommand.h"
 #include "linvarversion.h"
 #include "scancommand.h"
+#include "zxingversion_p.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -16,7 +17,8 @@ void printUsage(QTextStream &out)
     out << "Usage:\n" << EncodeUsage;
     out << ScanUsage;
     out << "  linvar --help\n      Shows this text.\n"
-        << "  linvar --version\n      Shows the version of Linvar.\n";
+        << "  linvar --version\n      Shows the version of Linvar, the Qt it is built with and runs on, and\n"
+        << "      the zxing-cpp it reads with.\n";
 }
 
 } // namespace
@@ -40,7 +42,10 @@ int main(int argc, char *argv[])
         return ExitOk;
     }
     if (command == QLatin1String("--version")) {
-        QTextStream(stdout) << "linvar " << LINVAR_VERSION << '\n';
+        // Qt's version when built and when running may differ; the reader is linked in.
+        QTextStream(stdout) << "linvar " << LINVAR_VERSION << '\n'
+                            << "built with Qt " << QT_VERSION_STR << ", running on Qt " << qVersion() << '\n'
+                            << "reads with zxing-cpp " << Linvar::ZXingReader::version() << '\n';
         return ExitOk;
     }
     if (command == QLatin1String("encode"))
