@@ -92,7 +92,7 @@ bool parseFormats(const QString &text, Format::BarcodeFormats *formats, QString 
 // The image of fileName as decoded (grey files stay one byte a pixel), or a null image, why, and
 // whether the file was refused for its size. The size comes from the file's header before
 // anything is decoded; every size is reckoned in 64 bits.
-QImage readImage(const QString &fileName, qint64 maxPixels, ScanReport::Status *status, QString *error)
+QImage readImage(const QString &fileName, qint64 maxPixels, bool verbose, ScanReport::Status *status, QString *error)
 {
     QImageReader reader(fileName);
     const QSize size = reader.size();
@@ -109,7 +109,12 @@ QImage readImage(const QString &fileName, qint64 maxPixels, ScanReport::Status *
     };
     if (size.isValid() && tooLarge(size))
         return QImage();
-    QImage image = reader.read();
+    QImage image;
+    {
+        // libpng writes its errors to stderr itself.
+        std::unique_ptr<QuietStderr> quiet(verbose ? nullptr : new QuietStderr);
+        image = reader.read();
+    }
     if (image.isNull()) {
         *status = ScanReport::Status::Unreadable;
         *error = QStringLiteral("cannot read '%1': %2").arg(fileName, reader.errorString());
@@ -244,7 +249,7 @@ int runScan(const QStringList &arguments)
     for (const QString &fileName : fileNames) {
         ScanReport::Status status = ScanReport::Status::Unreadable;
         error.clear();
-        const QImage image = readImage(fileName, maxPixels, &status, &error);
+        const QImage image = readImage(fileName, maxPixels, verbose, &status, &error);
         QList<ScanResult> results;
         if (!image.isNull() && !scanImage(image, scan, &results))
             error =
