@@ -131,7 +131,8 @@ private slots:
         QTest::addColumn<bool>("bottomToTop");
         QTest::addColumn<bool>("reads");
 #if QT_VERSION_MAJOR >= 6
-        const QStringList unread{"SamplerExternalOES", "SamplerRect"};
+        // Qt 6.4 gives YUV420P10 frames planes of one byte a sample, too short for the image.
+        const QStringList unread{"YUV420P10", "SamplerExternalOES", "SamplerRect"};
 #else
         const QStringList unread{"BGRA5658_Premultiplied", "CameraRaw", "AdobeDng", "User"};
 #endif

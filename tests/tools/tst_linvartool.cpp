@@ -588,7 +588,8 @@ private slots:
         // Every layout of the scanner under its own name, in lower case, rows bottom to top.
         // Qt draws no grey image of textures, raw or user frames, nor converts BGRA5658.
 #if QT_VERSION_MAJOR >= 6
-        const QStringList unread{"SamplerExternalOES", "SamplerRect"};
+        // Qt 6.4 gives YUV420P10 frames planes of one byte a sample, too short for the image.
+        const QStringList unread{"YUV420P10", "SamplerExternalOES", "SamplerRect"};
 #else
         const QStringList unread{"BGRA5658_Premultiplied", "CameraRaw", "AdobeDng", "User"};
 #endif
