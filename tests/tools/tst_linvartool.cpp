@@ -811,6 +811,11 @@ private slots:
         QTest::newRow("GS1 Data Matrix")
             << QStringList{"--type", "datamatrix", "--gs1", "(17)260101(10)X1"} << QStringList{}
             << QStringList{"  identifier: ]d2", "  gs1: (17)260101(10)X1"} << "1726010110X1";
+        // ESC and the separators are text controls; NUL is not (as the README states it).
+        QTest::newRow("ESC is text") << QStringList{"--type", "qr", "esc\x1b[1m"} << QStringList{}
+                                     << QStringList{"  text: esc\\x1b[1m\n"} << "esc\x1b[1m";
+        QTest::newRow("NUL is bytes") << QStringList{"--type", "qr", "--bytes", "61 00 62"} << QStringList{}
+                                      << QStringList{"  bytes: 61 00 62\n"} << QString();
         QTest::newRow("plain Code 128 has no GS1 lines")
             << QStringList{"--type", "code128", "0109501101530003"} << QStringList{}
             << QStringList{"  text: 0109501101530003\n  rectangle: "} << "0109501101530003";
