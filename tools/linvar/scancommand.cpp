@@ -63,10 +63,11 @@ const char ScanUsage[] =
     "      --verbose       let the messages of the libraries underneath through to stderr\n"
     "      Exits with 0 when every image gave a result, 1 when one gave none, 2 when one\n"
     "      could not be read.\n"
-    "  linvar scan [--formats QRCode,EAN13,...] [--json] [--verbose] --video FILE\n"
+    "  linvar scan [--formats QRCode,EAN13,...] [--json] [--realtime] [--verbose] --video FILE\n"
     "      Plays FILE through the scanner and prints each new result with the time of its\n"
-    "      frame in seconds. Exits with 0 when something was found, 1 when not, 2 when the\n"
-    "      file cannot be played.\n";
+    "      frame in seconds. Plays at sixteen times the clip's speed, or at its own pace with\n"
+    "      --realtime. Exits with 0 when something was found, 1 when not, 2 when the file\n"
+    "      cannot be played.\n";
 
 namespace {
 
@@ -190,6 +191,7 @@ int runScan(const QStringList &arguments)
         {QStringLiteral("max-results"), QString(), QStringLiteral("N")},
         {QStringLiteral("codabar-start-stop"), QString()},
         {QStringLiteral("verbose"), QString()},
+        {QStringLiteral("realtime"), QString()},
     });
     if (!parser.parse(QStringList(QStringLiteral("linvar scan")) + arguments))
         return Cli::fail(parser.errorText());
@@ -213,12 +215,13 @@ int runScan(const QStringList &arguments)
         && !parseFormats(parser.value(QStringLiteral("formats")), &formats, &unknown))
         return Cli::fail(QStringLiteral("unknown format '%1'; known: %2").arg(unknown, Symbologies::formatNames()));
     if (video) {
+        const bool realtime = parser.isSet(QStringLiteral("realtime"));
         if (verbose)
-            return scanVideo(parser.value(QStringLiteral("video")), formats, json);
+            return scanVideo(parser.value(QStringLiteral("video")), formats, json, realtime);
         // Before GStreamer loads: it reads its debug level once.
         qputenv("GST_DEBUG", "0");
         const QuietStderr quiet;
-        return scanVideo(parser.value(QStringLiteral("video")), formats, json);
+        return scanVideo(parser.value(QStringLiteral("video")), formats, json, realtime);
     }
 
     ImageScan scan;

@@ -79,6 +79,10 @@ int VideoPlayback::run(const Session &session, const QString &fileName, bool jso
                      [&] { loop.exit(ExitUsage); });
     player.setMedia(url);
 #endif
+    // Unless asked to keep the clip's pace, frames come as fast as the player decodes them at
+    // sixteen times its speed; their times stay those of the clip.
+    if (!session.realtime)
+        player.setPlaybackRate(16.0);
     player.play();
     const int exit = loop.exec();
     if (session.finished)

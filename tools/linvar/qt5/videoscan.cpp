@@ -56,7 +56,7 @@ private:
 
 } // namespace
 
-int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json)
+int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json, bool realtime)
 {
     VideoScanner scanner;
     scanner.setFormats(formats);
@@ -65,5 +65,6 @@ int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json
     player.setMuted(true);
     player.setVideoOutput(&surface);
 
-    return VideoPlayback::run({scanner, player, [&] { return surface.scannedFrameTime(); }, {}}, fileName, json);
+    return VideoPlayback::run({scanner, player, [&] { return surface.scannedFrameTime(); }, {}, realtime},
+                              fileName, json);
 }

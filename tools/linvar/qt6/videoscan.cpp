@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json)
+int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json, bool realtime)
 {
     VideoScanner scanner;
     scanner.setFormats(formats);
@@ -62,6 +62,7 @@ int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json
                                [&] {
                                    player.stop();
                                    scanner.setVideoSink(nullptr);
-                               }},
+                               },
+                               realtime},
                               fileName, json);
 }
