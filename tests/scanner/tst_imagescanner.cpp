@@ -93,6 +93,7 @@ private slots:
     void scan_everySymbol_data()
     {
         QTest::addColumn<int>("maxSymbols");
+        QTest::newRow("all, by default") << 0;
         QTest::newRow("all") << 255;
         QTest::newRow("two") << 2;
         QTest::newRow("one") << 1;
@@ -109,8 +110,11 @@ private slots:
         QVERIFY(scene.symbols.size() >= 3);
         ScanOptions options = ImageScanner::stillImageOptions();
         options.maxSymbols = maxSymbols;
-        const QList<ScanResult> results = ImageScanner::scan(scene.image, {}, options);
-        QCOMPARE(results.size(), qMin(maxSymbols, int(scene.symbols.size())));
+        // 0: the still-image defaults, which report every symbol.
+        const QList<ScanResult> results =
+            maxSymbols ? ImageScanner::scan(scene.image, {}, options) : ImageScanner::scan(scene.image);
+        QCOMPARE(results.size(),
+                 maxSymbols ? qMin(maxSymbols, int(scene.symbols.size())) : int(scene.symbols.size()));
         for (const ScanResult &result : results) {
             const auto truth = std::find_if(scene.symbols.cbegin(), scene.symbols.cend(),
                                             [&](const auto &symbol) { return symbol.content == result.text(); });
