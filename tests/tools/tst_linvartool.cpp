@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "decoder.h"
 #include "encodecommand.h"
+#include "quietstderr.h"
 #include "videoframes.h"
 
 #include "abstractbarcode.h"
@@ -19,9 +20,12 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -882,6 +886,45 @@ private slots:
         if (!verbose) {
             QCOMPARE(run.err, QStringLiteral("linvar: cannot read '%1': Unable to read image data\n").arg(cut));
         }
+    }
+
+    // What is written to the descriptor while stderr is held: only the tool's own lines come
+    // out, whole, long ones included, whatever came before them.
+    void quietStderr_keepsOwnLinesOnly_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray longLine = "linvar: " + QByteArray(9000, 'x') + '\n';
+        QTest::newRow("library lines")
+            << QByteArray("libpng error: Read Error\nFailed to connect\n") << QByteArray();
+        QTest::newRow("own line after library lines")
+            << QByteArray("0:00:00.1 gst warning\nlinvar: cannot play 'a.avi'\n")
+            << QByteArray("linvar: cannot play 'a.avi'\n");
+        QTest::newRow("long own line, then a library line") << longLine + "linvar-like noise\n" << longLine;
+        QTest::newRow("long library line holding the prefix") << QByteArray(5000, 'y')
+                + "linvar: inside\nlinvar: own\n" << QByteArray("linvar: own\n");
+        QTest::newRow("own line without an end") << QByteArray("noise\nlinvar: last") << QByteArray("linvar: last");
+    }
+
+    void quietStderr_keepsOwnLinesOnly()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, expected);
+        // The test's own stderr goes to a file meanwhile, to see what comes out.
+        QTemporaryFile shown;
+        QVERIFY(shown.open());
+        fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        QVERIFY(dup2(shown.handle(), STDERR_FILENO) >= 0);
+        {
+            const QuietStderr quiet;
+            QCOMPARE(write(STDERR_FILENO, written.constData(), size_t(written.size())), ssize_t(written.size()));
+        }
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        QFile file(shown.fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), expected);
     }
 
     void version()
