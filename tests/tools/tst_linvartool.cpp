@@ -927,6 +927,26 @@ private slots:
         QCOMPARE(file.readAll(), expected);
     }
 
+    // A grey image within the pixel budget reads, however much Qt 6 would allow by itself
+    // (128 MB at four bytes a pixel is 33554432 pixels).
+    void scan_largeGreyImage()
+    {
+        const QString symbolFile = m_dir.filePath(QStringLiteral("large-symbol.png"));
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                         QStringLiteral("--scale"), QStringLiteral("8"), QStringLiteral("-o"), symbolFile,
+                         QStringLiteral("large")})
+                    .exitCode
+                == 0);
+        QImage large(6000, 6000, QImage::Format_Grayscale8);
+        large.fill(255);
+        QPainter(&large).drawImage(QPoint(2900, 2900), QImage(symbolFile));
+        const QString file = m_dir.filePath(QStringLiteral("large.png"));
+        QVERIFY(large.save(file, "PNG", 0));
+        const Run run = runTool({QStringLiteral("scan"), QStringLiteral("--formats"), QStringLiteral("qr"), file});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(run.out.contains(QLatin1String("  text: large\n")));
+    }
+
     void version()
     {
         const Run run = runTool({QStringLiteral("--version")});

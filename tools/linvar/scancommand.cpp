@@ -96,6 +96,11 @@ bool parseFormats(const QString &text, Format::BarcodeFormats *formats, QString 
 QImage readImage(const QString &fileName, qint64 maxPixels, bool verbose, ScanReport::Status *status, QString *error)
 {
     QImageReader reader(fileName);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 refuses images beyond 128 MB, reckoned at four bytes a pixel; the pixel budget is
+    // the tool's own limit.
+    reader.setAllocationLimit(int(qMin<qint64>(INT_MAX, maxPixels * 4 / (1024 * 1024) + 1)));
+#endif
     const QSize size = reader.size();
     const auto tooLarge = [&](const QSize &claimed) {
         if (qint64(claimed.width()) * claimed.height() <= maxPixels)
