@@ -20,7 +20,8 @@ namespace Linvar {
 
 /// Reads still images and single video frames at once, without a video pipeline: every reading
 /// strategy on the one picture, every symbol up to ScanOptions::maxSymbols. The calls keep no
-/// state, so any number of threads may scan at the same time.
+/// state, so any number of threads may scan at the same time (each its own image or frame: a
+/// frame is mapped while it is read).
 ///
 /// \code
 /// const QList<Linvar::ScanResult> results = Linvar::ImageScanner::scan(QImage("label.png"));

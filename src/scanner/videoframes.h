@@ -21,11 +21,12 @@ using PixelFormat = VideoScannerFrame::PixelFormat;
 
 /// A frame of image in pixelFormat, in memory: luminance from the image's grey value, colour
 /// formats in colour, chroma neutral, alpha opaque where the image is; JPEG frames hold the JPEG
-/// file of the image. An invalid frame for a null image, or a format the scanner does not read.
+/// file of the image. An invalid frame for a null image, a format the scanner does not read, or
+/// one Qt gives no memory for (textures; with Qt 6.4, YUV420P10).
 LINVARSCANNER_EXPORT QVideoFrame fromImage(const QImage &image, PixelFormat pixelFormat);
 
 /// The names of every pixel format the scanner reads: Qt's enumerators without "Format_"
-/// ("NV12", "Y8", ...), in the order of Qt's enumeration.
+/// ("NV12", "Y8", ...), in the order of the scanner's table of them.
 LINVARSCANNER_EXPORT QStringList pixelFormatNames();
 /// The pixel format of name in any letter case, or Format_Invalid.
 LINVARSCANNER_EXPORT PixelFormat pixelFormatFromName(const QString &name);
