@@ -7,5 +7,7 @@ set -euo pipefail
 export LINVAR_DETECT_FRAMES=${LINVAR_DETECT_FRAMES:-1}
 # The Aztec size comparison of the generation benchmark takes seconds; scripts/bench.sh runs it.
 export LINVAR_AZTEC_DENSITY=${LINVAR_AZTEC_DENSITY:-0}
+# A small batch for the still-image scaling benchmark.
+export LINVAR_IMAGESCAN_PHOTOS=${LINVAR_IMAGESCAN_PHOTOS:-16}
 BENCH_ARGS="--benchmark_min_time=0.001 --benchmark_repetitions=1" \
     exec "$(dirname "${BASH_SOURCE[0]}")/bench.sh" "$@"

@@ -30,6 +30,9 @@ struct ScanOptions {
     /// A still image rather than a video frame: every reading strategy is tried on it at once,
     /// instead of one more per frame while nothing is found.
     bool stillImage = false;
+    /// Keep Codabar's start and stop characters (A, B, C or D) in the content, as the symbol
+    /// holds them; by default they are left out.
+    bool codabarStartStop = false;
 
     /// Whether every field equals other's.
     bool operator==(const ScanOptions &other) const
@@ -37,7 +40,8 @@ struct ScanOptions {
         return tryHarder == other.tryHarder && tryRotate == other.tryRotate
             && tryDownscale == other.tryDownscale && tryInvert == other.tryInvert && tryMirror == other.tryMirror
             && code39FullAscii == other.code39FullAscii && regionOfInterest == other.regionOfInterest
-            && binarizer == other.binarizer && maxSymbols == other.maxSymbols && stillImage == other.stillImage;
+            && binarizer == other.binarizer && maxSymbols == other.maxSymbols
+            && stillImage == other.stillImage && codabarStartStop == other.codabarStartStop;
     }
     /// Whether any field differs from other's.
     bool operator!=(const ScanOptions &other) const { return !(*this == other); }

@@ -81,8 +81,8 @@ QRect boundingRect(const QPolygon &corners, Format::BarcodeFormat format)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Codabar's start and stop characters, which the reader keeps and the scanner's results have
-// always left out.
+// Codabar's start and stop characters, which the reader keeps and the scanner's results leave
+// out unless ScanOptions::codabarStartStop asks for them.
 QString withoutStartStop(const QString &text)
 {
     return text.size() >= 2 ? text.mid(1, text.size() - 2) : text;
@@ -114,7 +114,8 @@ QString retailDigits(const ZXing::Barcode &found, Format::BarcodeFormat format, 
 // The content, its type and its GS1 reading. The reader calls content with any control
 // character binary, tabs and line feeds included; such content that is UTF-8 text otherwise is
 // given as text here.
-void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, ScanResultPrivate *fields)
+void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, bool codabarStartStop,
+                 ScanResultPrivate *fields)
 {
     const auto &raw = found.bytes();
     const QByteArray bytes(reinterpret_cast<const char *>(raw.data()), int(raw.size()));
@@ -127,7 +128,9 @@ void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, Scan
             fields->m_contentType = ScanResult::Binary;
             break;
         }
-        fields->m_content = format == Format::Codabar ? withoutStartStop(text) : retailDigits(found, format, text);
+        fields->m_content = format != Format::Codabar ? retailDigits(found, format, text)
+            : codabarStartStop                        ? text
+                                                      : withoutStartStop(text);
         fields->m_contentType = ScanResult::Text;
         break;
     case ZXing::ContentType::GS1:
@@ -231,11 +234,11 @@ bool vouched(const ZXing::Barcode &found, Format::BarcodeFormat format, Strategy
 }
 
 ScanResult toScanResult(const ZXing::Barcode &found, Format::BarcodeFormat format, const Placement &placement,
-                        Strategy strategy)
+                        Strategy strategy, bool codabarStartStop)
 {
     ScanResultPrivate fields;
     fields.m_vouched = vouched(found, format, strategy);
-    fillContent(found, format, &fields);
+    fillContent(found, format, codabarStartStop, &fields);
     for (const ZXing::PointI &point : found.position())
         fields.m_corners << placement.toImage(point);
     if (found.isMirrored())
@@ -402,7 +405,7 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
              ZXing::ReadBarcodes(view, readerOptions(wanted, viewOptions, tryHarder, tryInvert))) {
             const Format::BarcodeFormat format = reportedFormat(found, wanted);
             if (found.isValid() && (wanted & format) && (options.tryMirror || !found.isMirrored()))
-                results << toScanResult(found, format, placement, strategy);
+                results << toScanResult(found, format, placement, strategy, options.codabarStartStop);
         }
         return results;
     } catch (const std::exception &) {

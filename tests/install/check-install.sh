@@ -34,9 +34,11 @@ tool=$prefix/bin/linvar$suffix
 found=$(env -i ldd "$tool" | sed -n "s/^\s*liblinvar$suffix\.so[.0-9]* => \(\S*\) .*/\1/p")
 [ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$library")" ] \
     || { env -i ldd "$tool"; fail "the tool does not find liblinvar$suffix.so in the prefix"; }
-# The first line names the version; a build without libzint says so on the next.
+# The first line names the release; the others the Qt and the zxing-cpp beneath, and a build
+# without libzint says so.
 printed=$(env -i "$tool" --version | head -n 1)
 [ "$printed" = "linvar $version" ] || fail "linvar --version printed '$printed', not 'linvar $version'"
+env -i "$tool" --version | grep -q "^reads with zxing-cpp [0-9]" || fail "linvar --version names no zxing-cpp"
 env -i "$tool" encode --type code39 -o "$work/tool.png" HELLO > /dev/null
 [ -s "$work/tool.png" ] || fail "the tool wrote no image"
 echo "$printed; encode wrote an image"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "decoder.h"
 #include "encodecommand.h"
+#include "quietstderr.h"
+#include "videoframes.h"
 
 #include "abstractbarcode.h"
 #include "barcodefactory.h"
@@ -8,13 +10,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <memory>
@@ -842,10 +848,11 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QStringList lines = run.out.split(QLatin1Char('\n'));
         QCOMPARE(lines.takeLast(), QString());
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 5);
         expected[0].prepend(m_dir.path() + QLatin1Char('/'));
         QCOMPARE(lines.mid(0, 3), expected);
         QVERIFY(lines.at(3).startsWith(QLatin1String("  rectangle: ")));
+        QVERIFY(lines.at(4).startsWith(QLatin1String("  corners: ")));
     }
 
     // One object a line, whatever the content; text as it was, bytes as hex.
@@ -914,21 +921,33 @@ private slots:
     void scan_pixelFormatsAndFlippedRows_data()
     {
         QTest::addColumn<QStringList>("options");
-        QTest::newRow("default") << QStringList{};
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("default") << QStringList{} << true;
+        QTest::newRow("flipped") << QStringList{QStringLiteral("--flipped")} << true;
+        // Every layout of the scanner under its own name, in lower case, rows bottom to top.
+        // Qt draws no grey image of textures, raw or user frames, nor converts BGRA5658.
 #if QT_VERSION_MAJOR >= 6
-        // Qt 6's frames of the tool: byte orders other than the default's, and grey.
-        QTest::newRow("RGBX8888, flipped") << QStringList{QStringLiteral("--pixel-format"),
-                                                          QStringLiteral("RGBX8888"), QStringLiteral("--flipped")};
-        QTest::newRow("Y8, flipped") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("Y8"),
-                                                    QStringLiteral("--flipped")};
-        QTest::newRow("RGBA8888") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGBA8888")};
+        // Qt 6.4 gives YUV420P10 frames planes of one byte a sample, too short for the image.
+        const QStringList unread{"YUV420P10", "SamplerExternalOES", "SamplerRect"};
 #else
-        QTest::newRow("RGB565, flipped") << QStringList{QStringLiteral("--pixel-format"),
-                                                        QStringLiteral("RGB565"), QStringLiteral("--flipped")};
-        QTest::newRow("ARGB8565, flipped")
-            << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("ARGB8565_Premultiplied"),
-                           QStringLiteral("--flipped")};
-        QTest::newRow("RGB24") << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGB24")};
+        const QStringList unread{"BGRA5658_Premultiplied", "CameraRaw", "AdobeDng", "User"};
+#endif
+        for (const QString &name : Linvar::VideoFrames::pixelFormatNames()) {
+            QTest::addRow("%s, flipped", qPrintable(name))
+                << QStringList{QStringLiteral("--pixel-format"), name.toLower(), QStringLiteral("--flipped")}
+                << !unread.contains(name);
+        }
+        // The other version's names for the same bytes.
+#if QT_VERSION_MAJOR >= 6
+        QTest::newRow("RGB32 of Qt 5")
+            << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("RGB32")} << true;
+        QTest::newRow("ABGR32 of Qt 5")
+            << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("abgr32")} << true;
+#else
+        QTest::newRow("BGRX8888 of Qt 6")
+            << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("BGRX8888")} << true;
+        QTest::newRow("rgba8888 of Qt 6")
+            << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("rgba8888")} << true;
 #endif
     }
 
@@ -942,6 +961,13 @@ private slots:
                     .exitCode
                 == 0);
         const Run run = runTool(QStringList{QStringLiteral("scan")} + options + QStringList{symbol});
+        QFETCH(bool, reads);
+        if (!reads) {
+            // Named, and a frame of it made or refused by name; nothing read.
+            QVERIFY2(run.exitCode == 1 || run.err.contains(QLatin1String("cannot make a ")), qPrintable(run.err));
+            QVERIFY(!run.out.contains(QLatin1String("text: formats")));
+            return;
+        }
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         const int side = QImage(symbol).width() - 2 * 4 * 3; // four modules of quiet zone
         QVERIFY2(run.out.contains(QStringLiteral("  text: formats\n  rectangle: 12,12 %1x%1\n").arg(side)),
@@ -987,6 +1013,303 @@ private slots:
         QCOMPARE(run.out.count(QStringLiteral("  text: turned\n")), images.size());
     }
 
+    // A sheet of four symbols: every one is reported, each with its corners, up to --max-results.
+    void scan_everySymbol_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("expected"); // the texts found, in any order
+        const QStringList all{"sheet qr", "sheet dm", "SHEET128", "4006381333931"};
+        QTest::newRow("all by default") << QStringList{} << all;
+        QTest::newRow("all, through a frame")
+            << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("NV12")} << all;
+        QTest::newRow("formats asked") << QStringList{QStringLiteral("--formats"), QStringLiteral("qr,code128")}
+                                       << QStringList{"sheet qr", "SHEET128"};
+        QTest::newRow("max results 2")
+            << QStringList{QStringLiteral("--max-results"), QStringLiteral("2")} << QStringList{};
+        QTest::newRow("max results 1")
+            << QStringList{QStringLiteral("--max-results"), QStringLiteral("1")} << QStringList{};
+    }
+
+    void scan_everySymbol()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, expected);
+        const QList<QStringList> symbols{{"qr", "sheet qr"},
+                                         {"datamatrix", "sheet dm"},
+                                         {"code128", "SHEET128"},
+                                         {"ean13", "4006381333931"}};
+        QImage sheet(1300, 600, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        for (int i = 0; i < symbols.size(); ++i) {
+            const QString file = m_dir.filePath(QStringLiteral("part%1.png").arg(i));
+            const Run made = runTool({QStringLiteral("encode"), QStringLiteral("--type"), symbols[i][0],
+                                      QStringLiteral("--scale"), QStringLiteral("4"), QStringLiteral("-o"),
+                                      file, symbols[i][1]});
+            QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+            painter.drawImage(QPoint(40 + (i % 2) * 640, 40 + (i / 2) * 300), QImage(file));
+        }
+        painter.end();
+        const QString file = m_dir.filePath(QStringLiteral("sheet.png"));
+        QVERIFY(sheet.save(file));
+
+        const int count = expected.isEmpty() ? options.last().toInt() : int(expected.size());
+        const Run text = runTool(QStringList{QStringLiteral("scan")} + options + QStringList{file});
+        QVERIFY2(text.exitCode == 0, qPrintable(text.err));
+        QCOMPARE(text.out.count(QLatin1String("\n  format: ")), count);
+        QCOMPARE(text.out.count(QLatin1String("\n  corners: ")), count);
+
+        const Run json =
+            runTool(QStringList{QStringLiteral("scan"), QStringLiteral("--json")} + options + QStringList{file});
+        QCOMPARE(json.exitCode, 0);
+        QCOMPARE(json.out.count(QLatin1Char('\n')), 1);
+        const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(object.value(QLatin1String("status")).toString(), QStringLiteral("read"));
+        const QJsonArray results = object.value(QLatin1String("results")).toArray();
+        QCOMPARE(results.size(), count);
+        QStringList found;
+        for (const QJsonValue &value : results) {
+            const QJsonObject result = value.toObject();
+            found << result.value(QLatin1String("text")).toString();
+            const QJsonArray corners = result.value(QLatin1String("corners")).toArray();
+            QCOMPARE(corners.size(), 4);
+            // The corners lie on the rectangle's edges.
+            const QJsonObject rect = result.value(QLatin1String("rect")).toObject();
+            const QRect box(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
+                            rect.value(QLatin1String("width")).toInt(),
+                            rect.value(QLatin1String("height")).toInt());
+            for (const QJsonValue &corner : corners) {
+                const QPoint point(corner.toArray().at(0).toInt(), corner.toArray().at(1).toInt());
+                QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(point), qPrintable(found.last()));
+            }
+        }
+        QCOMPARE(QSet<QString>(found.cbegin(), found.cend()).size(), count);
+        const QStringList all{"sheet qr", "sheet dm", "SHEET128", "4006381333931"};
+        for (const QString &content : found)
+            QVERIFY2((expected.isEmpty() ? all : expected).contains(content), qPrintable(content));
+        // The first result's fields stay at the top, as one symbol's did before.
+        QCOMPARE(object.value(QLatin1String("text")).toString(), found.first());
+    }
+
+    // --json accounts for every file, in order, whatever became of it.
+    void scan_jsonStatusOfEveryFile()
+    {
+        const QString read = m_dir.filePath(QStringLiteral("status-read.png"));
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                         QStringLiteral("-o"), read, QStringLiteral("status")})
+                    .exitCode
+                == 0);
+        QImage blank(80, 80, QImage::Format_Grayscale8);
+        blank.fill(Qt::white);
+        const QString notRead = m_dir.filePath(QStringLiteral("status-blank.png"));
+        QVERIFY(blank.save(notRead));
+        const QString oversized = m_dir.filePath(QStringLiteral("status-huge.png"));
+        QFile huge(oversized);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write(pngClaiming(23171, 23171));
+        huge.close();
+        const QString missing = m_dir.filePath(QStringLiteral("status-missing.png"));
+
+        const QStringList files{read, notRead, missing, oversized, read};
+        const Run run = runTool(QStringList{QStringLiteral("scan"), QStringLiteral("--json")} + files);
+        QCOMPARE(run.exitCode, 2);
+        QStringList lines = run.out.split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines.size(), files.size());
+        const QStringList statuses{"read", "not read", "unreadable", "oversized", "read"};
+        for (int i = 0; i < lines.size(); ++i) {
+            const QJsonObject object = QJsonDocument::fromJson(lines.at(i).toUtf8()).object();
+            QCOMPARE(object.value(QLatin1String("file")).toString(), files.at(i));
+            QCOMPARE(object.value(QLatin1String("status")).toString(), statuses.at(i));
+            QCOMPARE(object.value(QLatin1String("found")).toBool(), statuses.at(i) == QLatin1String("read"));
+            QCOMPARE(object.value(QLatin1String("results")).toArray().size(), statuses.at(i) == "read" ? 1 : 0);
+            // Only files that were not scanned say why; a later file carries no earlier error.
+            QCOMPARE(object.contains(QLatin1String("error")), i == 2 || i == 3);
+        }
+        QCOMPARE(run.err.count(QLatin1String("linvar: ")), 2);
+    }
+
+    // Content as the symbol holds it: Codabar's start and stop on request, GS1 with its
+    // identifier and readable form.
+    void scan_content_data()
+    {
+        QTest::addColumn<QStringList>("encode");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("jsonText");
+        QTest::newRow("Codabar without start and stop")
+            << QStringList{"--type", "codabar", "A40156B"} << QStringList{} << QStringList{"  text: 40156"}
+            << "40156";
+        QTest::newRow("Codabar with start and stop")
+            << QStringList{"--type", "codabar", "C40156D"} << QStringList{"--codabar-start-stop"}
+            << QStringList{"  text: C40156D"} << "C40156D";
+        QTest::newRow("GS1 Code 128")
+            << QStringList{"--type", "code128", "--gs1", "(01)09501101530003(10)AB"}
+            << QStringList{} << QStringList{"  text: 010950110153000310AB\n  identifier: ]C1\n  gs1: (01)09501101530003(10)AB\n"}
+            << "010950110153000310AB";
+        QTest::newRow("GS1 Data Matrix")
+            << QStringList{"--type", "datamatrix", "--gs1", "(17)260101(10)X1"} << QStringList{}
+            << QStringList{"  identifier: ]d2", "  gs1: (17)260101(10)X1"} << "1726010110X1";
+        // ESC and the separators are text controls; NUL is not (as the README states it).
+        QTest::newRow("ESC is text") << QStringList{"--type", "qr", "esc\x1b[1m"} << QStringList{}
+                                     << QStringList{"  text: esc\\x1b[1m\n"} << "esc\x1b[1m";
+        QTest::newRow("NUL is bytes") << QStringList{"--type", "qr", "--bytes", "61 00 62"} << QStringList{}
+                                      << QStringList{"  bytes: 61 00 62\n"} << QString();
+        QTest::newRow("plain Code 128 has no GS1 lines")
+            << QStringList{"--type", "code128", "0109501101530003"} << QStringList{}
+            << QStringList{"  text: 0109501101530003\n  rectangle: "} << "0109501101530003";
+    }
+
+    void scan_content()
+    {
+        QFETCH(QStringList, encode);
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, jsonText);
+        const QString file = m_dir.filePath(QStringLiteral("content.png"));
+        QStringList arguments{QStringLiteral("encode"), QStringLiteral("--scale"), QStringLiteral("3"),
+                              QStringLiteral("-o"), file};
+        const Run made = runTool(arguments + encode);
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        const Run text = runTool(QStringList{QStringLiteral("scan")} + options + QStringList{file});
+        QVERIFY2(text.exitCode == 0, qPrintable(text.err));
+        for (const QString &line : lines)
+            QVERIFY2(text.out.contains(line), qPrintable(text.out));
+        const bool gs1 = encode.contains(QStringLiteral("--gs1"));
+        QCOMPARE(text.out.contains(QLatin1String("  gs1: ")), gs1);
+        const Run json =
+            runTool(QStringList{QStringLiteral("scan"), QStringLiteral("--json")} + options + QStringList{file});
+        const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(object.value(QLatin1String("text")).toString(), jsonText);
+        QCOMPARE(object.contains(QLatin1String("gs1")), gs1);
+        if (gs1)
+            QVERIFY(lines.join(QString()).contains(QStringLiteral("  gs1: ")
+                                                   + object.value(QLatin1String("gs1")).toString()));
+    }
+
+    // Only the tool's own lines on stderr, whatever the libraries underneath print (libpng writes
+    // straight to the descriptor), unless --verbose lets them through.
+    void scan_quietUnlessVerbose_data()
+    {
+        QTest::addColumn<bool>("verbose");
+        QTest::newRow("quiet") << false;
+        QTest::newRow("verbose") << true;
+    }
+
+    void scan_quietUnlessVerbose()
+    {
+        QFETCH(bool, verbose);
+        const QString good = m_dir.filePath(QStringLiteral("quiet.png"));
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                         QStringLiteral("-o"), good, QStringLiteral("quiet")})
+                    .exitCode
+                == 0);
+        QFile in(good);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QString cut = m_dir.filePath(QStringLiteral("cut.png"));
+        QFile out(cut);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().left(300));
+        out.close();
+        QStringList arguments{QStringLiteral("scan")};
+        if (verbose)
+            arguments << QStringLiteral("--verbose");
+        const Run run = runTool(arguments + QStringList{cut, good}, AllLogging);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.contains(QLatin1String("  text: quiet\n")));
+        QCOMPARE(run.err.contains(QLatin1String("libpng")), verbose);
+        if (!verbose) {
+            QCOMPARE(run.err, QStringLiteral("linvar: cannot read '%1': Unable to read image data\n").arg(cut));
+        }
+    }
+
+    // What is written to the descriptor while stderr is held: only the tool's own lines come
+    // out, whole, long ones included, whatever came before them.
+    void quietStderr_keepsOwnLinesOnly_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray longLine = "linvar: " + QByteArray(9000, 'x') + '\n';
+        QTest::newRow("library lines")
+            << QByteArray("libpng error: Read Error\nFailed to connect\n") << QByteArray();
+        QTest::newRow("own line after library lines")
+            << QByteArray("0:00:00.1 gst warning\nlinvar: cannot play 'a.avi'\n")
+            << QByteArray("linvar: cannot play 'a.avi'\n");
+        QTest::newRow("long own line, then a library line") << longLine + "linvar-like noise\n" << longLine;
+        QTest::newRow("long library line holding the prefix") << QByteArray(5000, 'y')
+                + "linvar: inside\nlinvar: own\n" << QByteArray("linvar: own\n");
+        QTest::newRow("own line without an end") << QByteArray("noise\nlinvar: last") << QByteArray("linvar: last");
+    }
+
+    void quietStderr_keepsOwnLinesOnly()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, expected);
+        // The test's own stderr goes to a file meanwhile, to see what comes out.
+        QTemporaryFile shown;
+        QVERIFY(shown.open());
+        fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        QVERIFY(dup2(shown.handle(), STDERR_FILENO) >= 0);
+        {
+            const QuietStderr quiet;
+            QCOMPARE(write(STDERR_FILENO, written.constData(), size_t(written.size())), ssize_t(written.size()));
+        }
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        QFile file(shown.fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), expected);
+    }
+
+    // A grey image within the pixel budget reads, however much Qt 6 would allow by itself
+    // (128 MB at four bytes a pixel is 33554432 pixels).
+    void scan_largeGreyImage()
+    {
+        const QString symbolFile = m_dir.filePath(QStringLiteral("large-symbol.png"));
+        QVERIFY(runTool({QStringLiteral("encode"), QStringLiteral("--type"), QStringLiteral("qr"),
+                         QStringLiteral("--scale"), QStringLiteral("8"), QStringLiteral("-o"), symbolFile,
+                         QStringLiteral("large")})
+                    .exitCode
+                == 0);
+        QImage large(6000, 6000, QImage::Format_Grayscale8);
+        large.fill(255);
+        QPainter(&large).drawImage(QPoint(2900, 2900), QImage(symbolFile));
+        const QString file = m_dir.filePath(QStringLiteral("large.png"));
+        QVERIFY(large.save(file, "PNG", 0));
+        const Run run = runTool({QStringLiteral("scan"), QStringLiteral("--formats"), QStringLiteral("qr"), file});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(run.out.contains(QLatin1String("  text: large\n")));
+    }
+
+    void version()
+    {
+        const Run run = runTool({QStringLiteral("--version")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("built with Qt %1,").arg(QLatin1String(QT_VERSION_STR))),
+                 qPrintable(run.out));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("\nreads with zxing-cpp [23]\\.\\d+\\.\\d+")).match(run.out).hasMatch(),
+            qPrintable(run.out));
+    }
+
+    // The help and the error for an unknown name list every layout the scanner reads.
+    void scan_pixelFormatNamesListed()
+    {
+        const QString help = runTool({QStringLiteral("scan"), QStringLiteral("--help")}).out.simplified();
+        const Run unknown = runTool({QStringLiteral("scan"), QStringLiteral("--pixel-format"),
+                                     QStringLiteral("P9"), QStringLiteral("x.png")});
+        QCOMPARE(unknown.exitCode, 2);
+        for (const QString &name : Linvar::VideoFrames::pixelFormatNames()) {
+            const QRegularExpression word(QStringLiteral("[ :]%1[,;\\n ]").arg(name));
+            QVERIFY2(word.match(help).hasMatch(), qPrintable(name));
+            QVERIFY2(unknown.err.contains(QStringLiteral(" ") + name + QLatin1Char(','))
+                         || unknown.err.endsWith(QStringLiteral(" ") + name + QLatin1Char('\n'))
+                         || unknown.err.contains(QStringLiteral(" ") + name + QLatin1Char('\n')),
+                     qPrintable(name));
+        }
+    }
+
     // Images are refused by the size their header claims, before anything is decoded.
     void scan_refusals_data()
     {
@@ -1014,9 +1337,15 @@ private slots:
                                       << "cannot read";
         QTest::newRow("directory") << QStringList{} << "folder.png"
                                    << "is a directory, not an image";
-        QTest::newRow("pixel format Qt cannot make")
-            << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("NV12")} << "small.png"
-            << "unknown pixel format 'NV12'";
+        QTest::newRow("pixel format no version has")
+            << QStringList{QStringLiteral("--pixel-format"), QStringLiteral("NV13")} << "small.png"
+            << "unknown pixel format 'NV13'; known: ";
+        QTest::newRow("max results 0")
+            << QStringList{QStringLiteral("--max-results"), QStringLiteral("0")} << "small.png"
+            << "--max-results takes a whole number from 1 to 255";
+        QTest::newRow("max results 256")
+            << QStringList{QStringLiteral("--max-results"), QStringLiteral("256")} << "small.png"
+            << "--max-results takes a whole number from 1 to 255";
     }
 
     // --max-pixels N reads an image of exactly N pixels and refuses one more.

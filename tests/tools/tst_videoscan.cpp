@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -19,9 +20,10 @@ struct Run {
     QString err;
 };
 
-Run run(const QString &program, const QStringList &arguments)
+Run run(const QString &program, const QStringList &arguments, const QStringList &environment = {})
 {
     QProcess process;
+    process.setEnvironment(QProcess::systemEnvironment() + environment);
     process.start(program, arguments);
     Run result;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
@@ -32,9 +34,9 @@ Run run(const QString &program, const QStringList &arguments)
     return result;
 }
 
-Run runTool(const QStringList &arguments)
+Run runTool(const QStringList &arguments, const QStringList &environment = {})
 {
-    return run(QStringLiteral(LINVAR_TOOL), arguments);
+    return run(QStringLiteral(LINVAR_TOOL), arguments, environment);
 }
 
 struct Line {
@@ -65,8 +67,10 @@ class tst_VideoScan : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void scan_printsEachNewResultWithItsFrameTime_data();
     void scan_printsEachNewResultWithItsFrameTime();
     void scan_withOtherFormats_findsNothing();
+    void scan_ofClipWithoutSymbol_exitsOne_data();
     void scan_ofClipWithoutSymbol_exitsOne();
     void scan_refusals_data();
     void scan_refusals();
@@ -135,12 +139,28 @@ bool tst_VideoScan::writeClip(const QString &fileName, const QStringList &segmen
     return written.exitCode == 0 && QFile::exists(fileName);
 }
 
+void tst_VideoScan::scan_printsEachNewResultWithItsFrameTime_data()
+{
+    QTest::addColumn<bool>("realtime");
+    QTest::newRow("as fast as it plays") << false;
+    QTest::newRow("realtime") << true;
+}
+
 // Each content is printed once, when it first shows, with the time of a frame inside the
-// second that shows it.
+// second that shows it, at either pace; --realtime keeps the clip's.
 void tst_VideoScan::scan_printsEachNewResultWithItsFrameTime()
 {
-    const Run scanned = runTool({QStringLiteral("scan"), QStringLiteral("--video"), m_clip});
+    QFETCH(bool, realtime);
+    QStringList arguments{QStringLiteral("scan"), QStringLiteral("--video"), m_clip};
+    if (realtime)
+        arguments << QStringLiteral("--realtime");
+    QElapsedTimer timer;
+    timer.start();
+    const Run scanned = runTool(arguments);
     QVERIFY2(scanned.exitCode == 0, qPrintable(scanned.out + scanned.err));
+    // Not a speed check: played at its own pace, a clip of three seconds cannot end sooner.
+    if (realtime)
+        QVERIFY2(timer.elapsed() >= 2500, qPrintable(QString::number(timer.elapsed())));
 
     QList<Line> found;
     for (const Line &line : parseLines(scanned.out)) {
@@ -163,12 +183,30 @@ void tst_VideoScan::scan_withOtherFormats_findsNothing()
     QCOMPARE(scanned.out, QString());
 }
 
+void tst_VideoScan::scan_ofClipWithoutSymbol_exitsOne_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::newRow("plain") << QStringList{};
+    // Whatever the libraries are asked to tell, only the tool's own lines reach stderr.
+    QTest::newRow("every library message on")
+        << QStringList{QStringLiteral("QT_LOGGING_RULES=*.debug=true"), QStringLiteral("GST_DEBUG=4")};
+}
+
 void tst_VideoScan::scan_ofClipWithoutSymbol_exitsOne()
 {
-    const Run scanned = runTool({QStringLiteral("scan"), QStringLiteral("--video"), m_blankClip});
+    QFETCH(QStringList, environment);
+    const Run scanned = runTool({QStringLiteral("scan"), QStringLiteral("--video"), m_blankClip}, environment);
     QCOMPARE(scanned.exitCode, 1);
     QCOMPARE(scanned.out, QString());
     QCOMPARE(scanned.err, QString());
+    if (!environment.isEmpty()) {
+        // --verbose lets them through.
+        const Run verbose =
+            runTool({QStringLiteral("scan"), QStringLiteral("--verbose"), QStringLiteral("--video"), m_blankClip},
+                    environment);
+        QCOMPARE(verbose.exitCode, 1);
+        QVERIFY(!verbose.err.isEmpty());
+    }
 }
 
 void tst_VideoScan::scan_refusals_data()

@@ -5,6 +5,7 @@
 #include "linvarversion.h"
 #include "scancommand.h"
 #include "zintoptions.h"
+#include "zxingversion_p.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -18,7 +19,8 @@ void printUsage(QTextStream &out)
     out << "Usage:\n" << encodeUsage() << ZintOptions::Usage;
     out << ScanUsage;
     out << "  linvar --help\n      Shows this text.\n"
-        << "  linvar --version\n      Shows the version of Linvar.\n";
+        << "  linvar --version\n      Shows the version of Linvar, the Qt it is built with and runs on, and\n"
+        << "      the zxing-cpp it reads with.\n";
 }
 
 // Whether encode may draw text or a PDF page, which need Qt's GUI part (fonts, a platform);
@@ -57,7 +59,10 @@ int main(int argc, char *argv[])
     }
     if (command == QLatin1String("--version")) {
         QTextStream out(stdout);
-        out << "linvar " << LINVAR_VERSION << '\n';
+        // Qt's version when built and when running may differ; the reader is linked in.
+        out << "linvar " << LINVAR_VERSION << '\n'
+            << "built with Qt " << QT_VERSION_STR << ", running on Qt " << qVersion() << '\n'
+            << "reads with zxing-cpp " << Linvar::ZXingReader::version() << '\n';
         // The symbologies through libzint are there only when the library was built with it.
         if (!Linvar::isBarcodeTypeAvailable(Linvar::TypeMicroQRCode))
             out << "built without libzint: its symbologies (microqr ... japanpost) refuse every content\n";

@@ -2,11 +2,14 @@
 #include "scancommand.h"
 #include "cli.h"
 
-#include "framefeed.h"
+#include "imagescanner.h"
+#include "quietstderr.h"
+#include "scanoptionsparser.h"
 #include "scanoutput.h"
+#include "scanreport.h"
 #include "symbologies.h"
+#include "videoframes.h"
 #include "videoscan.h"
-#include "videoscanner.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -19,32 +22,53 @@
 using namespace Linvar;
 
 const char ScanUsage[] =
-    "  linvar scan [--formats QRCode,EAN13,...] [--pixel-format NAME] [--flipped] [--json]\n"
-    "              [--max-pixels N] IMAGE...\n"
-    "      Passes each image as a video frame through the scanner and prints the format,\n"
-    "      the content (text with control characters escaped, or bytes as hex) and the\n"
-    "      rectangle of the symbol found.\n"
+    "  linvar scan [--formats QRCode,EAN13,...] [--max-results N] [--pixel-format NAME]\n"
+    "              [--flipped] [--codabar-start-stop] [--json] [--max-pixels N] [--verbose]\n"
+    "              IMAGE...\n"
+    "      Scans each image as a still picture and prints, under its file name, a block\n"
+    "      for every symbol found: the format, the content (text with control characters\n"
+    "      escaped, or bytes as hex), for GS1 content its symbology identifier and the\n"
+    "      (AI)data form, the rectangle and the four corners (from the top left, clockwise).\n"
     "      --formats       the formats to search for, default all: Aztec, Codabar, Code39,\n"
     "                      Code93, Code128, DataBar, DataBarExpanded, DataMatrix, EAN8, EAN13,\n"
     "                      ITF, MaxiCode, PDF417, QRCode, UPCA, UPCE; any case, and encode's\n"
     "                      names (qr, ean13, ...) too\n"
+    "      --max-results N report at most N symbols an image (1 to 255; default all found)\n"
+    "      --pixel-format  scan the image as a video frame of that pixel format, any case:\n"
 #if QT_VERSION_MAJOR >= 6
-    "      --pixel-format  the frame's pixel format: BGRA8888 (default), BGRA8888_Premultiplied,\n"
-    "                      BGRX8888, RGBA8888, RGBX8888 or Y8\n"
+    "                      ARGB8888, ARGB8888_Premultiplied, XRGB8888, BGRA8888,\n"
+    "                      BGRA8888_Premultiplied, BGRX8888, ABGR8888, XBGR8888, RGBA8888,\n"
+    "                      RGBX8888, AYUV, AYUV_Premultiplied, YUV420P, YUV422P, YV12, UYVY,\n"
+    "                      YUYV, NV12, NV21, IMC1, IMC2, IMC3, IMC4, Y8, Y16, P010, P016,\n"
+    "                      YUV420P10, Jpeg, SamplerExternalOES, SamplerRect; and Qt 5's names\n"
+    "                      for the same layouts: ARGB32, ARGB32_Premultiplied, RGB32, BGRA32,\n"
+    "                      BGRA32_Premultiplied, BGR32, ABGR32, AYUV444, AYUV444_Premultiplied\n"
 #else
-    "      --pixel-format  the frame's pixel format: ARGB32 (default), ARGB32_Premultiplied,\n"
-    "                      RGB32, RGB24, RGB565, RGB555 or ARGB8565_Premultiplied\n"
+    "                      ARGB32, ARGB32_Premultiplied, RGB32, RGB24, RGB565, RGB555,\n"
+    "                      ARGB8565_Premultiplied, BGRA32, BGRA32_Premultiplied, BGR32, BGR24,\n"
+    "                      BGR565, BGR555, BGRA5658_Premultiplied, AYUV444,\n"
+    "                      AYUV444_Premultiplied, YUV444, YUV420P, YV12, UYVY, YUYV, NV12, NV21,\n"
+    "                      IMC1, IMC2, IMC3, IMC4, Y8, Y16, Jpeg, CameraRaw, AdobeDng, ABGR32,\n"
+    "                      YUV422P, User; and Qt 6's names for the same layouts: BGRA8888,\n"
+    "                      BGRA8888_Premultiplied, BGRX8888, ARGB8888, ARGB8888_Premultiplied,\n"
+    "                      XRGB8888, RGBA8888, AYUV, AYUV_Premultiplied\n"
 #endif
-    "      --flipped       the frame stores its rows bottom to top\n"
-    "      --json          one JSON object a line per image: file, found, format, text or\n"
-    "                      bytes (hex), rect\n"
+    "      --flipped       the frame stores its rows bottom to top (ARGB32 unless\n"
+    "                      --pixel-format names another)\n"
+    "      --codabar-start-stop  keep Codabar's start and stop characters in the content\n"
+    "      --json          one JSON object a line per image: file, status (read, not read,\n"
+    "                      unreadable, oversized), found, results (format, text or bytes\n"
+    "                      (hex), rect, corners; identifier and gs1 for GS1), error; and the\n"
+    "                      first result's fields beside them\n"
     "      --max-pixels N  refuse images of more than N pixels (default 67108864, 2^26)\n"
+    "      --verbose       let the messages of the libraries underneath through to stderr\n"
     "      Exits with 0 when every image gave a result, 1 when one gave none, 2 when one\n"
     "      could not be read.\n"
-    "  linvar scan [--formats QRCode,EAN13,...] [--json] --video FILE\n"
+    "  linvar scan [--formats QRCode,EAN13,...] [--json] [--realtime] [--verbose] --video FILE\n"
     "      Plays FILE through the scanner and prints each new result with the time of its\n"
-    "      frame in seconds. Exits with 0 when something was found, 1 when not, 2 when the\n"
-    "      file cannot be played.\n";
+    "      frame in seconds. Plays at sixteen times the clip's speed, or at its own pace with\n"
+    "      --realtime. Exits with 0 when something was found, 1 when not, 2 when the file\n"
+    "      cannot be played.\n";
 
 namespace {
 
@@ -64,19 +88,26 @@ bool parseFormats(const QString &text, Format::BarcodeFormats *formats, QString 
     return true;
 }
 
-// The image of fileName, or a null image and why. The size comes from the file's header
-// before anything is decoded; every size is reckoned in 64 bits.
-QImage readImage(const QString &fileName, qint64 maxPixels, QImage::Format frameFormat, QString *error)
+// The image of fileName as decoded (grey files stay one byte a pixel), or a null image, why, and
+// whether the file was refused for its size. The size comes from the file's header before
+// anything is decoded; every size is reckoned in 64 bits.
+QImage readImage(const QString &fileName, qint64 maxPixels, bool verbose, ScanReport::Status *status, QString *error)
 {
     if (QFileInfo(fileName).isDir()) {
         *error = QStringLiteral("'%1' is a directory, not an image").arg(fileName);
         return QImage();
     }
     QImageReader reader(fileName);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 refuses images beyond 128 MB, reckoned at four bytes a pixel; the pixel budget is
+    // the tool's own limit.
+    reader.setAllocationLimit(int(qMin<qint64>(INT_MAX, maxPixels * 4 / (1024 * 1024) + 1)));
+#endif
     const QSize size = reader.size();
     const auto tooLarge = [&](const QSize &claimed) {
         if (qint64(claimed.width()) * claimed.height() <= maxPixels)
             return false;
+        *status = ScanReport::Status::Oversized;
         *error = QStringLiteral("'%1' is %2x%3 pixels, more than %4 (see --max-pixels)")
                      .arg(fileName)
                      .arg(claimed.width())
@@ -86,31 +117,66 @@ QImage readImage(const QString &fileName, qint64 maxPixels, QImage::Format frame
     };
     if (size.isValid() && tooLarge(size))
         return QImage();
-    QImage image = reader.read();
+    QImage image;
+    {
+        // libpng writes its errors to stderr itself.
+        std::unique_ptr<QuietStderr> quiet(verbose ? nullptr : new QuietStderr);
+        image = reader.read();
+    }
     if (image.isNull()) {
+        *status = ScanReport::Status::Unreadable;
         *error = QStringLiteral("cannot read '%1': %2").arg(fileName, reader.errorString());
         return QImage();
     }
     // A header may say nothing of the size, or something else than the pixels.
     if (tooLarge(image.size()))
         return QImage();
-    image.convertTo(frameFormat);
-    if (image.isNull())
-        *error = QStringLiteral("cannot convert '%1' to a video frame").arg(fileName);
     return image;
 }
 
-void report(const QString &fileName, const ScanResult &result, bool json)
+struct ImageScan {
+    Format::BarcodeFormats formats;
+    ScanOptions options = ImageScanner::stillImageOptions();
+    bool asFrame = false; // through a video frame of pixelFormat
+    VideoFrames::PixelFormat pixelFormat = VideoFrames::PixelFormat::Format_Invalid;
+    bool flipped = false;
+};
+
+// The symbols of image, read as the options say; false when no frame of the pixel format can
+// be made of it.
+bool scanImage(const QImage &image, const ImageScan &scan, QList<ScanResult> *results)
+{
+    if (!scan.asFrame) {
+        *results = ImageScanner::scan(image, scan.formats, scan.options);
+        return true;
+    }
+    // A frame whose rows are stored bottom to top holds the image mirrored.
+    const QVideoFrame frame =
+        VideoFrames::fromImage(scan.flipped ? image.mirrored(false, true) : image, scan.pixelFormat);
+    if (!frame.isValid())
+        return false;
+    *results = ImageScanner::scan(frame, scan.formats, scan.options, scan.flipped);
+    return true;
+}
+
+void report(const QString &fileName, ScanReport::Status status, const QList<ScanResult> &results, bool json,
+            const QString &error)
 {
     if (json) {
-        QJsonObject object = ScanOutput::json(result);
-        object.insert(QStringLiteral("file"), fileName);
-        ScanOutput::printJson(object);
+        ScanOutput::printJson(ScanReport::fileJson(fileName, status, results, error));
         return;
     }
+    if (status != ScanReport::Status::Read && status != ScanReport::Status::NotRead)
+        return;
     Cli::print(Cli::escaped(fileName));
-    for (const QString &line : ScanOutput::lines(result))
-        Cli::print(line);
+    if (results.isEmpty()) {
+        for (const QString &line : ScanOutput::lines(ScanResult()))
+            Cli::print(line);
+    }
+    for (const ScanResult &result : results) {
+        for (const QString &line : ScanReport::symbolLines(result))
+            Cli::print(line);
+    }
 }
 
 } // namespace
@@ -129,6 +195,10 @@ int runScan(const QStringList &arguments)
         {QStringLiteral("video"), QString(), QStringLiteral("FILE")},
         {QStringLiteral("json"), QString()},
         {QStringLiteral("max-pixels"), QString(), QStringLiteral("N")},
+        {QStringLiteral("max-results"), QString(), QStringLiteral("N")},
+        {QStringLiteral("codabar-start-stop"), QString()},
+        {QStringLiteral("verbose"), QString()},
+        {QStringLiteral("realtime"), QString()},
     });
     if (!parser.parse(QStringList(QStringLiteral("linvar scan")) + arguments))
         return Cli::fail(parser.errorText());
@@ -139,27 +209,44 @@ int runScan(const QStringList &arguments)
     if (!video && fileNames.isEmpty())
         return Cli::fail(QStringLiteral("scan needs at least one IMAGE"));
     const bool json = parser.isSet(QStringLiteral("json"));
+    const bool verbose = parser.isSet(QStringLiteral("verbose"));
+    // Only the tool's own lines on stderr: the libraries' go through Qt's logging (libpng's
+    // errors and Qt Multimedia's among them) or straight to the descriptor (GStreamer's and the
+    // sound server's), held back around playing.
+    if (!verbose)
+        Cli::keepLibraryMessagesOff();
 
     Format::BarcodeFormats formats;
     QString unknown;
     if (parser.isSet(QStringLiteral("formats"))
         && !parseFormats(parser.value(QStringLiteral("formats")), &formats, &unknown))
         return Cli::fail(QStringLiteral("unknown format '%1'; known: %2").arg(unknown, Symbologies::formatNames()));
-    if (video)
-        return scanVideo(parser.value(QStringLiteral("video")), formats, json);
-
-    const QList<FrameFeed::FrameFormat> frameFormats = FrameFeed::frameFormats();
-    QImage::Format frameFormat = frameFormats.first().imageFormat;
-    if (parser.isSet(QStringLiteral("pixel-format"))) {
-        const QString name = parser.value(QStringLiteral("pixel-format"));
-        frameFormat = QImage::Format_Invalid;
-        for (const FrameFeed::FrameFormat &entry : frameFormats) {
-            if (name == QLatin1String(entry.name))
-                frameFormat = entry.imageFormat;
-        }
-        if (frameFormat == QImage::Format_Invalid)
-            return Cli::fail(QStringLiteral("unknown pixel format '%1'").arg(name));
+    if (video) {
+        const bool realtime = parser.isSet(QStringLiteral("realtime"));
+        if (verbose)
+            return scanVideo(parser.value(QStringLiteral("video")), formats, json, realtime);
+        // Before GStreamer loads: it reads its debug level once.
+        qputenv("GST_DEBUG", "0");
+        const QuietStderr quiet;
+        return scanVideo(parser.value(QStringLiteral("video")), formats, json, realtime);
     }
+
+    ImageScan scan;
+    scan.formats = formats;
+    scan.flipped = parser.isSet(QStringLiteral("flipped"));
+    scan.asFrame = scan.flipped || parser.isSet(QStringLiteral("pixel-format"));
+    QString error;
+    if (scan.asFrame
+        && !ScanOptionsParser::parsePixelFormat(parser.isSet(QStringLiteral("pixel-format"))
+                                                    ? parser.value(QStringLiteral("pixel-format"))
+                                                    : QStringLiteral("ARGB32"),
+                                                &scan.pixelFormat, &error))
+        return Cli::fail(Cli::escaped(error));
+    if (parser.isSet(QStringLiteral("max-results"))
+        && !ScanOptionsParser::parseMaxResults(parser.value(QStringLiteral("max-results")),
+                                               &scan.options.maxSymbols, &error))
+        return Cli::fail(error);
+    scan.options.codabarStartStop = parser.isSet(QStringLiteral("codabar-start-stop"));
     qint64 maxPixels = DefaultMaxPixels;
     if (parser.isSet(QStringLiteral("max-pixels"))) {
         bool ok = false;
@@ -168,27 +255,22 @@ int runScan(const QStringList &arguments)
         if (!ok || maxPixels <= 0 || maxPixels > INT_MAX / 4)
             return Cli::fail(QStringLiteral("--max-pixels takes a whole number from 1 to %1").arg(INT_MAX / 4));
     }
-    const bool flipped = parser.isSet(QStringLiteral("flipped"));
-
-    VideoScanner scanner;
-    scanner.setFormats(formats);
-    // Each image is one frame: every reading strategy on it, none spread over later frames.
-    ScanOptions options = scanner.scanOptions();
-    options.stillImage = true;
-    scanner.setScanOptions(options);
-    FrameFeed::Feeder feeder(scanner);
     int exitCode = ExitOk;
     for (const QString &fileName : fileNames) {
-        QString error;
-        const QImage image = readImage(fileName, maxPixels, frameFormat, &error);
-        if (image.isNull()) {
-            exitCode = Cli::fail(error);
-            continue;
-        }
-        const ScanResult result = feeder.scan(image, flipped);
-        report(fileName, result, json);
-        if (!result.hasContent() && exitCode == ExitOk)
+        ScanReport::Status status = ScanReport::Status::Unreadable;
+        error.clear();
+        const QImage image = readImage(fileName, maxPixels, verbose, &status, &error);
+        QList<ScanResult> results;
+        if (!image.isNull() && !scanImage(image, scan, &results))
+            error =
+                QStringLiteral("cannot make a %1 frame of '%2'").arg(VideoFrames::pixelFormatName(scan.pixelFormat), fileName);
+        else if (!image.isNull())
+            status = results.isEmpty() ? ScanReport::Status::NotRead : ScanReport::Status::Read;
+        report(fileName, status, results, json, error);
+        if (status == ScanReport::Status::NotRead && exitCode == ExitOk)
             exitCode = ExitNotFound;
+        else if (status != ScanReport::Status::Read && status != ScanReport::Status::NotRead)
+            exitCode = Cli::fail(Cli::escaped(error));
     }
     return exitCode;
 }

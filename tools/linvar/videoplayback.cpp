@@ -15,6 +15,9 @@ using namespace Linvar;
 
 namespace {
 
+// How much faster than the clip's pace it is played without --realtime.
+constexpr qreal FastRate = 16.0;
+
 QString timeText(qint64 microseconds)
 {
     if (microseconds < 0)
@@ -79,6 +82,19 @@ int VideoPlayback::run(const Session &session, const QString &fileName, bool jso
                      [&] { loop.exit(ExitUsage); });
     player.setMedia(url);
 #endif
+    // Unless asked to keep the clip's pace, frames come as fast as the player decodes them at
+    // sixteen times its speed; their times stay those of the clip.
+    if (!session.realtime) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+        player.setPlaybackRate(FastRate);
+#else
+        // Qt 6 takes the rate only once the clip is buffered, and ignores one set before.
+        QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::BufferedMedia)
+                player.setPlaybackRate(FastRate);
+        });
+#endif
+    }
     player.play();
     const int exit = loop.exec();
     if (session.finished)

@@ -23,6 +23,7 @@ struct Session {
     QMediaPlayer &player;
     // Run once playing is over, before the player's error is read; may be empty.
     std::function<void()> finished;
+    bool realtime = false; // play at the clip's own pace
 };
 
 // Plays fileName through session and prints every new result; the exit code of scanVideo().

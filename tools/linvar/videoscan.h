@@ -8,7 +8,8 @@
 
 // linvar scan --video: plays fileName and prints every new result with the time of its frame.
 // Returns 0 when something was found, 1 when not, 2 when the file cannot be played. With json,
-// each result is one JSON object a line, with the time in seconds (null when unknown).
-int scanVideo(const QString &fileName, Linvar::Format::BarcodeFormats formats, bool json);
+// each result is one JSON object a line, with the time in seconds (null when unknown). Plays
+// as fast as it can unless realtime.
+int scanVideo(const QString &fileName, Linvar::Format::BarcodeFormats formats, bool json, bool realtime = false);
 
 #endif

@@ -46,7 +46,7 @@ private:
 
 } // namespace
 
-int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json)
+int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json, bool realtime)
 {
     VideoScanner scanner;
     scanner.setFormats(formats);
@@ -55,5 +55,5 @@ int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json
     player.setMuted(true);
     player.setVideoOutput(&surface);
 
-    return VideoPlayback::run({scanner, player, {}}, fileName, json);
+    return VideoPlayback::run({scanner, player, {}, realtime}, fileName, json);
 }

@@ -9,7 +9,7 @@
 
 using namespace Linvar;
 
-int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json)
+int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json, bool realtime)
 {
     VideoScanner scanner;
     scanner.setFormats(formats);
@@ -24,6 +24,7 @@ int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json
                                [&] {
                                    player.stop();
                                    scanner.setVideoSink(nullptr);
-                               }},
+                               },
+                               realtime},
                               fileName, json);
 }
