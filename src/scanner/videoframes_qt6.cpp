@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "videoframes.h"
 #include "pixellayout_p.h"
+#include "videoframes.h"
 #include "videoframes_p.h"
 
 #include <QBuffer>
