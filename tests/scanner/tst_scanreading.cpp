@@ -403,6 +403,9 @@ void TestScanReading::gs1HumanReadable_data()
     QTest::addColumn<QString>("readable");
     const QChar gs(0x1d);
     QTest::newRow("GTIN") << QStringLiteral("0109501101530003") << QStringLiteral("(01)09501101530003");
+    // (00) holds an 18-digit SSCC; data after it needs no separator.
+    QTest::newRow("SSCC, then a count")
+        << QStringLiteral("0010614141000000014537100") << QStringLiteral("(00)106141410000000145(37)100");
     QTest::newRow("fixed lengths in a row")
         << QStringLiteral("010950110153000317250101") << QStringLiteral("(01)09501101530003(17)250101");
     QTest::newRow("variable length ended by GS") << QStringLiteral("10AB12") + gs
