@@ -41,7 +41,8 @@ Parameters parameters(Condition condition, double severity, Symbology symbology,
     return p;
 }
 
-// The mild scenes of a symbology: those the zxing-cpp 1.4 reader copes with, found by trying.
+// The mild scenes of a symbology: those the zxing-cpp 1.4 reader coped with, found by trying
+// (the newer readers cope with them too).
 // It reads QR Code and Data Matrix at any angle, PDF417 and linear symbols near upright only,
 // and Aztec upright only: a few degrees off, it loses even its own writer's Aztec symbols. The
 // benchmark bench_detect shows how much it reads beyond these.

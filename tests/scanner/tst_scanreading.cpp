@@ -274,8 +274,8 @@ void TestScanReading::severalSymbols_areAllReportedWhereTheyLie_data()
 {
     QTest::addColumn<CameraScene::Parameters>("parameters");
     QTest::addColumn<bool>("flipped");
-    // Scenes of which the bare reader finds every symbol: zxing-cpp 1.4 finds Aztec and some
-    // Data Matrix symbols alone in a frame only.
+    // Scenes of which the bare reader finds every symbol (zxing-cpp 1.4 found Aztec and some Data
+    // Matrix symbols alone in a frame only, and these stay so chosen).
     QTest::newRow("Data Matrix, PDF417") << scene(Condition::Several, 0, Symbology::DataMatrix, 3) << false;
     QTest::newRow("PDF417, Code 128") << scene(Condition::Several, 0, Symbology::Pdf417, 1) << false;
     QTest::newRow("Code 128, EAN-13") << scene(Condition::Several, 0, Symbology::Code128, 2) << false;
@@ -332,9 +332,9 @@ void TestScanReading::maxSymbols_limitsTheList()
     }
 }
 
-// zxing-cpp 1.4 calls any content with a control character binary. Text with the controls of
-// text and data carriers stays text; other controls, a NUL or bytes that are not UTF-8 are
-// binary.
+// The reader calls content with a control character binary, or guesses its character set. Text
+// with the controls of text and data carriers stays text; other controls, a NUL or bytes that
+// are not UTF-8 are binary.
 void TestScanReading::content_textUnlessBinary_data()
 {
     QTest::addColumn<QImage>("symbol");
