@@ -55,6 +55,8 @@ private slots:
     void options_changeWhatIsRead();
     void regionOfInterest_searchesPartOfTheFrame_data();
     void regionOfInterest_searchesPartOfTheFrame();
+    void regionOfInterest_heightScalesY_data();
+    void regionOfInterest_heightScalesY();
     void everyStrategy_readsEveryPixelFormat_data();
     void everyStrategy_readsEveryPixelFormat();
 };
@@ -504,6 +506,38 @@ void TestScanReading::regionOfInterest_searchesPartOfTheFrame_data()
     QTest::newRow("right half") << QRectF(0.5, 0, 0.5, 1) << QStringList{QStringLiteral("RIGHT")};
     QTest::newRow("below both") << QRectF(0, 0.8, 1, 0.2) << QStringList();
     QTest::newRow("outside the frame") << QRectF(1.5, 0, 1, 1) << QStringList();
+}
+
+// A region's y and height are fractions of the frame's height, its x and width of its width: in
+// a frame three times as high as wide, the lower half holds only the lower symbol.
+void TestScanReading::regionOfInterest_heightScalesY_data()
+{
+    QTest::addColumn<QRectF>("region");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("upper half") << QRectF(0, 0, 1, 0.5) << QStringList{QStringLiteral("UPPER")};
+    QTest::newRow("lower half") << QRectF(0, 0.5, 1, 0.5) << QStringList{QStringLiteral("LOWER")};
+    // A y taken from the width would put this strip (rows 120 to 240) through the upper symbol.
+    QTest::newRow("a strip between them") << QRectF(0, 0.4, 1, 0.1) << QStringList();
+}
+
+void TestScanReading::regionOfInterest_heightScalesY()
+{
+    QFETCH(QRectF, region);
+    QFETCH(QStringList, expected);
+    QImage frame(200, 600, QImage::Format_Grayscale8);
+    frame.fill(255);
+    {
+        QPainter painter(&frame);
+        painter.drawImage(QPoint(40, 40), Symbols::qrCode("UPPER", 3));
+        painter.drawImage(QPoint(40, 440), Symbols::qrCode("LOWER", 3));
+    }
+    ScanOptions options = stillImage();
+    options.maxSymbols = 4;
+    options.regionOfInterest = region;
+    QStringList read;
+    for (const ScanResult &result : scanStill(frameOf(frame), options))
+        read << result.text();
+    QCOMPARE(read, expected);
 }
 
 // Positions read in a region are those of the whole frame.
