@@ -37,8 +37,11 @@ CONFIGURE="" run_suite normal || failed+=(normal)
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     CONFIGURE="-DLINVAR_SANITIZE=address,undefined" run_suite sanitize -LE install || failed+=(sanitize)
 # Not the reading tests: they run on one thread, and how many frames a held symbol takes depends
-# on our instrumented copies against the uninstrumented reader.
-TSAN_OPTIONS=halt_on_error=1 CONFIGURE="-DLINVAR_SANITIZE=thread" run_suite thread -L scanner -E tst_scanreading \
+# on our instrumented copies against the uninstrumented reader. Nor the still-image scanner's: its
+# batches hand work over through Qt's thread pool, whose locks the sanitizer cannot see in an
+# uninstrumented Qt.
+TSAN_OPTIONS=halt_on_error=1 CONFIGURE="-DLINVAR_SANITIZE=thread" \
+    run_suite thread -L scanner -E 'tst_scanreading|tst_imagescanner' \
     || failed+=(thread)
 CMAKE_PREFIX_PATH=$zxing2 CONFIGURE="-DLINVAR_QT_MAJOR=6" run_suite qt6 || failed+=(qt6)
 CMAKE_PREFIX_PATH=$zxing2 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
