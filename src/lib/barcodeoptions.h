@@ -43,31 +43,31 @@ public:
 
     bool isSet(Option option) const; ///< Whether the option's setter was called.
 
-    int quietZone() const; ///< AbstractBarcode::quietZone()
-    void setQuietZone(int modules);
-    int barHeight() const; ///< AbstractBarcode::barHeight()
-    void setBarHeight(int rows);
-    bool isGs1() const; ///< AbstractBarcode::isGs1()
-    void setGs1(bool gs1);
-    bool showText() const; ///< AbstractBarcode::showText()
-    void setShowText(bool show);
-    QFont textFont() const; ///< AbstractBarcode::textFont() once set; the generator's own before
-    void setTextFont(const QFont &font);
-    bool quietZoneMarks() const; ///< AbstractBarcode::quietZoneMarks()
-    void setQuietZoneMarks(bool marks);
+    int quietZone() const;               ///< AbstractBarcode::quietZone()
+    void setQuietZone(int modules);      ///< Sets quietZone(); the option counts as set.
+    int barHeight() const;               ///< AbstractBarcode::barHeight()
+    void setBarHeight(int rows);         ///< Sets barHeight(); the option counts as set.
+    bool isGs1() const;                  ///< AbstractBarcode::isGs1()
+    void setGs1(bool gs1);               ///< Sets isGs1(); the option counts as set.
+    bool showText() const;               ///< AbstractBarcode::showText()
+    void setShowText(bool show);         ///< Sets showText(); the option counts as set.
+    QFont textFont() const;              ///< AbstractBarcode::textFont() once set; the generator's own before
+    void setTextFont(const QFont &font); ///< Sets textFont(); the option counts as set.
+    bool quietZoneMarks() const;         ///< AbstractBarcode::quietZoneMarks()
+    void setQuietZoneMarks(bool marks);  ///< Sets quietZoneMarks(); the option counts as set.
     /// QR Code 1 to 4 (QRCodeBarcode::ErrorCorrection L to H), PDF417 0 to 8, Aztec 5 to 90
     /// (percent); -1, the default, and values outside a type's range leave its own choice.
     int errorCorrection() const;
-    void setErrorCorrection(int level);
-    int minimumVersion() const; ///< QR Code, MinQrVersion to MaxQrVersion; 0 for any
-    void setMinimumVersion(int version);
-    int minimumLayers() const; ///< Aztec, MinAztecLayers to MaxAztecLayers; 0 for any
-    void setMinimumLayers(int layers);
-    int dataMatrixShape() const; ///< DataMatrixBarcode::Shape; square by default
-    void setDataMatrixShape(int shape);
+    void setErrorCorrection(int level);  ///< Sets errorCorrection(); the option counts as set.
+    int minimumVersion() const;          ///< QR Code, MinQrVersion to MaxQrVersion; 0 for any
+    void setMinimumVersion(int version); ///< Sets minimumVersion(); the option counts as set.
+    int minimumLayers() const;           ///< Aztec, MinAztecLayers to MaxAztecLayers; 0 for any
+    void setMinimumLayers(int layers);   ///< Sets minimumLayers(); the option counts as set.
+    int dataMatrixShape() const;         ///< DataMatrixBarcode::Shape; square by default
+    void setDataMatrixShape(int shape);  ///< Sets dataMatrixShape(); the option counts as set.
 
-    int aztecEncodingMode() const; ///< AztecBarcode::EncodingMode; greedy by default
-    void setAztecEncodingMode(int mode);
+    int aztecEncodingMode() const;       ///< AztecBarcode::EncodingMode; greedy by default
+    void setAztecEncodingMode(int mode); ///< Sets aztecEncodingMode(); the option counts as set.
 
     /// Gives barcode every option, each to the generators it is for (unset ones at their
     /// defaults). The first option that was set but that barcode has no use for, or NoOption.
