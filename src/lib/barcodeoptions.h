@@ -37,8 +37,8 @@ public:
     };
 
     BarcodeOptions();
-    BarcodeOptions(const BarcodeOptions &other);
-    BarcodeOptions &operator=(const BarcodeOptions &other);
+    BarcodeOptions(const BarcodeOptions &other);            ///< A copy sharing other's data.
+    BarcodeOptions &operator=(const BarcodeOptions &other); ///< Shares other's data.
     ~BarcodeOptions();
 
     bool isSet(Option option) const; ///< Whether the option's setter was called.
