@@ -40,7 +40,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # on our instrumented copies against the uninstrumented reader. Nor the still-image scanner's: its
 # batches hand work over through Qt's thread pool, whose locks the sanitizer cannot see in an
 # uninstrumented Qt.
-TSAN_OPTIONS=halt_on_error=1 CONFIGURE="-DLINVAR_SANITIZE=thread" \
+# Only the scanner's tests run there, so the QML modules, the example and the tool stay unbuilt.
+TSAN_OPTIONS=halt_on_error=1 \
+    CONFIGURE="-DLINVAR_SANITIZE=thread -DLINVAR_BUILD_QML=OFF -DLINVAR_BUILD_EXAMPLES=OFF -DLINVAR_BUILD_TOOLS=OFF" \
     run_suite thread -L scanner -E 'tst_scanreading|tst_imagescanner' \
     || failed+=(thread)
 CMAKE_PREFIX_PATH=$zxing2 CONFIGURE="-DLINVAR_QT_MAJOR=6" run_suite qt6 || failed+=(qt6)
