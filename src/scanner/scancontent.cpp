@@ -14,10 +14,11 @@ bool isTextControl(uchar byte)
     return byte == 0x04 || (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x1b && byte <= 0x1f);
 }
 
-// Application identifiers by their first two digits, from the GS1 General Specifications
-// (figure 3.2-1 and the table of element strings with predefined length): how many digits the
-// identifier has, and the length of the whole element string when the prefix fixes it (0 for
-// data of variable length, ended by GS or the end). Prefixes that no identifier uses are 0.
+// Application identifiers by their first two digits, as GS1 assigns them (its figure of the
+// identifiers by prefix and its table of element strings with a predefined length): how many
+// digits the identifier has, and the length of the whole element string when the prefix fixes
+// it (0 for data of variable length, ended by GS or the end). Prefixes that no identifier uses
+// are 0.
 struct AiPrefix {
     quint8 aiDigits;
     quint8 fixedLength;

@@ -210,9 +210,10 @@ int orientationOf(const QPolygon &corners)
 Format::BarcodeFormat reportedFormat(const ZXing::Barcode &found, Format::BarcodeFormats wanted)
 {
     const Format::BarcodeFormat format = toFormat(found.format());
-    if (format == Format::EAN13 && wanted.testFlag(Format::UPCA) && found.text().size() == 13 && found.text()[0] == '0')
-        return Format::UPCA;
-    return format;
+    if (format != Format::EAN13 || !wanted.testFlag(Format::UPCA))
+        return format;
+    const std::string text = found.text();
+    return text.size() == 13 && text[0] == '0' ? Format::UPCA : format;
 }
 
 // Whether a PDF417 read stands on its own. Its error correction catches what a turned or blurred
