@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// Bytes in, for the generator chosen at build time (LINVAR_FUZZ_TYPE): the first byte picks the
+// Bytes in, for the generator chosen at build time (LINVAR_FUZZ_TYPE), or, built with
+// LINVAR_FUZZ_ZINT, for the libzint generator that the first byte picks (its value modulo their
+// count, in table order), the input going on after it. The first byte of the rest picks the
 // colours and how the rest is read as text; the rest is the content, set as bytes and then as
 // text, each scaled to a range of sizes before and after a colour change.
 //
@@ -12,9 +14,13 @@
 #include "abstractbarcode.h"
 #include "barcodefactory.h"
 #include "fuzzcheck.h"
+#ifdef LINVAR_FUZZ_ZINT
+#include "symbologytable_p.h"
+#endif
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QSizeF>
 #include <QString>
 
@@ -113,12 +119,37 @@ QString textFrom(const QByteArray &bytes, int reading)
     }
 }
 
+#ifdef LINVAR_FUZZ_ZINT
+BarcodeType zintType(uint8_t pick)
+{
+    using namespace SymbologyTable;
+    static const QList<BarcodeType> types = [] {
+        QList<BarcodeType> list;
+        for (const Row &row : Rows) {
+            if (row.engine == Engine::Zint)
+                list.append(BarcodeType(row.type));
+        }
+        return list;
+    }();
+    return types.at(pick % types.size());
+}
+#endif
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+#ifdef LINVAR_FUZZ_ZINT
+    if (size < 2)
+        return 0;
+    const BarcodeType type = zintType(data[0]);
+    ++data;
+    --size;
+#else
     if (size == 0)
         return 0;
+    const BarcodeType type = LINVAR_FUZZ_TYPE;
+#endif
     const uint8_t control = data[0];
     const bool isLong = (control & 3) == 3;
     int reading = control & 3;
@@ -133,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         bytes = QByteArray(reinterpret_cast<const char *>(data + 1), int(size - 1));
     }
-    const std::unique_ptr<AbstractBarcode> barcode(createBarcode(LINVAR_FUZZ_TYPE));
+    const std::unique_ptr<AbstractBarcode> barcode(createBarcode(type));
     FUZZ_CHECK(barcode);
 
     if (isLong) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# The benchmark part of CI: builds the benchmarks and runs each once, briefly, so that they
-# cannot rot. Timings from this run mean nothing; scripts/bench.sh measures properly.
+# The benchmark part of CI: builds the benchmarks (or, with BENCH_PREBUILT=1, takes those of
+# BUILD_DIR as built) and runs each once, briefly, so that they cannot rot. Timings from this
+# run mean nothing; scripts/bench.sh measures properly.
 set -euo pipefail
 # One scene per symbology and condition in the detection benchmark.
 export LINVAR_DETECT_FRAMES=${LINVAR_DETECT_FRAMES:-1}

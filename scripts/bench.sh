@@ -10,9 +10,12 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build-bench}
 mkdir -p "$build_dir"
-BUILD_DIR=$build_dir "$root/scripts/setup.sh" -DCMAKE_BUILD_TYPE=Release \
-    -DLINVAR_BUILD_BENCHMARKS=ON -DLINVAR_BUILD_TESTS=OFF > "$build_dir/setup.log" 2>&1 \
-    || { cat "$build_dir/setup.log"; exit 1; }
+# BENCH_PREBUILT=1 runs the benchmarks of a build that has them already (CI's normal build).
+if [ "${BENCH_PREBUILT:-0}" != 1 ]; then
+    BUILD_DIR=$build_dir "$root/scripts/setup.sh" -DCMAKE_BUILD_TYPE=Release \
+        -DLINVAR_BUILD_BENCHMARKS=ON -DLINVAR_BUILD_TESTS=OFF > "$build_dir/setup.log" 2>&1 \
+        || { cat "$build_dir/setup.log"; exit 1; }
+fi
 
 export QT_QPA_PLATFORM=offscreen
 results=$(mktemp -d)

@@ -14,13 +14,17 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 run_suite() { # name, ctest arguments...; configure arguments come from CONFIGURE
-    local name=$1
+    local name=$1 start=$SECONDS status=0
     shift
     echo "=== $name build"
     # shellcheck disable=SC2086
-    BUILD_DIR="$root/build-ci/$name" "$root/scripts/setup.sh" ${CONFIGURE:-}
-    echo "=== $name tests"
-    ctest --test-dir "$root/build-ci/$name" --output-on-failure --parallel "$jobs" "$@"
+    BUILD_DIR="$root/build-ci/$name" "$root/scripts/setup.sh" ${CONFIGURE:-} || status=$?
+    if [ $status -eq 0 ]; then
+        echo "=== $name tests"
+        ctest --test-dir "$root/build-ci/$name" --output-on-failure --parallel "$jobs" "$@" || status=$?
+    fi
+    echo "=== $name: $((SECONDS - start)) s"
+    return $status
 }
 
 # zxing-cpp, built once for every build below: 3.1.1 for the Qt 5 builds, 2.3.0 for the Qt 6 ones.
@@ -33,7 +37,8 @@ zxing2=$root/build-ci/zxing-2.3.0
 export CMAKE_PREFIX_PATH=$zxing3
 
 failed=()
-CONFIGURE="" run_suite normal || failed+=(normal)
+# The normal build has the benchmarks too, which run once, briefly, further down.
+CONFIGURE="-DLINVAR_BUILD_BENCHMARKS=ON" run_suite normal || failed+=(normal)
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     CONFIGURE="-DLINVAR_SANITIZE=address,undefined" run_suite sanitize -LE install || failed+=(sanitize)
 # Not the reading tests: they run on one thread, and how many frames a held symbol takes depends
@@ -59,13 +64,15 @@ echo "=== Linvar beside Debian's zxing-cpp 1.4 in one process"
 echo "=== fuzz targets, short run"
 BUILD_DIR="$root/build-ci/fuzz" "$root/scripts/fuzz-ci.sh" || failed+=(fuzz)
 echo "=== benchmarks, one brief run"
-BUILD_DIR="$root/build-ci/bench" "$root/scripts/bench-ci.sh" > /dev/null || failed+=(bench)
+BENCH_PREBUILT=1 BUILD_DIR="$root/build-ci/normal" "$root/scripts/bench-ci.sh" > /dev/null || failed+=(bench)
 
 echo "=== API reference"
 BUILD_DIR="$root/build-ci/docs" "$root/scripts/docs-ci.sh" || failed+=(docs)
 echo "=== format"
 "$root/scripts/check-format.sh" || failed+=(format)
 
+echo "=== whole run: $SECONDS s; user and system time of the shell and of everything it ran:"
+times
 if [ ${#failed[@]} -ne 0 ]; then
     echo "FAILED: ${failed[*]}"
     exit 1

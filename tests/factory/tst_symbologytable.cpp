@@ -7,7 +7,10 @@
 #include "format.h"
 #include "symbologytable_p.h"
 
+#include <QDir>
 #include <QFile>
+#include <QList>
+#include <QSet>
 #include <QMetaEnum>
 #include <QtTest>
 
@@ -109,13 +112,33 @@ private slots:
         }
     }
 
-    // Every generator has a fuzz target: fuzz/CMakeLists.txt builds one per row it reads from the
-    // table, and each has seeds.
+    // Every generator is fuzzed: fuzz/CMakeLists.txt builds a target per row it reads from the
+    // table, with its seeds in corpus/<type>, except the libzint rows, which share the target
+    // zint, whose seeds start with the byte that picks their row (modulo the libzint rows' count).
     void everyRowIsFuzzed()
     {
-        for (const Row &row : Rows) {
-            const QString seeds =
-                QStringLiteral(LINVAR_SOURCE_DIR "/fuzz/corpus/") + QString::fromLatin1(row.typeId).toLower();
+        const QString corpus = QStringLiteral(LINVAR_SOURCE_DIR "/fuzz/corpus/");
+        QList<int> zintRows;
+        for (int i = 0; i < RowCount; ++i) {
+            if (Rows[i].engine == Engine::Zint)
+                zintRows.append(i);
+        }
+        QSet<int> seeded;
+        const QDir zint(corpus + QStringLiteral("zint"));
+        for (const QString &name : zint.entryList(QDir::Files)) {
+            QFile seed(zint.filePath(name));
+            QVERIFY(seed.open(QIODevice::ReadOnly));
+            const QByteArray bytes = seed.read(1);
+            QVERIFY2(!bytes.isEmpty(), qPrintable(name));
+            seeded.insert(zintRows.at(uchar(bytes.at(0)) % zintRows.size()));
+        }
+        for (int i = 0; i < RowCount; ++i) {
+            const Row &row = Rows[i];
+            if (row.engine == Engine::Zint) {
+                QVERIFY2(seeded.contains(i), row.typeId);
+                continue;
+            }
+            const QString seeds = corpus + QString::fromLatin1(row.typeId).toLower();
             QVERIFY2(QFileInfo(seeds).isDir() && !QDir(seeds).isEmpty(), qPrintable(seeds));
         }
     }
