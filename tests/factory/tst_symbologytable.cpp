@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QSet>
 #include <QMetaEnum>
+#include <QSet>
 #include <QtTest>
 
 #include <memory>
