@@ -13,7 +13,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <numeric>
 
 using namespace Linvar;
 
@@ -25,20 +28,12 @@ std::unique_ptr<AbstractBarcode> make(BarcodeType type)
 }
 
 // The bars of a postal symbol as the standards write them: F full, A ascender, D descender,
-// T tracker, read from a cache image whose rows are ascender, tracker and descender bands. A bar
-// is a dark column; the bands are told apart by the top and bottom row of the bars.
+// T tracker, read from a cache image without quiet zone, whose top and bottom rows are in the
+// ascender and descender bands. A bar is a dark column.
 QString fourStateBars(const QImage &image)
 {
     QString out;
-    int top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
+    const int top = 0, bottom = image.height() - 1;
     for (int x = 0; x < image.width(); ++x) {
         const bool up = qGray(image.pixel(x, top)) < 128;
         const bool down = qGray(image.pixel(x, bottom)) < 128;
@@ -91,6 +86,98 @@ QString rm4sccBars(const QString &content, bool framed)
         const int row = (rows % 6 == 0 ? 6 : rows % 6) - 1;
         const int column = (columns % 6 == 0 ? 6 : columns % 6) - 1;
         bars += rm4sccCharacter(row * 6 + column) + QLatin1Char('F');
+    }
+    return bars;
+}
+
+// The four bar states from digits, as a standard numbers them, in the order F, A, D, T.
+QString barsFromStates(const QByteArray &states, const char *order)
+{
+    QString bars;
+    for (const char state : states)
+        bars.append(QLatin1Char("FADT"[std::strchr(order, state) - order]));
+    return bars;
+}
+
+// Australia Post: bars 0 full, 1 ascender, 2 descender, 3 tracker. After the start pair come
+// the format control code and the sorting code (and the customer information) as two bars a
+// digit, then trackers up to the layout's length; these bars, three at a time, are the symbols
+// of GF(64) (x^6 + x + 1) that four Reed-Solomon parity symbols, generator roots α to α^4,
+// protect. The stop pair ends it.
+QString ausPostBars(const QString &controlCode, const QString &digits, int length)
+{
+    static const char *const numeric[10] = {"00", "01", "02", "10", "11", "12", "20", "21", "22", "30"};
+    QByteArray states;
+    for (const QChar c : QString(controlCode + digits))
+        states += numeric[c.digitValue()];
+    while (states.size() < length - 2 - 12 - 2)
+        states += '3';
+    int exp[63], log[64] = {};
+    for (int i = 0, x = 1; i < 63; ++i) {
+        exp[i] = x;
+        log[x] = i;
+        x = (x << 1) ^ (x & 0x20 ? 0x43 : 0);
+    }
+    const auto multiply = [&](int a, int b) { return a && b ? exp[(log[a] + log[b]) % 63] : 0; };
+    int generator[5] = {1, 0, 0, 0, 0}; // highest power first
+    for (int root = 1; root <= 4; ++root) {
+        for (int i = root; i > 0; --i)
+            generator[i] ^= multiply(generator[i - 1], exp[root]);
+    }
+    int parity[4] = {};
+    for (int i = 0; i < states.size(); i += 3) {
+        const int symbol = (states[i] - '0') * 16 + (states[i + 1] - '0') * 4 + (states[i + 2] - '0');
+        const int feedback = symbol ^ parity[0];
+        for (int j = 0; j < 4; ++j)
+            parity[j] = (j < 3 ? parity[j + 1] : 0) ^ multiply(feedback, generator[j + 1]);
+    }
+    for (const int symbol : parity) {
+        for (const int shift : {4, 2, 0})
+            states += char('0' + ((symbol >> shift) & 3));
+    }
+    return barsFromStates("13" + states + "13", "0123");
+}
+
+// Japan Post: bars 1 long, 2 upper half, 3 lower half, 4 timing; three a character. The
+// postcode and address number are padded with control code 4 to 20 characters, a letter
+// taking two (control code 1, 2 or 3 and a digit), and a check character brings the sum of the
+// characters' values (digits, "-" 10, control codes 1 to 8 as 11 to 18) to a multiple of 19.
+QString japanPostBars(const QString &content)
+{
+    static const char *const characters[19] = {"144", "114", "132", "312", "123", "141", "321",
+                                               "213", "231", "411", "414", "324", "342", "234",
+                                               "432", "243", "423", "441", "111"};
+    QVector<int> values;
+    for (const QChar c : content) {
+        if (c.isDigit()) {
+            values << c.digitValue();
+        } else if (c == QLatin1Char('-')) {
+            values << 10;
+        } else {
+            const int letter = c.unicode() - 'A';
+            values << 11 + letter / 10 << letter % 10;
+        }
+    }
+    values = values.mid(0, 20);
+    while (values.size() < 20)
+        values << 14;
+    const int sum = std::accumulate(values.cbegin(), values.cend(), 0);
+    values << (19 - sum % 19) % 19;
+    QByteArray states = "13";
+    for (const int value : values)
+        states += characters[value];
+    return barsFromStates(states + "31", "1234");
+}
+
+// Two-track Pharmacode: the bars, right to left, weigh 1, 3, 9, ... times 1 for a bar in the
+// lower track, 2 in the upper and 3 in both.
+QString pharmacodeTwoTrackBars(int value)
+{
+    QString bars;
+    while (value > 0) {
+        const int weight = value % 3 == 0 ? 3 : value % 3;
+        bars.prepend(QLatin1Char(weight == 3 ? 'F' : weight == 2 ? 'A' : 'D'));
+        value = (value - weight) / 3;
     }
     return bars;
 }
@@ -342,6 +429,33 @@ private slots:
             const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(20));
             return qMakePair(data, QString(QStringLiteral("+") + data));
         });
+        // rMQR in the sizes its content picks, at both levels (roundTrip() sets them).
+        rows(TypeRMQRCode, ZXing::BarcodeFormat::RMQRCode, [&] {
+            const QString data = random.bounded(2) ? randomDigits(random, 1 + random.bounded(120))
+                                                   : randomFrom(random, alphanumeric, 1 + random.bounded(60));
+            return qMakePair(data, data);
+        });
+#if ZXING_VERSION_MAJOR >= 3
+        // 2.x reads neither the stacked DataBar symbols nor MicroPDF417.
+        const auto gtinRow = [&] {
+            const QString gtin = randomDigits(random, 13);
+            return qMakePair(gtin, QString(QStringLiteral("01") + gtin + QString::number(gtinCheckDigit(gtin))));
+        };
+        rows(TypeDataBarStacked, ZXing::BarcodeFormat::DataBarStk, gtinRow);
+        rows(TypeDataBarStackedOmni, ZXing::BarcodeFormat::DataBarStkOmni, gtinRow);
+        rows(TypeDataBarExpandedStacked, ZXing::BarcodeFormat::DataBarExpStk, [&] {
+            const QString gtin = randomDigits(random, 13);
+            const QString batch = randomFrom(random, alphanumeric, 1 + random.bounded(20));
+            const QString full = gtin + QString::number(gtinCheckDigit(gtin));
+            return qMakePair(QString(QStringLiteral("(01)") + full + QStringLiteral("(10)") + batch),
+                             QString(QStringLiteral("01") + full + QStringLiteral("10") + batch));
+        });
+        rows(TypeMicroPdf417, ZXing::BarcodeFormat::MicroPDF417, [&] {
+            const QString printable = QStringLiteral("abcdefghijklmnopqrstuvwxyz ,.:/-") + alphanumeric;
+            const QString data = randomFrom(random, printable, 1 + random.bounded(120));
+            return qMakePair(data, data);
+        });
+#endif
         rows(TypeUpuS10, ZXing::BarcodeFormat::Code128, [&] {
             const QString serial = randomDigits(random, 8);
             const QString id = randomFrom(random, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 2) + serial
@@ -360,6 +474,14 @@ private slots:
             QSKIP("this zxing-cpp reads no GS1 DataBar Omnidirectional of libzint's (readerfaults.h)");
         const auto barcode = make(BarcodeType(type));
         for (int i = 0; i < contents.size(); ++i) {
+            // The shapes change with the row: rMQR's level, MicroPDF417's columns and the
+            // segments in a row of DataBar Expanded Stacked (0: the symbology's own choice).
+            if (type == TypeRMQRCode)
+                static_cast<ZintBarcode *>(barcode.get())->setErrorCorrection(i % 2 == 0 ? 2 : 4);
+            else if (type == TypeMicroPdf417)
+                static_cast<ZintBarcode *>(barcode.get())->setColumns(i % 5);
+            else if (type == TypeDataBarExpandedStacked)
+                static_cast<ZintBarcode *>(barcode.get())->setSegmentsPerRow(2 * (i % 4));
             barcode->setData(contents.at(i));
             // Linear symbols as high as DataBar prints them (33 modules), which zxing-cpp 2.x needs.
             const QSizeF modules = barcode->trueMinimumSize();
@@ -394,6 +516,38 @@ private slots:
         QTest::newRow("Intelligent Mail example")
             << int(TypeUspsIntelligentMail) << QStringLiteral("01234567094987654321-01234567891")
             << QStringLiteral("AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA");
+        // Australia Post's three customer barcodes, chosen by the length of the digits: the
+        // standard one (format control code 11, 37 bars), and with customer information in
+        // numeric form, 59 (52 bars) and 62 (67 bars).
+        QTest::newRow("Australia Post standard")
+            << int(TypeAustraliaPost) << QStringLiteral("56439111")
+            << ausPostBars(QStringLiteral("11"), QStringLiteral("56439111"), 37);
+        QTest::newRow("Australia Post sorting code of zeros")
+            << int(TypeAustraliaPost) << QStringLiteral("00000000")
+            << ausPostBars(QStringLiteral("11"), QStringLiteral("00000000"), 37);
+        QTest::newRow("Australia Post customer barcode 2")
+            << int(TypeAustraliaPost) << QStringLiteral("3998752012345678")
+            << ausPostBars(QStringLiteral("59"), QStringLiteral("3998752012345678"), 52);
+        QTest::newRow("Australia Post customer barcode 3")
+            << int(TypeAustraliaPost) << QStringLiteral("39987520987654321098765")
+            << ausPostBars(QStringLiteral("62"), QStringLiteral("39987520987654321098765"), 67);
+        // Japan Post: postcode and address number, padded; with letters, and filled to 20.
+        QTest::newRow("Japan Post address")
+            << int(TypeJapanPost) << QStringLiteral("26300233-30-8-403")
+            << japanPostBars(QStringLiteral("26300233-30-8-403"));
+        QTest::newRow("Japan Post letters")
+            << int(TypeJapanPost) << QStringLiteral("1000001A-KZ-12")
+            << japanPostBars(QStringLiteral("1000001A-KZ-12"));
+        QTest::newRow("Japan Post postcode only")
+            << int(TypeJapanPost) << QStringLiteral("1000001") << japanPostBars(QStringLiteral("1000001"));
+        QTest::newRow("Japan Post twenty characters")
+            << int(TypeJapanPost) << QStringLiteral("9999999-9-9-9-9-9-99")
+            << japanPostBars(QStringLiteral("9999999-9-9-9-9-9-99"));
+        // Two-track Pharmacode at its limits and between.
+        for (const int value : {4, 5, 6, 1234, 64570080}) {
+            QTest::newRow(qPrintable(QStringLiteral("Pharmacode Two-Track %1").arg(value)))
+                << int(TypePharmacodeTwoTrack) << QString::number(value) << pharmacodeTwoTrackBars(value);
+        }
     }
 
     void fourStateTable()
