@@ -10,7 +10,10 @@
 #include "zintutil_p.h"
 
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -355,6 +358,24 @@ private slots:
         QTest::newRow("RM4SCC lower case punctuation")
             << int(TypeRm4scc) << QStringLiteral("AB-12")
             << QStringLiteral("as Royal Mail 4-State Customer Code:");
+        QTest::newRow("Australia Post wrong length")
+            << int(TypeAustraliaPost) << QStringLiteral("123456789") << QStringLiteral("as Australia Post:");
+        QTest::newRow("Australia Post letter in sorting code")
+            << int(TypeAustraliaPost) << QStringLiteral("1234567A") << QStringLiteral("digits only");
+        QTest::newRow("Japan Post punctuation")
+            << int(TypeJapanPost) << QStringLiteral("1000001#") << QStringLiteral("as Japan Post:");
+        QTest::newRow("Pharmacode Two-Track too small")
+            << int(TypePharmacodeTwoTrack) << QStringLiteral("3") << QStringLiteral("(4 to 64570080)");
+        QTest::newRow("Pharmacode Two-Track too large")
+            << int(TypePharmacodeTwoTrack) << QStringLiteral("64570081") << QStringLiteral("(4 to 64570080)");
+        QTest::newRow("Mailmark format 5") << int(TypeMailmark) << QStringLiteral("51210012341234567AB19XY1A")
+                                           << QStringLiteral("format (1st character) out of range");
+        QTest::newRow("Mailmark class F") << int(TypeMailmark) << QStringLiteral("11F10012341234567AB19XY1A")
+                                          << QStringLiteral("class (3rd character) out of range");
+        QTest::newRow("Mailmark letter in item ID")
+            << int(TypeMailmark) << QStringLiteral("1121001234123456AAB19XY1A") << QStringLiteral("Item ID");
+        QTest::newRow("Mailmark between C and L") << int(TypeMailmark) << QStringLiteral("1121001234567AB19XY1A12")
+                                                  << QStringLiteral("as Royal Mail Mailmark:");
         QTest::newRow("S10 short") << int(TypeUpuS10) << QStringLiteral("RR12345CH")
                                    << QStringLiteral("has 13 characters, or 12");
         QTest::newRow("S10 long, of letters that grow in upper case")
@@ -435,8 +456,21 @@ private slots:
                                                    : randomFrom(random, alphanumeric, 1 + random.bounded(60));
             return qMakePair(data, data);
         });
+        rows(TypeHibcCode39, ZXing::BarcodeFormat::Code39, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(12));
+            return qMakePair(data, QString(QStringLiteral("+") + data));
+        });
+        rows(TypeHibcPdf417, ZXing::BarcodeFormat::PDF417, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(30));
+            return qMakePair(data, QString(QStringLiteral("+") + data));
+        });
+        rows(TypeHibcAztec, ZXing::BarcodeFormat::Aztec, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(30));
+            return qMakePair(data, QString(QStringLiteral("+") + data));
+        });
 #if ZXING_VERSION_MAJOR >= 3
-        // 2.x reads neither the stacked DataBar symbols nor MicroPDF417.
+        // 2.x reads none of these: the stacked DataBar symbols, DataBar Limited, MicroPDF417,
+        // compact PDF417 and Telepen.
         const auto gtinRow = [&] {
             const QString gtin = randomDigits(random, 13);
             return qMakePair(gtin, QString(QStringLiteral("01") + gtin + QString::number(gtinCheckDigit(gtin))));
@@ -454,6 +488,28 @@ private slots:
             const QString printable = QStringLiteral("abcdefghijklmnopqrstuvwxyz ,.:/-") + alphanumeric;
             const QString data = randomFrom(random, printable, 1 + random.bounded(120));
             return qMakePair(data, data);
+        });
+        rows(TypeDataBarLimited, ZXing::BarcodeFormat::DataBarLtd, [&] {
+            const QString gtin = QString::number(random.bounded(2)) + randomDigits(random, 12);
+            return qMakePair(gtin, QString(QStringLiteral("01") + gtin + QString::number(gtinCheckDigit(gtin))));
+        });
+        rows(TypeCompactPdf417, ZXing::BarcodeFormat::CompactPDF417, [&] {
+            const QString data = randomFrom(random, alphanumeric, 1 + random.bounded(80));
+            return qMakePair(data, data);
+        });
+        rows(TypeHibcMicroPdf417, ZXing::BarcodeFormat::MicroPDF417, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(30));
+            return qMakePair(data, QString(QStringLiteral("+") + data));
+        });
+        rows(TypeTelepen, ZXing::BarcodeFormat::Telepen, [&] {
+            QString data;
+            for (int i = 1 + random.bounded(20); i > 0; --i)
+                data.append(QLatin1Char(char(' ' + random.bounded(95))));
+            return qMakePair(data, data);
+        });
+        rows(TypeTelepenNumeric, ZXing::BarcodeFormat::TelepenNumeric, [&] {
+            const QString digits = randomDigits(random, 2 * (1 + random.bounded(15)));
+            return qMakePair(digits, digits);
         });
 #endif
         rows(TypeUpuS10, ZXing::BarcodeFormat::Code128, [&] {
@@ -492,10 +548,70 @@ private slots:
             const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat(readAs));
             QVERIFY2(decoded.valid, qPrintable(contents.at(i) + QLatin1String(": ") + decoded.error));
             // HIBC's own check character follows the data; the rest must be exact.
-            if (type == TypeHibcCode128 || type == TypeHibcDataMatrix || type == TypeHibcQRCode)
+            const QVector<int> hibc = {TypeHibcCode128, TypeHibcCode39, TypeHibcDataMatrix,
+                                       TypeHibcQRCode,  TypeHibcPdf417, TypeHibcMicroPdf417,
+                                       TypeHibcAztec};
+            if (hibc.contains(type))
                 QCOMPARE(decoded.text.left(decoded.text.size() - 1), expected.at(i));
             else
                 QCOMPARE(decoded.text, expected.at(i));
+        }
+    }
+
+    // The GS1 DataBar symbols ZBar reads, stacked ones included, through its command-line
+    // reader: it reads them whichever zxing-cpp the build has.
+    void zbarRoundTrip_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("contents");
+        QTest::addColumn<QStringList>("expected");
+        QRandomGenerator random(2700);
+        for (const BarcodeType type : {TypeDataBar, TypeDataBarStacked, TypeDataBarStackedOmni, TypeDataBarExpanded}) {
+            QStringList contents, expected;
+            for (int i = 0; i < 4; ++i) {
+                const QString gtin = randomDigits(random, 13);
+                const QString full = QStringLiteral("01") + gtin + QString::number(gtinCheckDigit(gtin));
+                if (type == TypeDataBarExpanded) {
+                    const QString serial = randomDigits(random, 1 + random.bounded(12));
+                    contents << QStringLiteral("(%1)%2(21)%3").arg(full.left(2), full.mid(2), serial);
+                    expected << full + QStringLiteral("21") + serial;
+                } else {
+                    contents << gtin;
+                    expected << full;
+                }
+            }
+            QTest::newRow(qPrintable(barcodeTypeName(type))) << int(type) << contents << expected;
+        }
+    }
+
+    void zbarRoundTrip()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, contents);
+        QFETCH(QStringList, expected);
+        const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+        if (zbarimg.isEmpty())
+            QSKIP("zbarimg (zbar-tools) is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto barcode = make(BarcodeType(type));
+        for (int i = 0; i < contents.size(); ++i) {
+            barcode->setData(contents.at(i));
+            const QSizeF modules = barcode->trueMinimumSize();
+            const QImage symbol = barcode->dimensions() == AbstractBarcode::DimensionsOneD
+                ? barcode->toImage(QSizeF(modules.width() * 3, 33 * 3))
+                : TestSupport::enlarged(*barcode, 3);
+            QVERIFY2(!symbol.isNull(), qPrintable(contents.at(i) + QLatin1String(": ") + barcode->errorString()));
+            // On white, as printed: ZBar needs light around the guards.
+            QImage image(symbol.size() + QSize(40, 40), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter(&image).drawImage(20, 20, symbol);
+            const QString path = dir.filePath(QStringLiteral("symbol%1.png").arg(i));
+            QVERIFY(image.save(path));
+            QProcess zbar;
+            zbar.start(zbarimg, {QStringLiteral("-q"), QStringLiteral("--raw"), path});
+            QVERIFY(zbar.waitForFinished(30000));
+            QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), expected.at(i));
         }
     }
 
@@ -532,12 +648,10 @@ private slots:
             << int(TypeAustraliaPost) << QStringLiteral("39987520987654321098765")
             << ausPostBars(QStringLiteral("62"), QStringLiteral("39987520987654321098765"), 67);
         // Japan Post: postcode and address number, padded; with letters, and filled to 20.
-        QTest::newRow("Japan Post address")
-            << int(TypeJapanPost) << QStringLiteral("26300233-30-8-403")
-            << japanPostBars(QStringLiteral("26300233-30-8-403"));
-        QTest::newRow("Japan Post letters")
-            << int(TypeJapanPost) << QStringLiteral("1000001A-KZ-12")
-            << japanPostBars(QStringLiteral("1000001A-KZ-12"));
+        QTest::newRow("Japan Post address") << int(TypeJapanPost) << QStringLiteral("26300233-30-8-403")
+                                            << japanPostBars(QStringLiteral("26300233-30-8-403"));
+        QTest::newRow("Japan Post letters") << int(TypeJapanPost) << QStringLiteral("1000001A-KZ-12")
+                                            << japanPostBars(QStringLiteral("1000001A-KZ-12"));
         QTest::newRow("Japan Post postcode only")
             << int(TypeJapanPost) << QStringLiteral("1000001") << japanPostBars(QStringLiteral("1000001"));
         QTest::newRow("Japan Post twenty characters")
@@ -561,6 +675,34 @@ private slots:
         const QImage image = barcode->toImage(barcode->trueMinimumSize());
         QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
         QCOMPARE(fourStateBars(image), bars);
+    }
+
+    // Royal Mail Mailmark: barcode C (format, version, class, a supply chain ID of 2 digits,
+    // the item ID and the destination, 22 characters) is 66 bars, barcode L (a supply chain ID
+    // of 6 digits, 26 characters) 78; a content one short of either is padded with a space.
+    void mailmarkLength_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("bars");
+        QTest::newRow("C") << QStringLiteral("1121001234567AB19XY1A ") << 66;
+        QTest::newRow("C, padded") << QStringLiteral("1121001234567AB19XY1A") << 66;
+        QTest::newRow("C, no postcode") << QStringLiteral("0100000000000XY11     ") << 66;
+        QTest::newRow("L") << QStringLiteral("41038422416563762EF61AH8T ") << 78;
+        QTest::newRow("L, padded") << QStringLiteral("41038422416563762EF61AH8T") << 78;
+    }
+
+    void mailmarkLength()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, bars);
+        const auto barcode = make(TypeMailmark);
+        barcode->setQuietZone(0);
+        barcode->setData(content);
+        const QImage image = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
+        const QString read = fourStateBars(image);
+        QCOMPARE(read.size(), bars);
+        QCOMPARE(image.width(), 2 * bars - 1); // a module of space between the bars
     }
 
     // The options reach the symbol: sizes follow them, and out-of-range values are ignored.
