@@ -185,6 +185,21 @@ QString pharmacodeTwoTrackBars(int value)
     return bars;
 }
 
+// Pharmacode: the bars, right to left, weigh 1, 2, 4, ... for a narrow bar and twice that for a
+// wide one; narrow, wide and space are 1, 3 and 2 modules (0.5, 1.5 and 1 mm).
+QString pharmacodeModules(int value)
+{
+    QString modules;
+    while (value > 0) {
+        const bool wide = value % 2 == 0;
+        modules.prepend(wide ? QStringLiteral("111") : QStringLiteral("1"));
+        value = (value - (wide ? 2 : 1)) / 2;
+        if (value > 0)
+            modules.prepend(QStringLiteral("00"));
+    }
+    return modules;
+}
+
 QString randomDigits(QRandomGenerator &random, int count)
 {
     QString out;
@@ -675,6 +690,28 @@ private slots:
         const QImage image = barcode->toImage(barcode->trueMinimumSize());
         QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
         QCOMPARE(fourStateBars(image), bars);
+    }
+
+    // Pharmacode's bars against their weights, from its smallest value to its largest.
+    void pharmacode_data()
+    {
+        QTest::addColumn<int>("value");
+        for (const int value : {3, 4, 5, 1234, 65535, 131070})
+            QTest::newRow(qPrintable(QString::number(value))) << value;
+    }
+
+    void pharmacode()
+    {
+        QFETCH(int, value);
+        const auto barcode = make(TypePharmacode);
+        barcode->setQuietZone(0);
+        barcode->setData(QString::number(value));
+        const QImage image = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
+        QString modules;
+        for (int x = 0; x < image.width(); ++x)
+            modules.append(QLatin1Char(qGray(image.pixel(x, 0)) < 128 ? '1' : '0'));
+        QCOMPARE(modules, pharmacodeModules(value));
     }
 
     // Royal Mail Mailmark: barcode C (format, version, class, a supply chain ID of 2 digits,
