@@ -484,32 +484,41 @@ private slots:
             return qMakePair(data, QString(QStringLiteral("+") + data));
         });
 #if ZXING_VERSION_MAJOR >= 3
-        // 2.x reads none of these: the stacked DataBar symbols, DataBar Limited, MicroPDF417,
-        // compact PDF417 and Telepen.
-        const auto gtinRow = [&] {
-            const QString gtin = randomDigits(random, 13);
+        const ZXing::BarcodeFormat limited = ZXing::BarcodeFormat::DataBarLtd;
+        const ZXing::BarcodeFormat expandedStacked = ZXing::BarcodeFormat::DataBarExpStk;
+        const ZXing::BarcodeFormat compactPdf417 = ZXing::BarcodeFormat::CompactPDF417;
+#else
+        const ZXing::BarcodeFormat limited = ZXing::BarcodeFormat::DataBarLimited;
+        const ZXing::BarcodeFormat expandedStacked = ZXing::BarcodeFormat::DataBarExpanded; // one format in 2.x
+        const ZXing::BarcodeFormat compactPdf417 = ZXing::BarcodeFormat::PDF417;
+#endif
+        rows(TypeDataBarLimited, limited, [&] {
+            const QString gtin = QString::number(random.bounded(2)) + randomDigits(random, 12);
             return qMakePair(gtin, QString(QStringLiteral("01") + gtin + QString::number(gtinCheckDigit(gtin))));
-        };
-        rows(TypeDataBarStacked, ZXing::BarcodeFormat::DataBarStk, gtinRow);
-        rows(TypeDataBarStackedOmni, ZXing::BarcodeFormat::DataBarStkOmni, gtinRow);
-        rows(TypeDataBarExpandedStacked, ZXing::BarcodeFormat::DataBarExpStk, [&] {
+        });
+        rows(TypeDataBarExpandedStacked, expandedStacked, [&] {
             const QString gtin = randomDigits(random, 13);
             const QString batch = randomFrom(random, alphanumeric, 1 + random.bounded(20));
             const QString full = gtin + QString::number(gtinCheckDigit(gtin));
             return qMakePair(QString(QStringLiteral("(01)") + full + QStringLiteral("(10)") + batch),
                              QString(QStringLiteral("01") + full + QStringLiteral("10") + batch));
         });
+        rows(TypeCompactPdf417, compactPdf417, [&] {
+            const QString data = randomFrom(random, alphanumeric, 1 + random.bounded(80));
+            return qMakePair(data, data);
+        });
+#if ZXING_VERSION_MAJOR >= 3
+        // 2.x reads none of these: DataBar Stacked and Stacked Omnidirectional, MicroPDF417 and
+        // Telepen.
+        const auto gtinRow = [&] {
+            const QString gtin = randomDigits(random, 13);
+            return qMakePair(gtin, QString(QStringLiteral("01") + gtin + QString::number(gtinCheckDigit(gtin))));
+        };
+        rows(TypeDataBarStacked, ZXing::BarcodeFormat::DataBarStk, gtinRow);
+        rows(TypeDataBarStackedOmni, ZXing::BarcodeFormat::DataBarStkOmni, gtinRow);
         rows(TypeMicroPdf417, ZXing::BarcodeFormat::MicroPDF417, [&] {
             const QString printable = QStringLiteral("abcdefghijklmnopqrstuvwxyz ,.:/-") + alphanumeric;
             const QString data = randomFrom(random, printable, 1 + random.bounded(120));
-            return qMakePair(data, data);
-        });
-        rows(TypeDataBarLimited, ZXing::BarcodeFormat::DataBarLtd, [&] {
-            const QString gtin = QString::number(random.bounded(2)) + randomDigits(random, 12);
-            return qMakePair(gtin, QString(QStringLiteral("01") + gtin + QString::number(gtinCheckDigit(gtin))));
-        });
-        rows(TypeCompactPdf417, ZXing::BarcodeFormat::CompactPDF417, [&] {
-            const QString data = randomFrom(random, alphanumeric, 1 + random.bounded(80));
             return qMakePair(data, data);
         });
         rows(TypeHibcMicroPdf417, ZXing::BarcodeFormat::MicroPDF417, [&] {
