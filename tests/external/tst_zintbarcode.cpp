@@ -161,7 +161,6 @@ QString japanPostBars(const QString &content)
             values << 11 + letter / 10 << letter % 10;
         }
     }
-    values = values.mid(0, 20);
     while (values.size() < 20)
         values << 14;
     const int sum = std::accumulate(values.cbegin(), values.cend(), 0);
@@ -379,6 +378,8 @@ private slots:
             << int(TypeAustraliaPost) << QStringLiteral("1234567A") << QStringLiteral("digits only");
         QTest::newRow("Japan Post punctuation")
             << int(TypeJapanPost) << QStringLiteral("1000001#") << QStringLiteral("as Japan Post:");
+        QTest::newRow("Japan Post letters beyond twenty")
+            << int(TypeJapanPost) << QStringLiteral("1000001ABCDEFG") << QStringLiteral("input too long");
         QTest::newRow("Pharmacode Two-Track too small")
             << int(TypePharmacodeTwoTrack) << QStringLiteral("3") << QStringLiteral("(4 to 64570080)");
         QTest::newRow("Pharmacode Two-Track too large")
@@ -681,6 +682,8 @@ private slots:
         QTest::newRow("Japan Post twenty characters")
             << int(TypeJapanPost) << QStringLiteral("9999999-9-9-9-9-9-99")
             << japanPostBars(QStringLiteral("9999999-9-9-9-9-9-99"));
+        QTest::newRow("Japan Post letters to twenty") << int(TypeJapanPost) << QStringLiteral("1000001ABCDEF-")
+                                                      << japanPostBars(QStringLiteral("1000001ABCDEF-"));
         // Two-track Pharmacode at its limits and between.
         for (const int value : {4, 5, 6, 1234, 64570080}) {
             QTest::newRow(qPrintable(QStringLiteral("Pharmacode Two-Track %1").arg(value)))
