@@ -813,6 +813,14 @@ private slots:
         ZintBarcode micropdf(TypeMicroPdf417);
         micropdf.setColumns(5);
         QCOMPARE(micropdf.columns(), 0);
+        // ISO/IEC 24728's widths of one to four data columns, without the quiet zone.
+        micropdf.setQuietZone(0);
+        micropdf.setData(QStringLiteral("MicroPDF417"));
+        const int widths[] = {38, 55, 82, 99};
+        for (int columns = 1; columns <= 4; ++columns) {
+            micropdf.setColumns(columns);
+            QCOMPARE(micropdf.trueMinimumSize().width(), qreal(widths[columns - 1]));
+        }
 
         ZintBarcode composite(TypeGs1Composite);
         composite.setLinearComponent(QStringLiteral("(01)09501101530003"));
