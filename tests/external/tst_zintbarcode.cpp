@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The symbologies through libzint, and UPU S10: every output path, the refusals, the options,
-// round trips through the zxing-cpp reader where it reads them, and the postal bars against the
-// character tables and examples their standards print.
+// round trips through the zxing-cpp reader and ZBar where they read them, and the postal and
+// Pharmacode bars against the tables, weights and check rules their standards print.
 #include "barcodefactory.h"
 #include "decoder.h"
 #include "readerfaults.h"
@@ -147,6 +147,7 @@ QString ausPostBars(const QString &controlCode, const QString &digits, int lengt
 // characters' values (digits, "-" 10, control codes 1 to 8 as 11 to 18) to a multiple of 19.
 QString japanPostBars(const QString &content)
 {
+    // 0 to 9, "-", control codes 1 to 8.
     static const char *const characters[19] = {"144", "114", "132", "312", "123", "141", "321",
                                                "213", "231", "411", "414", "324", "342", "234",
                                                "432", "243", "423", "441", "111"};
