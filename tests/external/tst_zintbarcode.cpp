@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The symbologies through libzint, and UPU S10: every output path, the refusals, the options,
-// round trips through the zxing-cpp reader where it reads them, and the postal bars against the
-// character tables and examples their standards print.
+// round trips through the zxing-cpp reader and ZBar where they read them, and the postal and
+// Pharmacode bars against the tables, weights and check rules their standards print.
 #include "barcodefactory.h"
 #include "decoder.h"
 #include "readerfaults.h"
@@ -10,10 +10,16 @@
 #include "zintutil_p.h"
 
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <numeric>
 
 using namespace Linvar;
 
@@ -25,20 +31,12 @@ std::unique_ptr<AbstractBarcode> make(BarcodeType type)
 }
 
 // The bars of a postal symbol as the standards write them: F full, A ascender, D descender,
-// T tracker, read from a cache image whose rows are ascender, tracker and descender bands. A bar
-// is a dark column; the bands are told apart by the top and bottom row of the bars.
+// T tracker, read from a cache image without quiet zone, whose top and bottom rows are in the
+// ascender and descender bands. A bar is a dark column.
 QString fourStateBars(const QImage &image)
 {
     QString out;
-    int top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
+    const int top = 0, bottom = image.height() - 1;
     for (int x = 0; x < image.width(); ++x) {
         const bool up = qGray(image.pixel(x, top)) < 128;
         const bool down = qGray(image.pixel(x, bottom)) < 128;
@@ -93,6 +91,113 @@ QString rm4sccBars(const QString &content, bool framed)
         bars += rm4sccCharacter(row * 6 + column) + QLatin1Char('F');
     }
     return bars;
+}
+
+// The four bar states from digits, as a standard numbers them, in the order F, A, D, T.
+QString barsFromStates(const QByteArray &states, const char *order)
+{
+    QString bars;
+    for (const char state : states)
+        bars.append(QLatin1Char("FADT"[std::strchr(order, state) - order]));
+    return bars;
+}
+
+// Australia Post: bars 0 full, 1 ascender, 2 descender, 3 tracker. After the start pair come
+// the format control code and the sorting code (and the customer information) as two bars a
+// digit, then trackers up to the layout's length; these bars, three at a time, are the symbols
+// of GF(64) (x^6 + x + 1) that four Reed-Solomon parity symbols, generator roots α to α^4,
+// protect. The stop pair ends it.
+QString ausPostBars(const QString &controlCode, const QString &digits, int length)
+{
+    static const char *const numeric[10] = {"00", "01", "02", "10", "11", "12", "20", "21", "22", "30"};
+    QByteArray states;
+    for (const QChar c : QString(controlCode + digits))
+        states += numeric[c.digitValue()];
+    while (states.size() < length - 2 - 12 - 2)
+        states += '3';
+    int exp[63], log[64] = {};
+    for (int i = 0, x = 1; i < 63; ++i) {
+        exp[i] = x;
+        log[x] = i;
+        x = (x << 1) ^ (x & 0x20 ? 0x43 : 0);
+    }
+    const auto multiply = [&](int a, int b) { return a && b ? exp[(log[a] + log[b]) % 63] : 0; };
+    int generator[5] = {1, 0, 0, 0, 0}; // highest power first
+    for (int root = 1; root <= 4; ++root) {
+        for (int i = root; i > 0; --i)
+            generator[i] ^= multiply(generator[i - 1], exp[root]);
+    }
+    int parity[4] = {};
+    for (int i = 0; i < states.size(); i += 3) {
+        const int symbol = (states[i] - '0') * 16 + (states[i + 1] - '0') * 4 + (states[i + 2] - '0');
+        const int feedback = symbol ^ parity[0];
+        for (int j = 0; j < 4; ++j)
+            parity[j] = (j < 3 ? parity[j + 1] : 0) ^ multiply(feedback, generator[j + 1]);
+    }
+    for (const int symbol : parity) {
+        for (const int shift : {4, 2, 0})
+            states += char('0' + ((symbol >> shift) & 3));
+    }
+    return barsFromStates("13" + states + "13", "0123");
+}
+
+// Japan Post: bars 1 long, 2 upper half, 3 lower half, 4 timing; three a character. The
+// postcode and address number are padded with control code 4 to 20 characters, a letter
+// taking two (control code 1, 2 or 3 and a digit), and a check character brings the sum of the
+// characters' values (digits, "-" 10, control codes 1 to 8 as 11 to 18) to a multiple of 19.
+QString japanPostBars(const QString &content)
+{
+    // 0 to 9, "-", control codes 1 to 8.
+    static const char *const characters[19] = {"144", "114", "132", "312", "123", "141", "321",
+                                               "213", "231", "411", "414", "324", "342", "234",
+                                               "432", "243", "423", "441", "111"};
+    QVector<int> values;
+    for (const QChar c : content) {
+        if (c.isDigit()) {
+            values << c.digitValue();
+        } else if (c == QLatin1Char('-')) {
+            values << 10;
+        } else {
+            const int letter = c.unicode() - 'A';
+            values << 11 + letter / 10 << letter % 10;
+        }
+    }
+    while (values.size() < 20)
+        values << 14;
+    const int sum = std::accumulate(values.cbegin(), values.cend(), 0);
+    values << (19 - sum % 19) % 19;
+    QByteArray states = "13";
+    for (const int value : values)
+        states += characters[value];
+    return barsFromStates(states + "31", "1234");
+}
+
+// Two-track Pharmacode: the bars, right to left, weigh 1, 3, 9, ... times 1 for a bar in the
+// lower track, 2 in the upper and 3 in both.
+QString pharmacodeTwoTrackBars(int value)
+{
+    QString bars;
+    while (value > 0) {
+        const int weight = value % 3 == 0 ? 3 : value % 3;
+        bars.prepend(QLatin1Char(weight == 3 ? 'F' : weight == 2 ? 'A' : 'D'));
+        value = (value - weight) / 3;
+    }
+    return bars;
+}
+
+// Pharmacode: the bars, right to left, weigh 1, 2, 4, ... for a narrow bar and twice that for a
+// wide one; narrow, wide and space are 1, 3 and 2 modules (0.5, 1.5 and 1 mm).
+QString pharmacodeModules(int value)
+{
+    QString modules;
+    while (value > 0) {
+        const bool wide = value % 2 == 0;
+        modules.prepend(wide ? QStringLiteral("111") : QStringLiteral("1"));
+        value = (value - (wide ? 2 : 1)) / 2;
+        if (value > 0)
+            modules.prepend(QStringLiteral("00"));
+    }
+    return modules;
 }
 
 QString randomDigits(QRandomGenerator &random, int count)
@@ -268,6 +373,26 @@ private slots:
         QTest::newRow("RM4SCC lower case punctuation")
             << int(TypeRm4scc) << QStringLiteral("AB-12")
             << QStringLiteral("as Royal Mail 4-State Customer Code:");
+        QTest::newRow("Australia Post wrong length")
+            << int(TypeAustraliaPost) << QStringLiteral("123456789") << QStringLiteral("as Australia Post:");
+        QTest::newRow("Australia Post letter in sorting code")
+            << int(TypeAustraliaPost) << QStringLiteral("1234567A") << QStringLiteral("digits only");
+        QTest::newRow("Japan Post punctuation")
+            << int(TypeJapanPost) << QStringLiteral("1000001#") << QStringLiteral("as Japan Post:");
+        QTest::newRow("Japan Post letters beyond twenty")
+            << int(TypeJapanPost) << QStringLiteral("1000001ABCDEFG") << QStringLiteral("input too long");
+        QTest::newRow("Pharmacode Two-Track too small")
+            << int(TypePharmacodeTwoTrack) << QStringLiteral("3") << QStringLiteral("(4 to 64570080)");
+        QTest::newRow("Pharmacode Two-Track too large")
+            << int(TypePharmacodeTwoTrack) << QStringLiteral("64570081") << QStringLiteral("(4 to 64570080)");
+        QTest::newRow("Mailmark format 5") << int(TypeMailmark) << QStringLiteral("51210012341234567AB19XY1A")
+                                           << QStringLiteral("format (1st character) out of range");
+        QTest::newRow("Mailmark class F") << int(TypeMailmark) << QStringLiteral("11F10012341234567AB19XY1A")
+                                          << QStringLiteral("class (3rd character) out of range");
+        QTest::newRow("Mailmark letter in item ID")
+            << int(TypeMailmark) << QStringLiteral("1121001234123456AAB19XY1A") << QStringLiteral("Item ID");
+        QTest::newRow("Mailmark between C and L") << int(TypeMailmark) << QStringLiteral("1121001234567AB19XY1A12")
+                                                  << QStringLiteral("as Royal Mail Mailmark:");
         QTest::newRow("S10 short") << int(TypeUpuS10) << QStringLiteral("RR12345CH")
                                    << QStringLiteral("has 13 characters, or 12");
         QTest::newRow("S10 long, of letters that grow in upper case")
@@ -342,6 +467,77 @@ private slots:
             const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(20));
             return qMakePair(data, QString(QStringLiteral("+") + data));
         });
+        // rMQR in the sizes its content picks, at both levels (roundTrip() sets them).
+        rows(TypeRMQRCode, ZXing::BarcodeFormat::RMQRCode, [&] {
+            const QString data = random.bounded(2) ? randomDigits(random, 1 + random.bounded(120))
+                                                   : randomFrom(random, alphanumeric, 1 + random.bounded(60));
+            return qMakePair(data, data);
+        });
+        rows(TypeHibcCode39, ZXing::BarcodeFormat::Code39, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(12));
+            return qMakePair(data, QString(QStringLiteral("+") + data));
+        });
+        rows(TypeHibcPdf417, ZXing::BarcodeFormat::PDF417, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(30));
+            return qMakePair(data, QString(QStringLiteral("+") + data));
+        });
+        rows(TypeHibcAztec, ZXing::BarcodeFormat::Aztec, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(30));
+            return qMakePair(data, QString(QStringLiteral("+") + data));
+        });
+#if ZXING_VERSION_MAJOR >= 3
+        const ZXing::BarcodeFormat limited = ZXing::BarcodeFormat::DataBarLtd;
+        const ZXing::BarcodeFormat expandedStacked = ZXing::BarcodeFormat::DataBarExpStk;
+        const ZXing::BarcodeFormat compactPdf417 = ZXing::BarcodeFormat::CompactPDF417;
+#else
+        const ZXing::BarcodeFormat limited = ZXing::BarcodeFormat::DataBarLimited;
+        const ZXing::BarcodeFormat expandedStacked = ZXing::BarcodeFormat::DataBarExpanded; // one format in 2.x
+        const ZXing::BarcodeFormat compactPdf417 = ZXing::BarcodeFormat::PDF417;
+#endif
+        rows(TypeDataBarLimited, limited, [&] {
+            const QString gtin = QString::number(random.bounded(2)) + randomDigits(random, 12);
+            return qMakePair(gtin, QString(QStringLiteral("01") + gtin + QString::number(gtinCheckDigit(gtin))));
+        });
+        rows(TypeDataBarExpandedStacked, expandedStacked, [&] {
+            const QString gtin = randomDigits(random, 13);
+            const QString batch = randomFrom(random, alphanumeric, 1 + random.bounded(20));
+            const QString full = gtin + QString::number(gtinCheckDigit(gtin));
+            return qMakePair(QString(QStringLiteral("(01)") + full + QStringLiteral("(10)") + batch),
+                             QString(QStringLiteral("01") + full + QStringLiteral("10") + batch));
+        });
+        rows(TypeCompactPdf417, compactPdf417, [&] {
+            const QString data = randomFrom(random, alphanumeric, 1 + random.bounded(80));
+            return qMakePair(data, data);
+        });
+#if ZXING_VERSION_MAJOR >= 3
+        // 2.x reads none of these: DataBar Stacked and Stacked Omnidirectional, MicroPDF417 and
+        // Telepen.
+        const auto gtinRow = [&] {
+            const QString gtin = randomDigits(random, 13);
+            return qMakePair(gtin, QString(QStringLiteral("01") + gtin + QString::number(gtinCheckDigit(gtin))));
+        };
+        rows(TypeDataBarStacked, ZXing::BarcodeFormat::DataBarStk, gtinRow);
+        rows(TypeDataBarStackedOmni, ZXing::BarcodeFormat::DataBarStkOmni, gtinRow);
+        rows(TypeMicroPdf417, ZXing::BarcodeFormat::MicroPDF417, [&] {
+            const QString printable = QStringLiteral("abcdefghijklmnopqrstuvwxyz ,.:/-") + alphanumeric;
+            const QString data = randomFrom(random, printable, 1 + random.bounded(120));
+            return qMakePair(data, data);
+        });
+        rows(TypeHibcMicroPdf417, ZXing::BarcodeFormat::MicroPDF417, [&] {
+            const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(30));
+            return qMakePair(data, QString(QStringLiteral("+") + data));
+        });
+        rows(TypeTelepen, ZXing::BarcodeFormat::Telepen, [&] {
+            QString data;
+            for (int i = 1 + random.bounded(20); i > 0; --i)
+                data.append(QLatin1Char(char(' ' + random.bounded(95))));
+            return qMakePair(data, data);
+        });
+        rows(TypeTelepenNumeric, ZXing::BarcodeFormat::TelepenNumeric, [&] {
+            const QString digits = randomDigits(random, 2 * (1 + random.bounded(15)));
+            return qMakePair(digits, digits);
+        });
+#endif
         rows(TypeUpuS10, ZXing::BarcodeFormat::Code128, [&] {
             const QString serial = randomDigits(random, 8);
             const QString id = randomFrom(random, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 2) + serial
@@ -360,6 +556,14 @@ private slots:
             QSKIP("this zxing-cpp reads no GS1 DataBar Omnidirectional of libzint's (readerfaults.h)");
         const auto barcode = make(BarcodeType(type));
         for (int i = 0; i < contents.size(); ++i) {
+            // The shapes change with the row: rMQR's level, MicroPDF417's columns and the
+            // segments in a row of DataBar Expanded Stacked (0: the symbology's own choice).
+            if (type == TypeRMQRCode)
+                static_cast<ZintBarcode *>(barcode.get())->setErrorCorrection(i % 2 == 0 ? 2 : 4);
+            else if (type == TypeMicroPdf417)
+                static_cast<ZintBarcode *>(barcode.get())->setColumns(i % 5);
+            else if (type == TypeDataBarExpandedStacked)
+                static_cast<ZintBarcode *>(barcode.get())->setSegmentsPerRow(2 * (i % 4));
             barcode->setData(contents.at(i));
             // Linear symbols as high as DataBar prints them (33 modules), which zxing-cpp 2.x needs.
             const QSizeF modules = barcode->trueMinimumSize();
@@ -370,10 +574,70 @@ private slots:
             const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat(readAs));
             QVERIFY2(decoded.valid, qPrintable(contents.at(i) + QLatin1String(": ") + decoded.error));
             // HIBC's own check character follows the data; the rest must be exact.
-            if (type == TypeHibcCode128 || type == TypeHibcDataMatrix || type == TypeHibcQRCode)
+            const QVector<int> hibc = {TypeHibcCode128, TypeHibcCode39, TypeHibcDataMatrix,
+                                       TypeHibcQRCode,  TypeHibcPdf417, TypeHibcMicroPdf417,
+                                       TypeHibcAztec};
+            if (hibc.contains(type))
                 QCOMPARE(decoded.text.left(decoded.text.size() - 1), expected.at(i));
             else
                 QCOMPARE(decoded.text, expected.at(i));
+        }
+    }
+
+    // The GS1 DataBar symbols ZBar reads, stacked ones included, through its command-line
+    // reader: it reads them whichever zxing-cpp the build has.
+    void zbarRoundTrip_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("contents");
+        QTest::addColumn<QStringList>("expected");
+        QRandomGenerator random(2700);
+        for (const BarcodeType type : {TypeDataBar, TypeDataBarStacked, TypeDataBarStackedOmni, TypeDataBarExpanded}) {
+            QStringList contents, expected;
+            for (int i = 0; i < 4; ++i) {
+                const QString gtin = randomDigits(random, 13);
+                const QString full = QStringLiteral("01") + gtin + QString::number(gtinCheckDigit(gtin));
+                if (type == TypeDataBarExpanded) {
+                    const QString serial = randomDigits(random, 1 + random.bounded(12));
+                    contents << QStringLiteral("(%1)%2(21)%3").arg(full.left(2), full.mid(2), serial);
+                    expected << full + QStringLiteral("21") + serial;
+                } else {
+                    contents << gtin;
+                    expected << full;
+                }
+            }
+            QTest::newRow(qPrintable(barcodeTypeName(type))) << int(type) << contents << expected;
+        }
+    }
+
+    void zbarRoundTrip()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, contents);
+        QFETCH(QStringList, expected);
+        const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+        if (zbarimg.isEmpty())
+            QSKIP("zbarimg (zbar-tools) is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto barcode = make(BarcodeType(type));
+        for (int i = 0; i < contents.size(); ++i) {
+            barcode->setData(contents.at(i));
+            const QSizeF modules = barcode->trueMinimumSize();
+            const QImage symbol = barcode->dimensions() == AbstractBarcode::DimensionsOneD
+                ? barcode->toImage(QSizeF(modules.width() * 3, 33 * 3))
+                : TestSupport::enlarged(*barcode, 3);
+            QVERIFY2(!symbol.isNull(), qPrintable(contents.at(i) + QLatin1String(": ") + barcode->errorString()));
+            // On white, as printed: ZBar needs light around the guards.
+            QImage image(symbol.size() + QSize(40, 40), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter(&image).drawImage(20, 20, symbol);
+            const QString path = dir.filePath(QStringLiteral("symbol%1.png").arg(i));
+            QVERIFY(image.save(path));
+            QProcess zbar;
+            zbar.start(zbarimg, {QStringLiteral("-q"), QStringLiteral("--raw"), path});
+            QVERIFY(zbar.waitForFinished(30000));
+            QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), expected.at(i));
         }
     }
 
@@ -394,6 +658,38 @@ private slots:
         QTest::newRow("Intelligent Mail example")
             << int(TypeUspsIntelligentMail) << QStringLiteral("01234567094987654321-01234567891")
             << QStringLiteral("AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA");
+        // Australia Post's three customer barcodes, chosen by the length of the digits: the
+        // standard one (format control code 11, 37 bars), and with customer information in
+        // numeric form, 59 (52 bars) and 62 (67 bars).
+        QTest::newRow("Australia Post standard")
+            << int(TypeAustraliaPost) << QStringLiteral("56439111")
+            << ausPostBars(QStringLiteral("11"), QStringLiteral("56439111"), 37);
+        QTest::newRow("Australia Post sorting code of zeros")
+            << int(TypeAustraliaPost) << QStringLiteral("00000000")
+            << ausPostBars(QStringLiteral("11"), QStringLiteral("00000000"), 37);
+        QTest::newRow("Australia Post customer barcode 2")
+            << int(TypeAustraliaPost) << QStringLiteral("3998752012345678")
+            << ausPostBars(QStringLiteral("59"), QStringLiteral("3998752012345678"), 52);
+        QTest::newRow("Australia Post customer barcode 3")
+            << int(TypeAustraliaPost) << QStringLiteral("39987520987654321098765")
+            << ausPostBars(QStringLiteral("62"), QStringLiteral("39987520987654321098765"), 67);
+        // Japan Post: postcode and address number, padded; with letters, and filled to 20.
+        QTest::newRow("Japan Post address") << int(TypeJapanPost) << QStringLiteral("26300233-30-8-403")
+                                            << japanPostBars(QStringLiteral("26300233-30-8-403"));
+        QTest::newRow("Japan Post letters") << int(TypeJapanPost) << QStringLiteral("1000001A-KZ-12")
+                                            << japanPostBars(QStringLiteral("1000001A-KZ-12"));
+        QTest::newRow("Japan Post postcode only")
+            << int(TypeJapanPost) << QStringLiteral("1000001") << japanPostBars(QStringLiteral("1000001"));
+        QTest::newRow("Japan Post twenty characters")
+            << int(TypeJapanPost) << QStringLiteral("9999999-9-9-9-9-9-99")
+            << japanPostBars(QStringLiteral("9999999-9-9-9-9-9-99"));
+        QTest::newRow("Japan Post letters to twenty") << int(TypeJapanPost) << QStringLiteral("1000001ABCDEF-")
+                                                      << japanPostBars(QStringLiteral("1000001ABCDEF-"));
+        // Two-track Pharmacode at its limits and between.
+        for (const int value : {4, 5, 6, 1234, 64570080}) {
+            QTest::newRow(qPrintable(QStringLiteral("Pharmacode Two-Track %1").arg(value)))
+                << int(TypePharmacodeTwoTrack) << QString::number(value) << pharmacodeTwoTrackBars(value);
+        }
     }
 
     void fourStateTable()
@@ -407,6 +703,56 @@ private slots:
         const QImage image = barcode->toImage(barcode->trueMinimumSize());
         QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
         QCOMPARE(fourStateBars(image), bars);
+    }
+
+    // Pharmacode's bars against their weights, from its smallest value to its largest.
+    void pharmacode_data()
+    {
+        QTest::addColumn<int>("value");
+        for (const int value : {3, 4, 5, 1234, 65535, 131070})
+            QTest::newRow(qPrintable(QString::number(value))) << value;
+    }
+
+    void pharmacode()
+    {
+        QFETCH(int, value);
+        const auto barcode = make(TypePharmacode);
+        barcode->setQuietZone(0);
+        barcode->setData(QString::number(value));
+        const QImage image = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
+        QString modules;
+        for (int x = 0; x < image.width(); ++x)
+            modules.append(QLatin1Char(qGray(image.pixel(x, 0)) < 128 ? '1' : '0'));
+        QCOMPARE(modules, pharmacodeModules(value));
+    }
+
+    // Royal Mail Mailmark: barcode C (format, version, class, a supply chain ID of 2 digits,
+    // the item ID and the destination, 22 characters) is 66 bars, barcode L (a supply chain ID
+    // of 6 digits, 26 characters) 78; a content one short of either is padded with a space.
+    void mailmarkLength_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("bars");
+        QTest::newRow("C") << QStringLiteral("1121001234567AB19XY1A ") << 66;
+        QTest::newRow("C, padded") << QStringLiteral("1121001234567AB19XY1A") << 66;
+        QTest::newRow("C, no postcode") << QStringLiteral("0100000000000XY11     ") << 66;
+        QTest::newRow("L") << QStringLiteral("41038422416563762EF61AH8T ") << 78;
+        QTest::newRow("L, padded") << QStringLiteral("41038422416563762EF61AH8T") << 78;
+    }
+
+    void mailmarkLength()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, bars);
+        const auto barcode = make(TypeMailmark);
+        barcode->setQuietZone(0);
+        barcode->setData(content);
+        const QImage image = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
+        const QString read = fourStateBars(image);
+        QCOMPARE(read.size(), bars);
+        QCOMPARE(image.width(), 2 * bars - 1); // a module of space between the bars
     }
 
     // The options reach the symbol: sizes follow them, and out-of-range values are ignored.
@@ -468,6 +814,14 @@ private slots:
         ZintBarcode micropdf(TypeMicroPdf417);
         micropdf.setColumns(5);
         QCOMPARE(micropdf.columns(), 0);
+        // ISO/IEC 24728's widths of one to four data columns, without the quiet zone.
+        micropdf.setQuietZone(0);
+        micropdf.setData(QStringLiteral("MicroPDF417"));
+        const int widths[] = {38, 55, 82, 99};
+        for (int columns = 1; columns <= 4; ++columns) {
+            micropdf.setColumns(columns);
+            QCOMPARE(micropdf.trueMinimumSize().width(), qreal(widths[columns - 1]));
+        }
 
         ZintBarcode composite(TypeGs1Composite);
         composite.setLinearComponent(QStringLiteral("(01)09501101530003"));

@@ -100,15 +100,18 @@ private slots:
         QCOMPARE(barcodeTypeFromName(QStringLiteral("-")), TypeNone);
     }
 
-    // The README's symbology table has a line for every row, by its title.
+    // The README's symbology table has a line for every row, by its title, with its type and the
+    // tool's name.
     void readmeListsEveryRow()
     {
         QFile readme(QStringLiteral(LINVAR_SOURCE_DIR "/README.md"));
         QVERIFY(readme.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(readme.readAll());
         for (const Row &row : Rows) {
-            const QString line = QStringLiteral("\n| ") + QString::fromUtf8(row.title) + QStringLiteral(" |");
-            QVERIFY2(text.contains(line), row.title);
+            const QString line =
+                QStringLiteral("\n| %1 | `Type%2`, `%3` |")
+                    .arg(QString::fromUtf8(row.title), QString::fromLatin1(row.typeId), shortName(row));
+            QVERIFY2(text.contains(line), qPrintable(line.mid(1)));
         }
     }
 
