@@ -7,13 +7,16 @@
 #include "abstractbarcode.h"
 #include "barcodefactory.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <memory>
 
@@ -700,6 +703,76 @@ private slots:
         QVERIFY2(scan.out.contains(QLatin1String("text: clear")), qPrintable(scan.out));
     }
 
+    // Two opaque colours go into a PNG of one bit a pixel with exactly those two in its palette;
+    // a translucent colour keeps 8-bit RGBA. Either way the pixels are the generator's own.
+    void encode_pngColourType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("fg");
+        QTest::addColumn<QString>("bg");
+        QTest::addColumn<int>("colourType"); // PNG's: 3 palette, 6 RGBA
+        QTest::addColumn<int>("bitDepth");
+        // 116 and 220 pixels wide: rows that end inside a byte.
+        QTest::newRow("qr, black on white") << int(Linvar::TypeQRCode) << "black"
+                                            << "white" << 3 << 1;
+        QTest::newRow("code128, navy on yellow") << int(Linvar::TypeCode128) << "navy"
+                                                 << "yellow" << 3 << 1;
+        QTest::newRow("white on black") << int(Linvar::TypeDataMatrix) << "white"
+                                        << "black" << 3 << 1;
+        QTest::newRow("translucent background") << int(Linvar::TypeCode128) << "black"
+                                                << "#80ffff00" << 6 << 8;
+        QTest::newRow("transparent background, qr") << int(Linvar::TypeQRCode) << "black"
+                                                    << "#00ffffff" << 6 << 8;
+    }
+
+    void encode_pngColourType()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, fg);
+        QFETCH(QString, bg);
+        QFETCH(int, colourType);
+        QFETCH(int, bitDepth);
+        const std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::BarcodeType(type)));
+        QVERIFY(barcode);
+        barcode->setForegroundColor(QColor(fg));
+        barcode->setBackgroundColor(QColor(bg));
+        barcode->setData(QStringLiteral("TWO COLOURS"));
+        const QImage expected = barcode->toImage(barcode->preferredSize(1.0));
+        QVERIFY(!expected.isNull());
+
+        const QString file = m_dir.filePath(QStringLiteral("colours.png"));
+        const QString typeName = type == Linvar::TypeQRCode ? QStringLiteral("qr")
+            : type == Linvar::TypeCode128                   ? QStringLiteral("code128")
+                                                            : QStringLiteral("datamatrix");
+        const Run run =
+            runTool({QStringLiteral("encode"), QStringLiteral("--type"), typeName, QStringLiteral("--fg"), fg,
+                     QStringLiteral("--bg"), bg, QStringLiteral("-o"), file, QStringLiteral("TWO COLOURS")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QByteArray png = readFile(file);
+        // The signature, then IHDR: length, type, width, height, bit depth, colour type.
+        QVERIFY(png.size() > 33);
+        QCOMPARE(png.mid(12, 4), QByteArray("IHDR"));
+        QCOMPARE(int(quint8(png.at(24))), bitDepth);
+        QCOMPARE(int(quint8(png.at(25))), colourType);
+        const QImage written(file);
+        QCOMPARE(written.size(), expected.size());
+        if (colourType == 3) {
+            // PLTE holds three bytes a colour: the two, in either order, and no other.
+            const int plte = png.indexOf("PLTE");
+            QVERIFY(plte >= 4);
+            QCOMPARE(qFromBigEndian<quint32>(png.constData() + plte - 4), 6u);
+            QSet<QRgb> palette;
+            for (int i = 0; i < 2; ++i) {
+                const char *rgb = png.constData() + plte + 4 + 3 * i;
+                palette.insert(qRgb(quint8(rgb[0]), quint8(rgb[1]), quint8(rgb[2])));
+            }
+            QCOMPARE(palette, (QSet<QRgb>{QColor(fg).rgb(), QColor(bg).rgb()}));
+            QVERIFY(png.indexOf("tRNS") < 0);
+        }
+        QCOMPARE(written.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
     void encode_writesByExtension_data()
     {
         QTest::addColumn<QString>("file");
@@ -884,8 +957,9 @@ private slots:
             const Run run = runTool(arguments);
             QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         }
-        const QImage plain(plainFile);
-        const QImage text(textFile);
+        // The plain symbol is written with one bit a pixel, the text's anti-aliasing in colour.
+        const QImage plain = QImage(plainFile).convertToFormat(QImage::Format_ARGB32);
+        const QImage text = QImage(textFile).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(text.size(), plain.size());
         QCOMPARE(text.copy(0, 0, text.width(), 40), plain.copy(0, 0, plain.width(), 40));
         QVERIFY(text.copy(0, 70, text.width(), 10) != plain.copy(0, 70, plain.width(), 10));

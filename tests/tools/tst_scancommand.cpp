@@ -426,7 +426,9 @@ private slots:
         const QString cut = m_dir.filePath(QStringLiteral("cut.png"));
         QFile out(cut);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(in.readAll().left(300));
+        // The header whole, the image data cut short.
+        const QByteArray png = in.readAll();
+        out.write(png.left(png.indexOf("IDAT") + 20));
         out.close();
         QStringList arguments{QStringLiteral("scan")};
         if (verbose)

@@ -11,8 +11,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QVector>
 
 #include <cmath>
+#include <cstring>
 
 using namespace Linvar;
 
@@ -49,6 +51,41 @@ QByteArray encodedImage(const QImage &image, const char *format, int quality, QS
     return bytes;
 }
 
+// An image of at most two colours, all opaque, as one bit a pixel with exactly those colours in
+// its palette, which PNG writes in a fraction of the bytes of 32-bit colour; any other image (a
+// translucent colour, anti-aliased text) as it is.
+QImage twoColourImage(const QImage &image)
+{
+    const QImage rgb = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    QVector<QRgb> colours;
+    QImage mono(rgb.size(), QImage::Format_Mono);
+    if (mono.isNull())
+        return image;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *bits = mono.scanLine(y);
+        memset(bits, 0, size_t(mono.bytesPerLine()));
+        for (int x = 0; x < rgb.width(); ++x) {
+            // Premultiplied or not, an opaque pixel is the colour itself.
+            const QRgb pixel = rgb.format() == QImage::Format_RGB32 ? (line[x] | 0xff000000u) : line[x];
+            if (colours.isEmpty() || pixel != colours.first()) {
+                if (qAlpha(pixel) != 255)
+                    return image;
+                if (colours.size() < 2)
+                    colours.append(pixel);
+                else if (pixel != colours.at(1))
+                    return image;
+                if (pixel != colours.first())
+                    bits[x >> 3] |= uchar(0x80 >> (x & 7));
+            }
+        }
+    }
+    mono.setColorTable(colours);
+    mono.setDotsPerMeterX(image.dotsPerMeterX());
+    mono.setDotsPerMeterY(image.dotsPerMeterY());
+    return mono;
+}
+
 } // namespace
 
 Kind kindNamed(const QString &name)
@@ -72,7 +109,7 @@ QByteArray render(AbstractBarcode &barcode, QImage image, Kind kind, const Geome
     image.setDotsPerMeterY(int(std::lround(dotsPerMeter)));
     switch (kind) {
     case Kind::Png:
-        return encodedImage(image, "PNG", -1, error);
+        return encodedImage(twoColourImage(image), "PNG", -1, error);
     case Kind::Jpeg:
         return encodedImage(image.convertToFormat(QImage::Format_RGB32), "JPG", 95, error);
     case Kind::Svg: {
