@@ -109,6 +109,7 @@ QByteArray render(AbstractBarcode &barcode, QImage image, Kind kind, const Geome
     image.setDotsPerMeterY(int(std::lround(dotsPerMeter)));
     switch (kind) {
     case Kind::Png:
+        Cli::loadNoPlugins();
         return encodedImage(twoColourImage(image), "PNG", -1, error);
     case Kind::Jpeg:
         return encodedImage(image.convertToFormat(QImage::Format_RGB32), "JPG", 95, error);
