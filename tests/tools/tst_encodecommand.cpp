@@ -624,7 +624,7 @@ private slots:
         QTest::newRow("stdin") << "stdin"
                                << "byte 4 (0xe9)";
         QTest::newRow("batch") << "batch"
-                               << "line 2: CONTENT is not UTF-8 text: byte 4 (0xe9)";
+                               << "line 2, file 2 (";
         QTest::newRow("argument") << "argument"
                                   << "byte 4 (0xe9)";
     }
@@ -661,6 +661,7 @@ private slots:
         }
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QLatin1String("byte 4 (0xe9)")), qPrintable(run.err));
         QVERIFY2(run.err.contains(QLatin1String("--bytes")), qPrintable(run.err));
         QVERIFY2(!run.err.contains(QChar(0xfffd)), qPrintable(run.err));
         QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
@@ -921,8 +922,9 @@ private slots:
         }
     }
 
-    // A refused line is named on stderr by its line in the list, empty lines counted, and makes
-    // the exit code 2; the others are written, numbered as contents.
+    // A refused line is named on stderr by its line in the list, empty lines counted, and by the
+    // number and name of the file it would have given, and makes the exit code 2; the others are
+    // written, numbered as contents.
     void batch_refusedLine_leavesNoFile()
     {
         QTemporaryDir out;
@@ -932,7 +934,9 @@ private slots:
                                 {}, QByteArray("400638133393\n\nnot digits\n590123412345\n"));
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
-        QVERIFY2(run.err.startsWith(QLatin1String("linvar: line 3: cannot encode this content as ean13")),
+        QVERIFY2(run.err.startsWith(
+                     QStringLiteral("linvar: line 3, file 2 (%1): cannot encode this content as ean13")
+                         .arg(out.filePath(QStringLiteral("e-0002.png")))),
                  qPrintable(run.err));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files),
                  (QStringList{QStringLiteral("e-0001.png"), QStringLiteral("e-0003.png")}));

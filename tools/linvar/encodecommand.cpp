@@ -226,7 +226,9 @@ int runEncode(const QStringList &arguments, const QList<QByteArray> &rawArgument
         if (error.isEmpty())
             error = encodeOne(*barcode, typeName, parser, name, kind, &written);
         if (!error.isEmpty()) {
-            exitCode = Cli::fail(QStringLiteral("line %1: %2").arg(i + 1).arg(error));
+            // The line in the list, and the number and name its file would have had, which the
+            // files written around it skip.
+            exitCode = Cli::fail(QStringLiteral("line %1, file %2 (%3): %4").arg(i + 1).arg(n).arg(name, error));
             continue;
         }
         Cli::print(QStringLiteral("wrote %1 (%2)").arg(Cli::escaped(name), Cli::sizeText(written)));
