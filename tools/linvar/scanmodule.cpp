@@ -22,7 +22,12 @@ QLibrary *module(QString *error)
     const QString dir = QCoreApplication::applicationDirPath();
     for (const QString &place : QStringList{dir, dir + QStringLiteral("/" LINVAR_SCAN_MODULE_FROM_BINDIR)}) {
         auto *library = new QLibrary(place + QStringLiteral("/" LINVAR_SCAN_MODULE));
-        if (library->load())
+        // Qt's own debug line on loading is no message of the tool, whatever the logging rules.
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        const bool ok = library->load();
+        qInstallMessageHandler(previous);
+        if (ok)
             return loaded = library;
         *error = library->errorString();
         delete library;
