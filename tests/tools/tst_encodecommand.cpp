@@ -713,17 +713,21 @@ private slots:
         QTest::addColumn<QString>("bg");
         QTest::addColumn<int>("colourType"); // PNG's: 3 palette, 6 RGBA
         QTest::addColumn<int>("bitDepth");
+        QTest::addColumn<int>("quietZone"); // -1: the symbology's own
         // 116 and 220 pixels wide: rows that end inside a byte.
         QTest::newRow("qr, black on white") << int(Linvar::TypeQRCode) << "black"
-                                            << "white" << 3 << 1;
+                                            << "white" << 3 << 1 << -1;
         QTest::newRow("code128, navy on yellow") << int(Linvar::TypeCode128) << "navy"
-                                                 << "yellow" << 3 << 1;
+                                                 << "yellow" << 3 << 1 << -1;
         QTest::newRow("white on black") << int(Linvar::TypeDataMatrix) << "white"
-                                        << "black" << 3 << 1;
+                                        << "black" << 3 << 1 << -1;
+        // Dark modules at every edge: the first and last bit of each row count.
+        QTest::newRow("no quiet zone") << int(Linvar::TypeDataMatrix) << "black"
+                                       << "white" << 3 << 1 << 0;
         QTest::newRow("translucent background") << int(Linvar::TypeCode128) << "black"
-                                                << "#80ffff00" << 6 << 8;
+                                                << "#80ffff00" << 6 << 8 << -1;
         QTest::newRow("transparent background, qr") << int(Linvar::TypeQRCode) << "black"
-                                                    << "#00ffffff" << 6 << 8;
+                                                    << "#00ffffff" << 6 << 8 << -1;
     }
 
     void encode_pngColourType()
@@ -733,11 +737,17 @@ private slots:
         QFETCH(QString, bg);
         QFETCH(int, colourType);
         QFETCH(int, bitDepth);
+        QFETCH(int, quietZone);
         const std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::BarcodeType(type)));
         QVERIFY(barcode);
         barcode->setForegroundColor(QColor(fg));
         barcode->setBackgroundColor(QColor(bg));
         barcode->setData(QStringLiteral("TWO COLOURS"));
+        QStringList options;
+        if (quietZone >= 0) {
+            barcode->setQuietZone(quietZone);
+            options << QStringLiteral("--quiet-zone") << QString::number(quietZone);
+        }
         const QImage expected = barcode->toImage(barcode->preferredSize(1.0));
         QVERIFY(!expected.isNull());
 
@@ -745,9 +755,10 @@ private slots:
         const QString typeName = type == Linvar::TypeQRCode ? QStringLiteral("qr")
             : type == Linvar::TypeCode128                   ? QStringLiteral("code128")
                                                             : QStringLiteral("datamatrix");
-        const Run run =
-            runTool({QStringLiteral("encode"), QStringLiteral("--type"), typeName, QStringLiteral("--fg"), fg,
-                     QStringLiteral("--bg"), bg, QStringLiteral("-o"), file, QStringLiteral("TWO COLOURS")});
+        const Run run = runTool(QStringList{QStringLiteral("encode"), QStringLiteral("--type"), typeName,
+                                            QStringLiteral("--fg"), fg, QStringLiteral("--bg"), bg,
+                                            QStringLiteral("-o"), file, QStringLiteral("TWO COLOURS")}
+                                + options);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         const QByteArray png = readFile(file);
         // The signature, then IHDR: length, type, width, height, bit depth, colour type.
