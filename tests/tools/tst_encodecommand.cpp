@@ -714,20 +714,25 @@ private slots:
         QTest::addColumn<int>("colourType"); // PNG's: 3 palette, 6 RGBA
         QTest::addColumn<int>("bitDepth");
         QTest::addColumn<int>("quietZone"); // -1: the symbology's own
+        QTest::addColumn<bool>("text");
         // 116 and 220 pixels wide: rows that end inside a byte.
         QTest::newRow("qr, black on white") << int(Linvar::TypeQRCode) << "black"
-                                            << "white" << 3 << 1 << -1;
+                                            << "white" << 3 << 1 << -1 << false;
         QTest::newRow("code128, navy on yellow") << int(Linvar::TypeCode128) << "navy"
-                                                 << "yellow" << 3 << 1 << -1;
+                                                 << "yellow" << 3 << 1 << -1 << false;
         QTest::newRow("white on black") << int(Linvar::TypeDataMatrix) << "white"
-                                        << "black" << 3 << 1 << -1;
+                                        << "black" << 3 << 1 << -1 << false;
         // Dark modules at every edge: the first and last bit of each row count.
         QTest::newRow("no quiet zone") << int(Linvar::TypeDataMatrix) << "black"
-                                       << "white" << 3 << 1 << 0;
+                                       << "white" << 3 << 1 << 0 << false;
+        // Anti-aliased text brings shades of grey: the colour type is the one the pixels need
+        // (colourType and bitDepth are for two colours).
+        QTest::newRow("text") << int(Linvar::TypeCode128) << "black"
+                              << "white" << 3 << 1 << -1 << true;
         QTest::newRow("translucent background") << int(Linvar::TypeCode128) << "black"
-                                                << "#80ffff00" << 6 << 8 << -1;
+                                                << "#80ffff00" << 6 << 8 << -1 << false;
         QTest::newRow("transparent background, qr") << int(Linvar::TypeQRCode) << "black"
-                                                    << "#00ffffff" << 6 << 8 << -1;
+                                                    << "#00ffffff" << 6 << 8 << -1 << false;
     }
 
     void encode_pngColourType()
@@ -738,6 +743,7 @@ private slots:
         QFETCH(int, colourType);
         QFETCH(int, bitDepth);
         QFETCH(int, quietZone);
+        QFETCH(bool, text);
         const std::unique_ptr<Linvar::AbstractBarcode> barcode(Linvar::createBarcode(Linvar::BarcodeType(type)));
         QVERIFY(barcode);
         barcode->setForegroundColor(QColor(fg));
@@ -748,8 +754,22 @@ private slots:
             barcode->setQuietZone(quietZone);
             options << QStringLiteral("--quiet-zone") << QString::number(quietZone);
         }
+        if (text) {
+            barcode->setShowText(true);
+            options << QStringLiteral("--text");
+        }
         const QImage expected = barcode->toImage(barcode->preferredSize(1.0));
         QVERIFY(!expected.isNull());
+        QSet<QRgb> shades;
+        const QImage expectedArgb = expected.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < expectedArgb.height(); ++y) {
+            for (int x = 0; x < expectedArgb.width(); ++x)
+                shades.insert(expectedArgb.pixel(x, y));
+        }
+        if (shades.size() > 2) {
+            colourType = 6;
+            bitDepth = 8;
+        }
 
         const QString file = m_dir.filePath(QStringLiteral("colours.png"));
         const QString typeName = type == Linvar::TypeQRCode ? QStringLiteral("qr")
@@ -987,5 +1007,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestEncodeCommand)
+// A GUI application: the generator draws text in the test too.
+QTEST_MAIN(TestEncodeCommand)
 #include "tst_encodecommand.moc"
