@@ -2,14 +2,17 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Whole-process times of the linvar tool against zint and zbarimg, with hyperfine: encoding a
 # symbol without text to PNG and to SVG, and scanning a small PNG. LINVAR is the tool to time
-# (default: build/tools/linvar/linvar); RUNS the runs of each command (default 50). Prints
-# hyperfine's Markdown tables.
+# (default: build/tools/linvar/linvar); RUNS the runs of each command (default 50). Prints a
+# Markdown table a job, with medians. Then the peak memory (/usr/bin/time -v) of scanning a SIDE x SIDE
+# grey PNG (default 8000), beside the bare zxing-cpp reader on the same grey buffer
+# (bench/barereadermemory.cpp, built here against the zxing-cpp that pkg-config finds, in
+# CMAKE_PREFIX_PATH's lib/pkgconfig first).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 linvar=${LINVAR:-$root/build/tools/linvar/linvar}
 runs=${RUNS:-50}
-for tool in hyperfine zint zbarimg "$linvar"; do
+for tool in hyperfine zint zbarimg python3 c++ pkg-config /usr/bin/time "$linvar"; do
     command -v "$tool" > /dev/null || { echo "bench-tool: $tool is missing" >&2; exit 1; }
 done
 
@@ -20,9 +23,19 @@ content=LINVAR12345
 zint --barcode=20 --notext --scale=2 --output="$work/scan.png" --data="$content" > /dev/null
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# A table of each command's median and fastest run, and the median against the peer's (the
+# last command), from hyperfine's JSON.
 bench() {
-    hyperfine -N --warmup 5 --runs "$runs" --style none --export-markdown "$work/table.md" "$@" > /dev/null
-    cat "$work/table.md"
+    hyperfine -N --warmup 5 --runs "$runs" --style none --export-json "$work/times.json" "$@" > /dev/null
+    python3 - "$work/times.json" <<'PYTHON'
+import json, sys
+results = json.load(open(sys.argv[1]))['results']
+peer = results[-1]['median']
+print('| Command | Median [ms] | Fastest [ms] | Median against the peer |')
+print('|:---|---:|---:|---:|')
+for r in results:
+    print('| %s | %.1f | %.1f | %.2f |' % (r['command'], r['median'] * 1e3, r['min'] * 1e3, r['median'] / peer))
+PYTHON
     echo
 }
 echo "### Encode Code 128 to PNG"
@@ -36,3 +49,76 @@ bench -n linvar "$linvar encode --type qr -o $work/q.png $content" \
     -n zint "zint --barcode=58 --output=$work/zq.png --data=$content"
 echo "### Scan a small PNG"
 bench -n linvar "$linvar scan $work/scan.png" -n zbarimg "zbarimg -q $work/scan.png"
+
+side=${SIDE:-8000}
+echo "### Peak memory of scanning a ${side}x${side} grey PNG"
+"$linvar" encode --type qr --scale 8 -o "$work/symbol.png" "large grey" > /dev/null
+# The symbol (a 1-bit PNG) pasted into a white grey image, written as an 8-bit grey PNG and as
+# the raw grey bytes the bare reader reads.
+python3 - "$work/symbol.png" "$work/large.png" "$work/large.grey" "$side" <<'PYTHON'
+import struct, sys, zlib
+def chunks(data):
+    i = 8
+    while i < len(data):
+        n, = struct.unpack('>I', data[i:i + 4])
+        yield data[i + 4:i + 8], data[i + 8:i + 8 + n]
+        i += 12 + n
+idat, palette = b'', None
+for kind, data in chunks(open(sys.argv[1], 'rb').read()):
+    if kind == b'IHDR':
+        w, h, depth, colour = struct.unpack('>IIBB', data[:10])
+    elif kind == b'PLTE':
+        palette = data
+    elif kind == b'IDAT':
+        idat += data
+assert depth == 1 and colour == 3
+raw, stride, rows, prev = zlib.decompress(idat), (w + 7) // 8, [], bytearray((w + 7) // 8)
+for y in range(h):
+    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for x in range(stride):
+        a, b, c = (line[x - 1] if x else 0), prev[x], (prev[x - 1] if x else 0)
+        p = a + b - c
+        pred = [0, a, b, (a + b) // 2,
+                a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c][f]
+        line[x] = (line[x] + pred) & 255
+    rows.append(bytes(line))
+    prev = line
+grey, side = [palette[0], palette[3]], int(sys.argv[4])
+left, top = (side - w) // 2, (side - h) // 2
+white, packed = b'\xff' * side, zlib.compressobj(6)
+with open(sys.argv[3], 'wb') as plain:
+    compressed = bytearray()
+    for y in range(side):
+        line = white
+        if top <= y < top + h:
+            r = rows[y - top]
+            line = white[:left] + bytes(grey[(r[x >> 3] >> (7 - (x & 7))) & 1] for x in range(w)) + white[left + w:]
+        plain.write(line)
+        compressed += packed.compress(b'\x00' + line)
+    compressed += packed.flush()
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+open(sys.argv[2], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', side, side, 8, 0, 0, 0, 0))
+                              + chunk(b'IDAT', bytes(compressed)) + chunk(b'IEND', b''))
+PYTHON
+pkgconfig=
+for prefix in ${CMAKE_PREFIX_PATH//:/ }; do pkgconfig+="$prefix/lib/pkgconfig:"; done
+# shellcheck disable=SC2046
+c++ -std=c++17 -O2 "$root/bench/barereadermemory.cpp" -o "$work/barereadermemory" \
+    $(PKG_CONFIG_PATH="$pkgconfig${PKG_CONFIG_PATH:-}" pkg-config --cflags --libs zxing) -lpthread
+peak() {
+    /usr/bin/time -v "$@" 2>&1 > /dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p'
+}
+grey_mb=$(awk -v side="$side" 'BEGIN { printf "%.0f", side * side / 1e6 }')
+echo "| Process | Peak RSS (MB) | × the grey image (${grey_mb} MB) |"
+echo "|:---|---:|---:|"
+row() {
+    local kb
+    kb=$(peak "${@:2}")
+    awk -v name="$1" -v kb="$kb" -v grey="$grey_mb" 'BEGIN { printf "| %s | %.0f | %.2f |\n", name, kb * 1.024e-3, kb * 1.024e-3 / grey }'
+}
+row "linvar scan" "$linvar" scan "$work/large.png"
+row "bare reader, the plain look" "$work/barereadermemory" "$work/large.grey" "$side" "$side"
+row "bare reader, the scanner's four looks" "$work/barereadermemory" "$work/large.grey" "$side" "$side" all
+row "linvar scan of the symbol alone" "$linvar" scan "$work/symbol.png"
+echo

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "cli.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QtGlobal>
@@ -140,6 +142,17 @@ int fail(const QString &message)
 {
     writeLine(message);
     return ExitUsage;
+}
+
+void loadNoPlugins()
+{
+    QCoreApplication::setLibraryPaths(QStringList());
+}
+
+bool isPngFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8);
 }
 
 void keepLibraryMessagesOff()

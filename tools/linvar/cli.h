@@ -32,6 +32,15 @@ QString decodeUtf8(const QByteArray &text, QString *error);
 // message is still written, as a line of the tool, before Qt aborts.
 void keepLibraryMessagesOff();
 
+// Leaves Qt's plugins unloaded from here on: PNG, which Qt reads and writes itself, then costs
+// no plugin. Without this, QImageReader and QImageWriter load every image format plugin (Qt SVG
+// and Qt Widgets with them) to ask whether one would rather handle the file, several times the
+// work of a small symbol. Only for a process that reads or writes nothing but PNG from then on.
+void loadNoPlugins();
+
+// True when the file begins with PNG's signature.
+bool isPngFile(const QString &path);
+
 void print(const QString &line);
 // Writes text to stdout as it is.
 void printRaw(const char *text);

@@ -4,8 +4,8 @@
 #include "encodecommand.h"
 #include "linvarversion.h"
 #include "scancommand.h"
+#include "scanmodule.h"
 #include "zintoptions.h"
-#include "zxingversion_p.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -59,10 +59,10 @@ int main(int argc, char *argv[])
     }
     if (command == QLatin1String("--version")) {
         QTextStream out(stdout);
-        // Qt's version when built and when running may differ; the reader is linked in.
+        // Qt's version when built and when running may differ; the reader is the scan module's.
         out << "linvar " << LINVAR_VERSION << '\n'
             << "built with Qt " << QT_VERSION_STR << ", running on Qt " << qVersion() << '\n'
-            << "reads with zxing-cpp " << Linvar::ZXingReader::version() << '\n';
+            << "reads with zxing-cpp " << ScanModule::readerVersion() << '\n';
         // The symbologies through libzint are there only when the library was built with it.
         if (!Linvar::isBarcodeTypeAvailable(Linvar::TypeMicroQRCode))
             out << "built without libzint: its symbologies (microqr ... japanpost) refuse every content\n";
@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
         return runEncode(arguments.mid(1), raw);
     }
     if (command == QLatin1String("scan"))
-        return runScan(arguments.mid(1));
+        return ScanModule::runScan(arguments.mid(1));
 
     QTextStream err(stderr);
     if (command.isEmpty())

@@ -7,7 +7,7 @@
 #include "scanoptionsparser.h"
 #include "scanoutput.h"
 #include "scanreport.h"
-#include "symbologies.h"
+#include "symbologyformats.h"
 #include "videoframes.h"
 #include "videoscan.h"
 
@@ -16,59 +16,11 @@
 #include <QImageReader>
 #include <QMetaEnum>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
 using namespace Linvar;
-
-const char ScanUsage[] =
-    "  linvar scan [--formats QRCode,EAN13,...] [--max-results N] [--pixel-format NAME]\n"
-    "              [--flipped] [--codabar-start-stop] [--json] [--max-pixels N] [--verbose]\n"
-    "              IMAGE...\n"
-    "      Scans each image as a still picture and prints, under its file name, a block\n"
-    "      for every symbol found: the format, the content (text with control characters\n"
-    "      escaped, or bytes as hex), for GS1 content its symbology identifier and the\n"
-    "      (AI)data form, the rectangle and the four corners (from the top left, clockwise).\n"
-    "      --formats       the formats to search for, default all: Aztec, Codabar, Code39,\n"
-    "                      Code93, Code128, DataBar, DataBarExpanded, DataMatrix, EAN8, EAN13,\n"
-    "                      ITF, MaxiCode, PDF417, QRCode, UPCA, UPCE; any case, and encode's\n"
-    "                      names (qr, ean13, ...) too\n"
-    "      --max-results N report at most N symbols an image (1 to 255; default all found)\n"
-    "      --pixel-format  scan the image as a video frame of that pixel format, any case:\n"
-#if QT_VERSION_MAJOR >= 6
-    "                      ARGB8888, ARGB8888_Premultiplied, XRGB8888, BGRA8888,\n"
-    "                      BGRA8888_Premultiplied, BGRX8888, ABGR8888, XBGR8888, RGBA8888,\n"
-    "                      RGBX8888, AYUV, AYUV_Premultiplied, YUV420P, YUV422P, YV12, UYVY,\n"
-    "                      YUYV, NV12, NV21, IMC1, IMC2, IMC3, IMC4, Y8, Y16, P010, P016,\n"
-    "                      YUV420P10, Jpeg, SamplerExternalOES, SamplerRect; and Qt 5's names\n"
-    "                      for the same layouts: ARGB32, ARGB32_Premultiplied, RGB32, BGRA32,\n"
-    "                      BGRA32_Premultiplied, BGR32, ABGR32, AYUV444, AYUV444_Premultiplied\n"
-#else
-    "                      ARGB32, ARGB32_Premultiplied, RGB32, RGB24, RGB565, RGB555,\n"
-    "                      ARGB8565_Premultiplied, BGRA32, BGRA32_Premultiplied, BGR32, BGR24,\n"
-    "                      BGR565, BGR555, BGRA5658_Premultiplied, AYUV444,\n"
-    "                      AYUV444_Premultiplied, YUV444, YUV420P, YV12, UYVY, YUYV, NV12, NV21,\n"
-    "                      IMC1, IMC2, IMC3, IMC4, Y8, Y16, Jpeg, CameraRaw, AdobeDng, ABGR32,\n"
-    "                      YUV422P, User; and Qt 6's names for the same layouts: BGRA8888,\n"
-    "                      BGRA8888_Premultiplied, BGRX8888, ARGB8888, ARGB8888_Premultiplied,\n"
-    "                      XRGB8888, RGBA8888, AYUV, AYUV_Premultiplied\n"
-#endif
-    "      --flipped       the frame stores its rows bottom to top (ARGB32 unless\n"
-    "                      --pixel-format names another)\n"
-    "      --codabar-start-stop  keep Codabar's start and stop characters in the content\n"
-    "      --json          one JSON object a line per image: file, status (read, not read,\n"
-    "                      unreadable, oversized), found, results (format, text or bytes\n"
-    "                      (hex), rect, corners; identifier and gs1 for GS1), error; and the\n"
-    "                      first result's fields beside them\n"
-    "      --max-pixels N  refuse images of more than N pixels (default 67108864, 2^26)\n"
-    "      --verbose       let the messages of the libraries underneath through to stderr\n"
-    "      Exits with 0 when every image gave a result, 1 when one gave none, 2 when one\n"
-    "      could not be read.\n"
-    "  linvar scan [--formats QRCode,EAN13,...] [--json] [--realtime] [--verbose] --video FILE\n"
-    "      Plays FILE through the scanner and prints each new result with the time of its\n"
-    "      frame in seconds. Plays at sixteen times the clip's speed, or at its own pace with\n"
-    "      --realtime. Exits with 0 when something was found, 1 when not, 2 when the file\n"
-    "      cannot be played.\n";
 
 namespace {
 
@@ -255,6 +207,9 @@ int runScan(const QStringList &arguments)
         if (!ok || maxPixels <= 0 || maxPixels > INT_MAX / 4)
             return Cli::fail(QStringLiteral("--max-pixels takes a whole number from 1 to %1").arg(INT_MAX / 4));
     }
+    // Frames of some pixel formats (Jpeg) are made by an image format plugin.
+    if (!scan.asFrame && std::all_of(fileNames.cbegin(), fileNames.cend(), Cli::isPngFile))
+        Cli::loadNoPlugins();
     int exitCode = ExitOk;
     for (const QString &fileName : fileNames) {
         ScanReport::Status status = ScanReport::Status::Unreadable;
