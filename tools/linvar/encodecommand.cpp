@@ -201,21 +201,30 @@ QByteArray encodedImage(const QImage &image, const char *format, int quality, QS
     return bytes;
 }
 
-// The symbol as a file of kind: raster ones from image, vector ones at its size or, for
+// Whether kind is an image file, made from toImage(); the vector ones only take its size.
+bool isRaster(Output kind)
+{
+    return kind == Output::Png || kind == Output::Jpeg;
+}
+
+// The symbol as a file of kind: raster ones from image, vector ones at imageSize or, for
 // --module, at the physical size exactly; empty, with the reason in error, when it cannot be
 // made.
-QByteArray render(AbstractBarcode &barcode, QImage image, Output kind, const Geometry &geometry, QString *error)
+QByteArray render(AbstractBarcode &barcode, QImage image, const QSize &imageSize, Output kind,
+                  const Geometry &geometry, QString *error)
 {
-    const qreal dotsPerMeter = geometry.dpi / 0.0254;
-    image.setDotsPerMeterX(int(std::lround(dotsPerMeter)));
-    image.setDotsPerMeterY(int(std::lround(dotsPerMeter)));
+    if (isRaster(kind)) {
+        const qreal dotsPerMeter = geometry.dpi / 0.0254;
+        image.setDotsPerMeterX(int(std::lround(dotsPerMeter)));
+        image.setDotsPerMeterY(int(std::lround(dotsPerMeter)));
+    }
     switch (kind) {
     case Output::Png:
         return encodedImage(image, "PNG", -1, error);
     case Output::Jpeg:
         return encodedImage(image.convertToFormat(QImage::Format_RGB32), "JPG", 95, error);
     case Output::Svg: {
-        QSizeF size(image.size());
+        QSizeF size(imageSize);
         if (geometry.moduleMm > 0) {
             // SVG user units are CSS pixels, 96 an inch.
             const qreal module = geometry.moduleMm / 25.4 * 96;
@@ -231,7 +240,7 @@ QByteArray render(AbstractBarcode &barcode, QImage image, Output kind, const Geo
         const qreal resolution = exact ? VectorResolution : geometry.dpi;
         const qreal module = geometry.moduleMm / 25.4 * resolution;
         const QSizeF size = exact ? barcode.sizeForModule(module, module / geometry.rowsPerModule, resolution)
-                                  : QSizeF(image.size());
+                                  : QSizeF(imageSize);
         const QString failure =
             QStringLiteral("cannot make a PDF page of %1 pixels").arg(Cli::sizeText(size.toSize()));
         QByteArray bytes;
@@ -548,8 +557,9 @@ QString encodeOne(AbstractBarcode &barcode, const QString &typeName, const QComm
     if (!error.isEmpty())
         return error;
     const QSizeF size = geometry.request;
-    const QImage image = barcode.toImage(size);
-    if (image.isNull()) {
+    const QImage image = isRaster(kind) ? barcode.toImage(size) : QImage();
+    const QSize imageSize = isRaster(kind) ? image.size() : barcode.imageSize(size);
+    if (imageSize.isEmpty()) {
         const QSizeF symbol = barcode.trueMinimumSize();
         if (size.width() < symbol.width() || size.height() < symbol.height()) {
             return QStringLiteral("size %1 is smaller than the symbol; the minimum is %2")
@@ -558,9 +568,9 @@ QString encodeOne(AbstractBarcode &barcode, const QString &typeName, const QComm
         // toImage refuses what would not fit in memory.
         return QStringLiteral("size %1 gives an image too large to make").arg(Cli::sizeText(size));
     }
-    *written = image.size();
+    *written = imageSize;
     QString renderError;
-    const QByteArray bytes = render(barcode, image, kind, geometry, &renderError);
+    const QByteArray bytes = render(barcode, image, imageSize, kind, geometry, &renderError);
     if (!renderError.isEmpty())
         return renderError;
     return OutputFile::write(fileName, bytes);
