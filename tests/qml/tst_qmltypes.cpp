@@ -149,8 +149,9 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("component");
         QTest::addColumn<const QMetaObject *>("meta");
-        const QString linvar = QStringLiteral(LINVAR_SOURCE_DIR "/src/qml/linvar/plugins.qmltypes");
-        const QString scanner = QStringLiteral(LINVAR_SOURCE_DIR "/src/qml/scanner/plugins.qmltypes");
+        // As the build wrote them, with what it fills in.
+        const QString linvar = QStringLiteral(LINVAR_QML_BUILD_DIR "/Linvar/plugins.qmltypes");
+        const QString scanner = QStringLiteral(LINVAR_QML_BUILD_DIR "/Linvar/Scanner/plugins.qmltypes");
         QTest::newRow("Barcode") << linvar << QStringLiteral("Linvar::BarcodeItem")
                                  << &Linvar::BarcodeItem::staticMetaObject;
         QTest::newRow("ScanResult") << scanner << QStringLiteral("Linvar::ScanResult")
