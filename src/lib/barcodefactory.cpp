@@ -1,20 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "barcodefactory.h"
-#include "aztecbarcode.h"
-#include "codabarbarcode.h"
-#include "code128barcode.h"
-#include "code39barcode.h"
-#include "code93barcode.h"
-#include "datamatrixbarcode.h"
-#include "ean13barcode.h"
-#include "ean8barcode.h"
-#include "itfbarcode.h"
-#include "pdf417barcode.h"
-#include "qrcodebarcode.h"
+#include "generatorheaders_p.h"
 #include "symbologytable_p.h"
-#include "upcabarcode.h"
-#include "upcebarcode.h"
-#include "upus10barcode.h"
 #include "zintbarcode.h"
 #include "zintutil_p.h"
 
@@ -28,49 +15,36 @@ namespace {
     static_assert(Type##typeId == type, "BarcodeType Type" #typeId " differs from its row");
 LINVAR_SYMBOLOGIES(LINVAR_CHECK_TYPE)
 #undef LINVAR_CHECK_TYPE
-static_assert(SymbologyTable::RowCount == TypeUpuS10, "one row per BarcodeType value");
 
 } // namespace
+
+// A row's generator by its engine: those this library writes are named after the row's type key
+// (QRCode: QRCodeBarcode), libzint's rows share ZintBarcode.
+#define LINVAR_GENERATOR_Own(typeId) new typeId##Barcode
+#define LINVAR_GENERATOR_Qrencode(typeId) new typeId##Barcode
+#define LINVAR_GENERATOR_Dmtx(typeId) new typeId##Barcode
+#define LINVAR_GENERATOR_ZXing(typeId) new typeId##Barcode
+#define LINVAR_GENERATOR_Zint(typeId) new ZintBarcode(Type##typeId)
+#define LINVAR_CREATE(typeId, type, formatId, format, engine, capabilities, title, aliases) \
+    case Type##typeId: \
+        return LINVAR_GENERATOR_##engine(typeId);
 
 AbstractBarcode *createBarcode(BarcodeType type)
 {
     switch (type) {
-    case TypeQRCode:
-        return new QRCodeBarcode;
-    case TypeDataMatrix:
-        return new DataMatrixBarcode;
-    case TypeAztec:
-        return new AztecBarcode;
-    case TypeCode39:
-        return new Code39Barcode;
-    case TypeCode93:
-        return new Code93Barcode;
-    case TypeCode128:
-        return new Code128Barcode;
-    case TypePdf417:
-        return new Pdf417Barcode;
-    case TypeEan13:
-        return new Ean13Barcode;
-    case TypeEan8:
-        return new Ean8Barcode;
-    case TypeUpcA:
-        return new UpcABarcode;
-    case TypeUpcE:
-        return new UpcEBarcode;
-    case TypeItf:
-        return new ItfBarcode;
-    case TypeCodabar:
-        return new CodabarBarcode;
-    case TypeUpuS10:
-        return new UpuS10Barcode;
-    default:
+        LINVAR_SYMBOLOGIES(LINVAR_CREATE)
+    case TypeNone:
         break;
     }
-    const SymbologyTable::Row *row = SymbologyTable::forType(type);
-    if (row && row->engine == SymbologyTable::Engine::Zint)
-        return new ZintBarcode(type);
     return nullptr;
 }
+
+#undef LINVAR_CREATE
+#undef LINVAR_GENERATOR_Own
+#undef LINVAR_GENERATOR_Qrencode
+#undef LINVAR_GENERATOR_Dmtx
+#undef LINVAR_GENERATOR_ZXing
+#undef LINVAR_GENERATOR_Zint
 
 QList<BarcodeType> barcodeTypes()
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "scancontent_p.h"
 
+#include "../lib/core/gs1aitable_p.h"
+
 namespace Linvar {
 namespace ScanContent {
 
@@ -13,29 +15,6 @@ bool isTextControl(uchar byte)
 {
     return byte == 0x04 || (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x1b && byte <= 0x1f);
 }
-
-// Application identifiers by their first two digits, as GS1 assigns them (its figure of the
-// identifiers by prefix and its table of element strings with a predefined length): how many
-// digits the identifier has, and the length of the whole element string when the prefix fixes
-// it (0 for data of variable length, ended by GS or the end). Prefixes that no identifier uses
-// are 0.
-struct AiPrefix {
-    quint8 aiDigits;
-    quint8 fixedLength;
-};
-constexpr AiPrefix AiPrefixes[100] = {
-    {2, 20}, {2, 16}, {2, 16}, {2, 16}, {2, 18}, {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 00-09
-    {2, 0},  {2, 8},  {2, 8},  {2, 8},  {2, 8},  {2, 8},  {2, 8},  {2, 8}, {2, 8}, {2, 8}, // 10-19
-    {2, 4},  {2, 0},  {2, 0},  {3, 0},  {3, 0},  {3, 0},  {3, 0},  {0, 0}, {0, 0}, {0, 0}, // 20-29
-    {2, 0},  {4, 10}, {4, 10}, {4, 10}, {4, 10}, {4, 10}, {4, 10}, {2, 0}, {0, 0}, {4, 0}, // 30-39
-    {3, 0},  {3, 16}, {3, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 40-49
-    {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 50-59
-    {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 60-69
-    {4, 0},  {3, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 70-79
-    {4, 0},  {4, 0},  {4, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0}, // 80-89
-    {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0},  {2, 0}, {2, 0}, {2, 0}, // 90-99
-};
-static_assert(sizeof(AiPrefixes) / sizeof(AiPrefixes[0]) == 100, "one row per two-digit prefix");
 
 constexpr QChar GroupSeparator(0x1d);
 
@@ -78,7 +57,9 @@ QString gs1HumanReadable(const QString &text)
         const QString prefix = text.mid(at, 2);
         if (prefix.size() < 2 || !allDigits(prefix))
             return QString();
-        const AiPrefix &row = AiPrefixes[prefix.toInt()];
+        // The generators' table of AIs tells where the AI ends and whether its data has a
+        // fixed length.
+        const Gs1::AiPrefix &row = Gs1::AiPrefixes.rows[prefix.toInt()];
         const QString ai = text.mid(at, row.aiDigits);
         if (!row.aiDigits || ai.size() < row.aiDigits || !allDigits(ai))
             return QString();

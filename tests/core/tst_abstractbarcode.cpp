@@ -185,7 +185,10 @@ private slots:
 
         FakeBarcode barcode(AbstractBarcode::Dimensions(dimension), symbol);
         barcode.setData(QStringLiteral("x"));
+        // The size without painting, as the vector outputs take it, before and after.
+        QCOMPARE(barcode.imageSize(request), expected);
         const QImage image = barcode.toImage(request);
+        QCOMPARE(barcode.imageSize(request), expected);
         if (!expected.isValid()) {
             QVERIFY(image.isNull());
             // A refused request leaves the cache alone.

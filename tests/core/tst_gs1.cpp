@@ -224,6 +224,40 @@ private slots:
         }
     }
 
+    // What a reader learns from an element string's first two digits, from the two tables:
+    // AIs of two, three and four digits, a range in the second digit, prefixes the table of
+    // predefined lengths reserves without an AI, and prefixes no AI has.
+    void aiPrefixes_data()
+    {
+        QTest::addColumn<int>("prefix");
+        QTest::addColumn<int>("aiDigits");
+        QTest::addColumn<int>("fixedLength");
+        QTest::newRow("00 SSCC") << 0 << 2 << 20;
+        QTest::newRow("04 reserved, fixed") << 4 << 2 << 18;
+        QTest::newRow("10 batch") << 10 << 2 << 0;
+        QTest::newRow("17 date") << 17 << 2 << 8;
+        QTest::newRow("19 reserved, fixed") << 19 << 2 << 8;
+        QTest::newRow("23 listed without a length") << 23 << 3 << 0;
+        QTest::newRow("26 no AI") << 26 << 0 << 0;
+        QTest::newRow("31 measures") << 31 << 4 << 10;
+        QTest::newRow("39 amounts") << 39 << 4 << 0;
+        QTest::newRow("41 GLNs") << 41 << 3 << 16;
+        QTest::newRow("71 three digits among fours") << 71 << 3 << 0;
+        QTest::newRow("55 no AI") << 55 << 0 << 0;
+        QTest::newRow("90") << 90 << 2 << 0;
+        QTest::newRow("91, range") << 91 << 2 << 0;
+        QTest::newRow("99, range") << 99 << 2 << 0;
+    }
+
+    void aiPrefixes()
+    {
+        QFETCH(int, prefix);
+        QFETCH(int, aiDigits);
+        QFETCH(int, fixedLength);
+        QCOMPARE(Gs1::AiPrefixes.rows[prefix].aiDigits, aiDigits);
+        QCOMPARE(Gs1::AiPrefixes.rows[prefix].fixedLength, fixedLength);
+    }
+
     // Published numbers with their check digits, the last digit of each.
     void checkDigit_data()
     {

@@ -551,6 +551,45 @@ private slots:
         QVERIFY(documents >= int(std::size(samples)) * 2 * 3 * 3 * 2);
     }
 
+    // imageSize() is the size of toImage() without painting: with text, whose band and width
+    // choose the factor and the rows, and for the sizes toImage refuses, whose reason it gives.
+    void imageSize_isToImagesSize_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("Code 128, text, wide") << int(TypeCode128) << "Vector 128" << true << QSizeF(600, 120);
+        QTest::newRow("Code 128, text, narrow") << int(TypeCode128) << "Vector 128" << true << QSizeF(130, 80);
+        QTest::newRow("Code 128, text, low") << int(TypeCode128) << "Vector 128" << true << QSizeF(400, 12);
+        QTest::newRow("Code 39, text wider than bars") << int(TypeCode39) << "1" << true << QSizeF(80, 60);
+        QTest::newRow("EAN-13, retail layout") << int(TypeEan13) << "4006381333931" << true << QSizeF(333, 101);
+        QTest::newRow("UPC-A, retail layout") << int(TypeUpcA) << "03600029145" << true << QSizeF(500, 200);
+        QTest::newRow("Code 128, no text") << int(TypeCode128) << "Vector 128" << false << QSizeF(333, 77);
+        QTest::newRow("QR Code") << int(TypeQRCode) << "Vector output" << false << QSizeF(250, 300);
+        QTest::newRow("smaller than the symbol") << int(TypeQRCode) << "Vector output" << false << QSizeF(20, 20);
+        QTest::newRow("too many pixels") << int(TypeQRCode) << "Vector output" << false << QSizeF(1e6, 1e6);
+        QTest::newRow("text, too many pixels") << int(TypeCode128) << "Vector 128" << true << QSizeF(1e6, 1e5);
+        QTest::newRow("NaN") << int(TypeCode128) << "Vector 128" << true << QSizeF(std::nan(""), 50);
+    }
+
+    void imageSize_isToImagesSize()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        QFETCH(bool, text);
+        QFETCH(QSizeF, size);
+        const std::unique_ptr<AbstractBarcode> barcode = make(type, content);
+        barcode->setShowText(text);
+        const QSize predicted = barcode->imageSize(size);
+        const QString reason = barcode->errorString();
+        const QImage image = barcode->toImage(size);
+        QCOMPARE(predicted.isEmpty(), image.isNull());
+        if (!image.isNull())
+            QCOMPARE(predicted, image.size());
+        QCOMPARE(reason, barcode->errorString());
+    }
+
     void sizes_nonFiniteOrBeyondInt_refusedWithReason_data()
     {
         QTest::addColumn<QSizeF>("size");

@@ -87,7 +87,7 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::newRow("TypeNone") << 0;
-        QTest::newRow("51") << 51;
+        QTest::newRow("one past the last type") << int(barcodeTypes().size()) + 1;
         QTest::newRow("-1") << -1;
         QTest::newRow("INT_MIN") << std::numeric_limits<int>::min();
         QTest::newRow("INT_MAX") << std::numeric_limits<int>::max();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QList>
 #include <QMetaEnum>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -98,6 +99,28 @@ private slots:
         QCOMPARE(barcodeTypeFromName(QStringLiteral("qr\ncode")), TypeNone);
         QCOMPARE(barcodeTypeFromName(QString()), TypeNone);
         QCOMPARE(barcodeTypeFromName(QStringLiteral("-")), TypeNone);
+    }
+
+    // The public BarcodeType, as its header writes it, has every row's key with its value and
+    // nothing else: a value without a row would have no generator.
+    void publicEnumMatchesRows()
+    {
+        QFile header(QStringLiteral(LINVAR_SOURCE_DIR "/src/lib/barcodefactory.h"));
+        QVERIFY(header.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(header.readAll());
+        const int start = text.indexOf(QLatin1String("enum BarcodeType"));
+        const int end = text.indexOf(QLatin1String("};"), start);
+        QVERIFY(start >= 0 && end > start);
+        QMap<QString, int> declared;
+        static const QRegularExpression enumerator(QStringLiteral("\\b(Type\\w+) = (\\d+),"));
+        for (auto match = enumerator.globalMatch(text.mid(start, end - start)); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            declared.insert(found.captured(1), found.captured(2).toInt());
+        }
+        QMap<QString, int> rows{{QStringLiteral("TypeNone"), 0}};
+        for (const Row &row : Rows)
+            rows.insert(QLatin1String("Type") + QLatin1String(row.typeId), row.type);
+        QCOMPARE(declared, rows);
     }
 
     // The README's symbology table has a line for every row, by its title, with its type and the

@@ -170,6 +170,11 @@ bool TestSupport::encodeClip(const QString &pattern, int count, int framesPerSec
 }
 #endif
 
+int QuickTestHelper::typeCount() const
+{
+    return int(Linvar::barcodeTypes().size());
+}
+
 QVariantMap QuickTestHelper::decode(const QVariant &image) const
 {
     const TestSupport::Decoded decoded = TestSupport::decode(image.value<QImage>());

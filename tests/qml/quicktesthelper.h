@@ -13,6 +13,8 @@
 class QuickTestHelper : public QObject
 {
     Q_OBJECT
+    // How many BarcodeType values have a generator (1 to typeCount, one a symbology).
+    Q_PROPERTY(int typeCount READ typeCount CONSTANT)
 
 public:
     using QObject::QObject;
@@ -38,6 +40,8 @@ public:
 
     // Decodes a QImage (a grab result's image): { valid, text, format (reader name), error }.
     Q_INVOKABLE QVariantMap decode(const QVariant &image) const;
+
+    int typeCount() const;
 
 private:
     QTemporaryDir m_dir;

@@ -68,7 +68,7 @@ TestCase {
 
     function test_unknownType_givesNoSymbol_data() {
         return [
-            { tag: "51", value: 51 },
+            { tag: "one past the last type", value: testHelper.typeCount + 1 },
             { tag: "-1", value: -1 },
             { tag: "2^31-1", value: 2147483647 },
         ]

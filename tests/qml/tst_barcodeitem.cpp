@@ -652,7 +652,7 @@ void tst_BarcodeItem::unknownType_givesNoSymbol_data()
 {
     QTest::addColumn<int>("value");
 
-    QTest::newRow("51") << 51;
+    QTest::newRow("one past the last type") << int(Linvar::barcodeTypes().size()) + 1;
     QTest::newRow("-1") << -1;
     QTest::newRow("2^31-1") << std::numeric_limits<int>::max();
     QTest::newRow("-2^31") << std::numeric_limits<int>::min();

@@ -104,6 +104,55 @@ private Q_SLOTS:
         QVERIFY(svg.contains("font-family=\"OCR-B, monospace\""));
     }
 
+    // Without --module, SVG and PDF take the size of the image the same request gives: whole
+    // factors of the modules below the size asked for, with the text band where it is shown.
+    void vectorOutputs_atTheImagesSize_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("QR Code, a size between factors")
+            << QStringList{QStringLiteral("--type"), QStringLiteral("qr"), QStringLiteral("--size"),
+                           QStringLiteral("100x90"), QStringLiteral("vector")};
+        QTest::newRow("Code 128 with text, a size between factors")
+            << QStringList{QStringLiteral("--type"), QStringLiteral("code128"), QStringLiteral("--text"),
+                           QStringLiteral("--size"), QStringLiteral("333x77"),  QStringLiteral("Vector 128")};
+        QTest::newRow("EAN-13 with text, preferred size")
+            << QStringList{QStringLiteral("--type"), QStringLiteral("ean13"), QStringLiteral("--text"),
+                           QStringLiteral("400638133393")};
+        QTest::newRow("Aztec, a scale")
+            << QStringList{QStringLiteral("--type"), QStringLiteral("aztec"), QStringLiteral("--scale"),
+                           QStringLiteral("3"), QStringLiteral("vector")};
+    }
+    void vectorOutputs_atTheImagesSize()
+    {
+        QFETCH(QStringList, arguments);
+        const auto write = [&](const char *name) {
+            const QStringList content = arguments.mid(arguments.size() - 1);
+            return runTool(QStringList{QStringLiteral("encode")} + arguments.mid(0, arguments.size() - 1)
+                           + QStringList{QStringLiteral("-o"), file(name)} + content);
+        };
+        for (const char *name : {"symbol.png", "symbol.svg", "symbol.pdf"}) {
+            const Run run = write(name);
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        }
+        const QImage image(file("symbol.png"));
+        QVERIFY(!image.isNull());
+        QFile svgFile(file("symbol.svg"));
+        QVERIFY(svgFile.open(QIODevice::ReadOnly));
+        const QByteArray svg = svgFile.readAll();
+        QCOMPARE(svgNumber(svg, "width"), qreal(image.width()));
+        QCOMPARE(svgNumber(svg, "height"), qreal(image.height()));
+        // The PDF page in whole points, 72 an inch, of the image at 96 pixels an inch.
+        QFile pdfFile(file("symbol.pdf"));
+        QVERIFY(pdfFile.open(QIODevice::ReadOnly));
+        const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+        // With its length: Qt 5 would stop at the first NUL of the binary streams.
+        const QByteArray pdf = pdfFile.readAll();
+        const QRegularExpressionMatch box = mediaBox.match(QString::fromLatin1(pdf.constData(), pdf.size()));
+        QVERIFY(box.hasMatch());
+        QVERIFY2(qAbs(box.captured(1).toDouble() - image.width() * 0.75) <= 0.5, qPrintable(box.captured(0)));
+        QVERIFY2(qAbs(box.captured(2).toDouble() - image.height() * 0.75) <= 0.5, qPrintable(box.captured(0)));
+    }
+
     // The PDF at the physical size: its bars span 95 modules of 0.33 mm when printed at 600 dpi.
     void module_pdfAtExactSize()
     {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The linvar command line as a whole: help, version, unknown commands and the names both
 // commands share.
+#include "barcodefactory.h"
 #include "tooltest.h"
 
 #include <QRegularExpression>
@@ -83,7 +84,11 @@ private slots:
                                    "code39, code93, code128, pdf417, ean13, ean8, upca, upce, "
                                    "itf, codabar, microqr, rmqr, maxicode, databar,")),
                  qPrintable(encode.err));
-        QVERIFY2(encode.err.endsWith(QLatin1String(", kix, japanpost, upus10\n")), qPrintable(encode.err));
+        QStringList names;
+        for (const Linvar::BarcodeType type : Linvar::barcodeTypes())
+            names << Linvar::barcodeTypeName(type);
+        QCOMPARE(encode.err,
+                 QStringLiteral("linvar: unknown type 'Code49'; known: %1\n").arg(names.join(QLatin1String(", "))));
         const Run scan = runTool({QStringLiteral("scan"), QStringLiteral("--formats"),
                                   QStringLiteral("qr,code11"), m_dir.filePath(QStringLiteral("x.png"))});
         QCOMPARE(scan.exitCode, 2);

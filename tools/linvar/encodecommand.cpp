@@ -60,8 +60,10 @@ QString encodeOne(AbstractBarcode &barcode, const QString &typeName, const QComm
     if (!error.isEmpty())
         return error;
     const QSizeF size = geometry.request;
-    const QImage image = barcode.toImage(size);
-    if (image.isNull()) {
+    const bool raster = EncodeOutput::isRaster(kind);
+    const QImage image = raster ? barcode.toImage(size) : QImage();
+    const QSize imageSize = raster ? image.size() : barcode.imageSize(size);
+    if (imageSize.isEmpty()) {
         const QSizeF symbol = barcode.trueMinimumSize();
         if (size.width() < symbol.width() || size.height() < symbol.height()) {
             return QStringLiteral("size %1 is smaller than the symbol; the minimum is %2")
@@ -70,9 +72,9 @@ QString encodeOne(AbstractBarcode &barcode, const QString &typeName, const QComm
         // toImage refuses what would not fit in memory.
         return QStringLiteral("size %1 gives an image too large to make").arg(Cli::sizeText(size));
     }
-    *written = image.size();
+    *written = imageSize;
     QString renderError;
-    const QByteArray bytes = EncodeOutput::render(barcode, image, kind, geometry, &renderError);
+    const QByteArray bytes = EncodeOutput::render(barcode, image, imageSize, kind, geometry, &renderError);
     if (!renderError.isEmpty())
         return renderError;
     return OutputFile::write(fileName, bytes);

@@ -102,11 +102,19 @@ Kind kindNamed(const QString &name)
     return Kind::Unknown;
 }
 
-QByteArray render(AbstractBarcode &barcode, QImage image, Kind kind, const Geometry &geometry, QString *error)
+bool isRaster(Kind kind)
 {
-    const qreal dotsPerMeter = geometry.dpi / 0.0254;
-    image.setDotsPerMeterX(int(std::lround(dotsPerMeter)));
-    image.setDotsPerMeterY(int(std::lround(dotsPerMeter)));
+    return kind == Kind::Png || kind == Kind::Jpeg;
+}
+
+QByteArray render(AbstractBarcode &barcode, QImage image, const QSize &imageSize, Kind kind,
+                  const Geometry &geometry, QString *error)
+{
+    if (isRaster(kind)) {
+        const qreal dotsPerMeter = geometry.dpi / 0.0254;
+        image.setDotsPerMeterX(int(std::lround(dotsPerMeter)));
+        image.setDotsPerMeterY(int(std::lround(dotsPerMeter)));
+    }
     switch (kind) {
     case Kind::Png:
         Cli::loadNoPlugins();
@@ -114,7 +122,7 @@ QByteArray render(AbstractBarcode &barcode, QImage image, Kind kind, const Geome
     case Kind::Jpeg:
         return encodedImage(image.convertToFormat(QImage::Format_RGB32), "JPG", 95, error);
     case Kind::Svg: {
-        QSizeF size(image.size());
+        QSizeF size(imageSize);
         if (geometry.moduleMm > 0) {
             // SVG user units are CSS pixels, 96 an inch.
             const qreal module = geometry.moduleMm / 25.4 * 96;
@@ -130,7 +138,7 @@ QByteArray render(AbstractBarcode &barcode, QImage image, Kind kind, const Geome
         const qreal resolution = exact ? VectorResolution : geometry.dpi;
         const qreal module = geometry.moduleMm / 25.4 * resolution;
         const QSizeF size = exact ? barcode.sizeForModule(module, module / geometry.rowsPerModule, resolution)
-                                  : QSizeF(image.size());
+                                  : QSizeF(imageSize);
         const QString failure =
             QStringLiteral("cannot make a PDF page of %1 pixels").arg(Cli::sizeText(size.toSize()));
         QByteArray bytes;

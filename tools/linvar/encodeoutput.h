@@ -28,10 +28,14 @@ struct Geometry {
     qreal rowsPerModule = 1; // cache rows of one module height, --module only
 };
 
-// The symbol as a file of kind: raster ones from image, vector ones at its size or, for
+// Whether kind is an image file, made from toImage(); the vector ones only take its size.
+bool isRaster(Kind kind);
+
+// The symbol as a file of kind: raster ones from image, vector ones at imageSize or, for
 // --module, at the physical size exactly; empty, with the reason in error, when it cannot be
 // made.
-QByteArray render(Linvar::AbstractBarcode &barcode, QImage image, Kind kind, const Geometry &geometry, QString *error);
+QByteArray render(Linvar::AbstractBarcode &barcode, QImage image, const QSize &imageSize, Kind kind,
+                  const Geometry &geometry, QString *error);
 
 // The n-th file name of a batch: n for the first %d or %0Nd of pattern, or before its extension.
 QString numberedName(const QString &pattern, int n);

@@ -253,67 +253,90 @@ AbstractBarcode::Dimensions AbstractBarcode::dimensions() const
     return d->m_dimension;
 }
 
-QImage AbstractBarcode::toImage(const QSizeF &size)
+AbstractBarcodePrivate::Enlargement AbstractBarcodePrivate::enlargementFor(const QSizeF &size)
 {
-    d->recompute();
-    const QImage &cache = d->m_cache;
-    if (cache.isNull())
-        return QImage();
-    d->m_drawError = extentRefusal("image size", {size.width(), size.height()});
-    if (!d->m_drawError.isEmpty())
-        return QImage();
-    const int w = cache.width();
-    const int h = cache.height();
+    recompute();
+    Enlargement plan;
+    if (m_cache.isNull())
+        return plan;
+    m_drawError = extentRefusal("image size", {size.width(), size.height()});
+    if (!m_drawError.isEmpty())
+        return plan;
+    const int w = m_cache.width();
+    const int h = m_cache.height();
     // Written so that NaN sizes are refused too.
     if (!(size.width() >= w && size.height() >= h))
-        return QImage();
+        return plan;
 
     double sx = std::floor(size.width() / w);
     double sy = std::floor(size.height() / h);
-    if (d->m_dimension == DimensionsTwoD)
+    if (m_dimension == AbstractBarcode::DimensionsTwoD)
         sx = sy = std::min(sx, sy);
     const double outWidth = sx * w;
     const double outHeight = sy * h;
     constexpr double maxSide = std::numeric_limits<int>::max();
     if (outWidth > maxSide || outHeight > maxSide || outWidth * outHeight > MaxOutputPixels) {
-        d->m_drawError = QStringLiteral("The image of %1 × %2 pixels would be larger than the %3 pixels "
-                                        "toImage() makes.")
-                             .arg(outWidth, 0, 'f', 0)
-                             .arg(outHeight, 0, 'f', 0)
-                             .arg(qint64(MaxOutputPixels));
-        return QImage();
+        m_drawError = QStringLiteral("The image of %1 × %2 pixels would be larger than the %3 pixels "
+                                     "toImage() makes.")
+                          .arg(outWidth, 0, 'f', 0)
+                          .arg(outHeight, 0, 'f', 0)
+                          .arg(qint64(MaxOutputPixels));
+        return plan;
     }
-
-    // Subclasses outside this library may paint in any format; enlarge() works on 32-bit pixels.
-    const QImage src = cache.depth() == 32 ? cache : cache.convertToFormat(QImage::Format_ARGB32);
-    if (const HumanReadableText *text = d->shownText()) {
-        // QImage counts 96 dots an inch, as the text layout of paint() on an image does. The
-        // widest factor whose text fits the width asked for; the largest when none does, the
-        // image then wider than asked rather than the text clipped.
-        qreal maxPixels = 0;
-        const QFont font = d->fontFor(96, &maxPixels);
-        SymbolPainter::Layout layout;
-        int factor = int(sx);
-        for (int f = int(sx); f >= 1; --f) {
-            layout = SymbolPainter::layoutAt(cache.size(), f, 1, font, maxPixels, text);
-            if (layout.whole().width() <= size.width()) {
-                factor = f;
-                break;
-            }
+    const HumanReadableText *text = shownText();
+    if (!text) {
+        plan.sx = int(sx);
+        plan.sy = int(sy);
+        plan.size = QSize(plan.sx * w, plan.sy * h);
+        return plan;
+    }
+    // QImage counts 96 dots an inch, as the text layout of paint() on an image does. The widest
+    // factor whose text fits the width asked for; the largest when none does, the image then
+    // wider than asked rather than the text clipped.
+    qreal maxPixels = 0;
+    const QFont font = fontFor(96, &maxPixels);
+    SymbolPainter::Layout layout;
+    int factor = int(sx);
+    for (int f = int(sx); f >= 1; --f) {
+        layout = SymbolPainter::layoutAt(m_cache.size(), f, 1, font, maxPixels, text);
+        if (layout.whole().width() <= size.width()) {
+            factor = f;
+            break;
         }
-        layout = SymbolPainter::layoutAt(cache.size(), factor, 1, font, maxPixels, text);
-        // The band comes out of the height asked for; the bars keep at least a row a module.
-        const int rows = std::max(1, int(std::floor((size.height() - layout.text.height()) / h)));
-        layout = SymbolPainter::layoutAt(cache.size(), factor, rows, font, maxPixels, text);
-        const QSizeF whole = layout.whole().size();
-        if (whole.width() > maxSide || whole.height() > maxSide || whole.width() * whole.height() > MaxOutputPixels)
-            return QImage();
-        const QImage enlarged = enlarge(src, factor, rows);
-        if (enlarged.isNull())
-            return enlarged;
-        return SymbolPainter::imageWithText(enlarged, layout, *text, d->m_background.rgba(), d->m_foreground.rgba());
     }
-    return enlarge(src, int(sx), int(sy));
+    layout = SymbolPainter::layoutAt(m_cache.size(), factor, 1, font, maxPixels, text);
+    // The band comes out of the height asked for; the bars keep at least a row a module.
+    const int rows = std::max(1, int(std::floor((size.height() - layout.text.height()) / h)));
+    layout = SymbolPainter::layoutAt(m_cache.size(), factor, rows, font, maxPixels, text);
+    const QSizeF whole = layout.whole().size();
+    if (whole.width() > maxSide || whole.height() > maxSide || whole.width() * whole.height() > MaxOutputPixels)
+        return plan;
+    plan.sx = factor;
+    plan.sy = rows;
+    plan.layout = layout;
+    plan.size = layout.whole().toAlignedRect().size();
+    return plan;
+}
+
+QImage AbstractBarcode::toImage(const QSizeF &size)
+{
+    const AbstractBarcodePrivate::Enlargement plan = d->enlargementFor(size);
+    if (plan.size.isEmpty())
+        return QImage();
+    // Subclasses outside this library may paint in any format; enlarge() works on 32-bit pixels.
+    const QImage &cache = d->m_cache;
+    const QImage src = cache.depth() == 32 ? cache : cache.convertToFormat(QImage::Format_ARGB32);
+    const QImage enlarged = enlarge(src, plan.sx, plan.sy);
+    const HumanReadableText *text = d->shownText();
+    if (!text || enlarged.isNull())
+        return enlarged;
+    return SymbolPainter::imageWithText(enlarged, plan.layout, *text, d->m_background.rgba(),
+                                        d->m_foreground.rgba());
+}
+
+QSize AbstractBarcode::imageSize(const QSizeF &size)
+{
+    return d->enlargementFor(size).size;
 }
 
 QSizeF AbstractBarcode::trueMinimumSize() const

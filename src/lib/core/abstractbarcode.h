@@ -153,6 +153,11 @@ public:
     /// size without a symbol. Two-dimensional symbols use moduleWidth on both axes.
     QSizeF sizeForModule(qreal moduleWidth, qreal rowHeight, qreal dpi = 96) const;
 
+    /// The size of the image toImage(size) gives, found without painting it: what a vector
+    /// output drawn at the same size as the image needs. An empty size where toImage() gives a
+    /// null image, with the same errorString().
+    QSize imageSize(const QSizeF &size);
+
     static constexpr int MaxQuietZone = Limits::MaxQuietZone; ///< The largest quietZone(), in modules.
     static constexpr int MaxBarHeight = Limits::MaxBarHeight; ///< The largest barHeight(), in rows.
 

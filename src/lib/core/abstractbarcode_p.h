@@ -25,6 +25,17 @@ public:
     // and toSvg() are mostly called again for the same symbol.
     const SymbolPainter::Runs &runs();
 
+    // How toImage(size) enlarges the cache, found without painting: whole factors across and
+    // down (module rows for text layouts), the text's layout when it is shown, and the image's
+    // size, empty when it makes none (m_drawError then says why, where toImage() gives a reason).
+    struct Enlargement {
+        int sx = 0;
+        int sy = 0;
+        SymbolPainter::Layout layout;
+        QSize size;
+    };
+    Enlargement enlargementFor(const QSizeF &size);
+
     // For generators of this library, which describe their text while painting the cache.
     static AbstractBarcodePrivate *get(AbstractBarcode *barcode) { return barcode->d; }
 

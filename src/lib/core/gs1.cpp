@@ -67,16 +67,10 @@ bool matches(const char *pattern, const QString &ai)
     for (const char *p = pattern; *p; ++i) {
         if (i >= ai.size())
             return false;
-        const ushort c = ai.at(i).unicode();
-        if (*p == '[') {
-            if (c < ushort(p[1]) || c > ushort(p[3]))
-                return false;
-            p += 5;
-        } else {
-            if (c != ushort(*p))
-                return false;
-            ++p;
-        }
+        const int digit = ai.at(i).unicode() - '0';
+        const DigitRange range = digitRangeAt(p);
+        if (digit < range.from || digit > range.to)
+            return false;
     }
     return i == ai.size();
 }

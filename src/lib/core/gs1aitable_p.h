@@ -172,6 +172,92 @@ constexpr PredefinedLength PredefinedLengths[] = {
     {"31", 10}, {"32", 10}, {"33", 10}, {"34", 10}, {"35", 10}, {"36", 10}, {"41", 16},
 };
 
+// How many digits the AIs a pattern stands for have ("31[0-6][0-5]": 4).
+constexpr int patternDigits(const char *pattern)
+{
+    int digits = 0;
+    for (const char *p = pattern; *p; ++digits)
+        p += *p == '[' ? 5 : 1;
+    return digits;
+}
+
+// What the element strings that start with two given digits have in common, for a reader that
+// cuts a transmitted string into elements: how many digits their AI has (0: no AI starts with
+// them), and the length of the whole element string when the table of predefined lengths fixes
+// it (0 when data of variable length follows, ended by GS or the end).
+struct AiPrefix {
+    int aiDigits = 0;
+    int fixedLength = 0;
+};
+
+struct AiPrefixTable {
+    AiPrefix rows[100];
+};
+
+// The digit or the range of digits at pattern's position p, which is moved past it.
+struct DigitRange {
+    int from = 0;
+    int to = 0;
+};
+constexpr DigitRange digitRangeAt(const char *&p)
+{
+    if (*p == '[') {
+        const DigitRange range{p[1] - '0', p[3] - '0'};
+        p += 5;
+        return range;
+    }
+    const int digit = *p++ - '0';
+    return {digit, digit};
+}
+
+// Whether every AI that starts with the same two digits has the same number of digits, as
+// GS1 assigns them, so that those two digits tell a reader where the AI ends.
+constexpr bool prefixesFixAiDigits()
+{
+    int digits[100] = {};
+    for (const AiEntry &entry : AiTable) {
+        const char *p = entry.ai;
+        const DigitRange first = digitRangeAt(p);
+        const DigitRange second = digitRangeAt(p);
+        for (int a = first.from; a <= first.to; ++a) {
+            for (int b = second.from; b <= second.to; ++b) {
+                int &known = digits[10 * a + b];
+                if (known && known != patternDigits(entry.ai))
+                    return false;
+                known = patternDigits(entry.ai);
+            }
+        }
+    }
+    return true;
+}
+static_assert(prefixesFixAiDigits(), "AIs that share their first two digits have as many digits");
+
+constexpr AiPrefixTable makeAiPrefixTable()
+{
+    AiPrefixTable table{};
+    for (const AiEntry &entry : AiTable) {
+        const char *p = entry.ai;
+        const DigitRange first = digitRangeAt(p);
+        const DigitRange second = digitRangeAt(p);
+        for (int a = first.from; a <= first.to; ++a) {
+            for (int b = second.from; b <= second.to; ++b)
+                table.rows[10 * a + b].aiDigits = patternDigits(entry.ai);
+        }
+    }
+    for (const PredefinedLength &entry : PredefinedLengths) {
+        AiPrefix &row = table.rows[10 * (entry.prefix[0] - '0') + entry.prefix[1] - '0'];
+        row.fixedLength = entry.length;
+        // The table reserves some prefixes for two-digit AIs not assigned yet (04, 14, 18, 19):
+        // their element strings are cut all the same.
+        if (!row.aiDigits)
+            row.aiDigits = 2;
+    }
+    return table;
+}
+
+// The rows for 00 to 99, from the two tables above.
+constexpr AiPrefixTable AiPrefixes = makeAiPrefixTable();
+
 } // namespace Gs1
 } // namespace Linvar
 

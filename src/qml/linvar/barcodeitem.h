@@ -4,6 +4,7 @@
 
 #include "barcodefactory.h"
 #include "barcodeoptions.h"
+#include "symbologytable_p.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -50,62 +51,13 @@ class BarcodeItem : public QQuickItem
     Q_PROPERTY(int aztecEncodingMode READ aztecEncodingMode WRITE setAztecEncodingMode NOTIFY optionsChanged)
 
 public:
-    // The generators' types under names QML can reach (Barcode.TypeQRCode). QML may assign any
-    // integer; the fixed type makes every one a valid value, and those outside the table give no
-    // symbol.
-    enum BarcodeType : qint32 {
-        TypeNone = Linvar::TypeNone,
-        TypeQRCode = Linvar::TypeQRCode,
-        TypeDataMatrix = Linvar::TypeDataMatrix,
-        TypeAztec = Linvar::TypeAztec,
-        TypeCode39 = Linvar::TypeCode39,
-        TypeCode93 = Linvar::TypeCode93,
-        TypeCode128 = Linvar::TypeCode128,
-        TypePdf417 = Linvar::TypePdf417,
-        TypeEan13 = Linvar::TypeEan13,
-        TypeEan8 = Linvar::TypeEan8,
-        TypeUpcA = Linvar::TypeUpcA,
-        TypeUpcE = Linvar::TypeUpcE,
-        TypeItf = Linvar::TypeItf,
-        TypeCodabar = Linvar::TypeCodabar,
-        TypeMicroQRCode = Linvar::TypeMicroQRCode,
-        TypeRMQRCode = Linvar::TypeRMQRCode,
-        TypeMaxiCode = Linvar::TypeMaxiCode,
-        TypeDataBar = Linvar::TypeDataBar,
-        TypeDataBarStacked = Linvar::TypeDataBarStacked,
-        TypeDataBarStackedOmni = Linvar::TypeDataBarStackedOmni,
-        TypeDataBarLimited = Linvar::TypeDataBarLimited,
-        TypeDataBarExpanded = Linvar::TypeDataBarExpanded,
-        TypeDataBarExpandedStacked = Linvar::TypeDataBarExpandedStacked,
-        TypeGs1Composite = Linvar::TypeGs1Composite,
-        TypeMicroPdf417 = Linvar::TypeMicroPdf417,
-        TypeCompactPdf417 = Linvar::TypeCompactPdf417,
-        TypeDotCode = Linvar::TypeDotCode,
-        TypeHanXin = Linvar::TypeHanXin,
-        TypeCode16K = Linvar::TypeCode16K,
-        TypeCodablockF = Linvar::TypeCodablockF,
-        TypeCode11 = Linvar::TypeCode11,
-        TypeMsiPlessey = Linvar::TypeMsiPlessey,
-        TypeTelepen = Linvar::TypeTelepen,
-        TypeTelepenNumeric = Linvar::TypeTelepenNumeric,
-        TypePharmacode = Linvar::TypePharmacode,
-        TypePharmacodeTwoTrack = Linvar::TypePharmacodeTwoTrack,
-        TypeHibcCode128 = Linvar::TypeHibcCode128,
-        TypeHibcCode39 = Linvar::TypeHibcCode39,
-        TypeHibcDataMatrix = Linvar::TypeHibcDataMatrix,
-        TypeHibcQRCode = Linvar::TypeHibcQRCode,
-        TypeHibcPdf417 = Linvar::TypeHibcPdf417,
-        TypeHibcMicroPdf417 = Linvar::TypeHibcMicroPdf417,
-        TypeHibcCodablockF = Linvar::TypeHibcCodablockF,
-        TypeHibcAztec = Linvar::TypeHibcAztec,
-        TypeUspsIntelligentMail = Linvar::TypeUspsIntelligentMail,
-        TypeRm4scc = Linvar::TypeRm4scc,
-        TypeMailmark = Linvar::TypeMailmark,
-        TypeAustraliaPost = Linvar::TypeAustraliaPost,
-        TypeKix = Linvar::TypeKix,
-        TypeJapanPost = Linvar::TypeJapanPost,
-        TypeUpuS10 = Linvar::TypeUpuS10,
-    };
+    // The generators' types under names QML can reach (Barcode.TypeQRCode), one a row of the
+    // symbology table. QML may assign any integer; the fixed type makes every one a valid value,
+    // and those outside the table give no symbol.
+#define LINVAR_QML_TYPE(typeId, type, formatId, format, engine, capabilities, title, aliases) \
+    Type##typeId = Linvar::Type##typeId,
+    enum BarcodeType : qint32 { TypeNone = Linvar::TypeNone, LINVAR_SYMBOLOGIES(LINVAR_QML_TYPE) };
+#undef LINVAR_QML_TYPE
     Q_ENUM(BarcodeType)
 
     explicit BarcodeItem(QQuickItem *parent = nullptr);
