@@ -56,6 +56,8 @@ class TestAztecOptimal : public QObject
 private slots:
     void shortestKnown_data();
     void shortestKnown();
+    void shortestKnownGs1_data();
+    void shortestKnownGs1();
     void neverLongerThanGreedy_andReadBack();
     void gs1_readBack();
     void encodingMode_isOptIn();
@@ -92,6 +94,28 @@ void TestAztecOptimal::shortestKnown()
     QFETCH(QByteArray, content);
     QFETCH(int, bits);
     QCOMPARE(Aztec::optimalHighLevelEncode(content).size(), bits);
+}
+
+// GS1 streams open with FLG(0) from Upper (P/S, the flag and a digit count of 0: 13 bits); a
+// GS costs the same, or 8 bits where Punct is the latched mode.
+void TestAztecOptimal::shortestKnownGs1_data()
+{
+    QTest::addColumn<QByteArray>("elementString");
+    QTest::addColumn<int>("bits");
+    QTest::newRow("separator alone") << QByteArray("\x1d") << 13 + 13;
+    QTest::newRow("separator in digits: P/S from Digit") << QByteArray("12\x1d"
+                                                                       "34")
+                                                         << 13 + 5 + 8 + 12 + 8;
+    // Latching to Punct costs two codes what two P/S do (20 bits); it wins because the
+    // separator's flag then takes 8 bits, not 13.
+    QTest::newRow("separator in latched Punct") << QByteArray("!\x1d!") << 13 + 10 + 5 + 8 + 5;
+}
+
+void TestAztecOptimal::shortestKnownGs1()
+{
+    QFETCH(QByteArray, elementString);
+    QFETCH(int, bits);
+    QCOMPARE(Aztec::optimalHighLevelEncodeGs1(elementString).size(), bits);
 }
 
 void TestAztecOptimal::neverLongerThanGreedy_andReadBack()
