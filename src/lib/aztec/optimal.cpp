@@ -115,41 +115,60 @@ struct Action {
     quint16 length; // bytes
 };
 
-// The cheapest of a sliding window of run starts, by cost less 8 bits a byte before them: a
-// deque of increasing starts and keys in a ring, which the window never outgrows.
-class Window
+// The cheapest of a sliding window of run starts, by cost less 8 bits a byte before them (the
+// key): a running minimum, looked for again among the window's starts only when its start
+// falls out. In text later starts are cheaper and that never happens; in binary content about
+// once a window length. It stays rare whatever the content: a run from any start in the window
+// to a later one costs at most 21 bits more than its key (B/S, lengths), so no later key lies
+// more than 21 above an earlier one, and the minimum cannot keep sitting at the oldest start.
+// The keys are kept in a ring that holds the window.
+class RunWindow
 {
 public:
-    struct Entry {
-        int start;
-        int key;
-    };
-    Window(Entry *ring, int size)
-        : m_entries(ring)
+    RunWindow(int *ring, int size)
+        : m_keys(ring)
         , m_mask(size - 1)
     {
     }
     void push(int start, int key)
     {
-        while (m_tail != m_head && m_entries[(m_tail - 1) & m_mask].key >= key)
-            --m_tail;
-        m_entries[m_tail & m_mask] = {start, key};
-        ++m_tail;
+        m_keys[start & m_mask] = key;
+        // The later of equal starts, which stays in the window longer.
+        if (key <= m_key) {
+            m_key = key;
+            m_start = start;
+        }
     }
-    // Drops the starts before first.
-    void dropBefore(int first)
+    int keyAt(int start) const { return m_keys[start & m_mask]; }
+    // Narrows the window to the starts first to last, all of them pushed.
+    void keep(int first, int last)
     {
-        while (m_tail != m_head && m_entries[m_head & m_mask].start < first)
-            ++m_head;
+        if (m_start >= first)
+            return;
+        m_key = Infinite;
+        m_start = NoStart;
+        for (int s = first; s <= last; ++s) {
+            if (m_keys[s & m_mask] <= m_key) {
+                m_key = m_keys[s & m_mask];
+                m_start = s;
+            }
+        }
     }
-    bool isEmpty() const { return m_tail == m_head; }
-    const Entry &front() const { return m_entries[m_head & m_mask]; }
+    // Empties the window; the starts pushed next follow a GS byte.
+    void clear()
+    {
+        m_key = Infinite;
+        m_start = NoStart;
+    }
+    int key() const { return m_key; } // Infinite when the window is empty
+    int start() const { return m_start; }
 
 private:
-    Entry *m_entries;
+    static constexpr int NoStart = std::numeric_limits<int>::max();
+    int *m_keys;
     int m_mask;
-    int m_head = 0; // first entry, counted without wrapping
-    int m_tail = 0; // past the last
+    int m_key = Infinite;
+    int m_start = NoStart;
 };
 
 // Buffers of the search: columns for n + 1 positions, actions for n bytes, and a long-run ring
@@ -157,7 +176,7 @@ private:
 struct Buffers {
     Column *columns;
     Action *actions;
-    Window::Entry *longRuns;
+    int *longRuns;
     int longRing;
 };
 
@@ -181,16 +200,14 @@ int search(const QByteArray &data, bool gs1, const Buffers &buffers, StreamBits 
     const char *const bytes = data.constData();
     Column *const columns = buffers.columns;
 
-    std::array<Window::Entry, OriginCount * ShortRing> shortEntries;
-    std::array<Window, OriginCount> shortRuns{Window(&shortEntries[0], ShortRing),
-                                              Window(&shortEntries[ShortRing], ShortRing),
-                                              Window(&shortEntries[2 * ShortRing], ShortRing)};
-    std::array<Window, OriginCount> longRuns{Window(buffers.longRuns, buffers.longRing),
-                                             Window(buffers.longRuns + buffers.longRing, buffers.longRing),
-                                             Window(buffers.longRuns + 2 * buffers.longRing, buffers.longRing)};
-    // Run start costs less 8 bits a byte before them, of the last 32 positions, which become
-    // long-run starts 32 bytes on.
-    int startKeys[OriginCount][ShortRing];
+    // Starts 1 to 31 bytes back for short runs, 32 to 2078 for long ones.
+    int shortKeys[OriginCount][ShortRing];
+    std::array<RunWindow, OriginCount> shortRuns{RunWindow(shortKeys[0], ShortRing),
+                                                 RunWindow(shortKeys[1], ShortRing),
+                                                 RunWindow(shortKeys[2], ShortRing)};
+    std::array<RunWindow, OriginCount> longRuns{RunWindow(buffers.longRuns, buffers.longRing),
+                                                RunWindow(buffers.longRuns + buffers.longRing, buffers.longRing),
+                                                RunWindow(buffers.longRuns + 2 * buffers.longRing, buffers.longRing)};
     int lastSeparator = -1; // no run takes a GS byte of GS1 content
     const bool longRunsPossible = n > ShortRun;
 
@@ -212,25 +229,21 @@ int search(const QByteArray &data, bool gs1, const Buffers &buffers, StreamBits 
             column.back[m] = now.back[m];
         }
         for (int o = 0; o < OriginCount; ++o) {
-            if (longRunsPossible && p >= ShortRun + 1) {
+            RunWindow &shortRun = shortRuns[size_t(o)];
+            RunWindow &longRun = longRuns[size_t(o)];
+            shortRun.keep(std::max(p - ShortRun, lastSeparator + 1), p - 1);
+            int ending = shortRun.key() < Infinite ? shortRun.key() + 8 * p : Infinite;
+            int start = shortRun.start();
+            if (longRunsPossible) {
+                // The start 32 bytes back leaves the short runs for the long ones.
                 const int s = p - ShortRun - 1;
-                if (s > lastSeparator && startKeys[o][s % ShortRing] < Infinite)
-                    longRuns[size_t(o)].push(s, startKeys[o][s % ShortRing]);
-            }
-            Window &shortRun = shortRuns[size_t(o)];
-            Window &longRun = longRuns[size_t(o)];
-            shortRun.dropBefore(std::max(p - ShortRun, lastSeparator + 1));
-            if (longRunsPossible)
-                longRun.dropBefore(std::max(p - LongestRun, lastSeparator + 1));
-            int ending = Infinite;
-            int start = 0;
-            if (!shortRun.isEmpty()) {
-                ending = shortRun.front().key + 8 * p;
-                start = shortRun.front().start;
-            }
-            if (!longRun.isEmpty() && longRun.front().key + 8 * p + LongRunExtraBits < ending) {
-                ending = longRun.front().key + 8 * p + LongRunExtraBits;
-                start = longRun.front().start;
+                if (s > lastSeparator)
+                    longRun.push(s, shortRun.keyAt(s));
+                longRun.keep(std::max(p - LongestRun, lastSeparator + 1), s);
+                if (longRun.key() < Infinite && longRun.key() + 8 * p + LongRunExtraBits < ending) {
+                    ending = longRun.key() + 8 * p + LongRunExtraBits;
+                    start = longRun.start();
+                }
             }
             // A run's end in mode o goes on exactly as the latched mode o does: only a cheaper
             // one can lead anywhere new.
@@ -256,8 +269,10 @@ int search(const QByteArray &data, bool gs1, const Buffers &buffers, StreamBits 
         if (gs1 && byte == quint8(GroupSeparator)) {
             for (int m = 0; m < ModeCount; ++m)
                 offer(next1, m, cost[m] + (m == PunctIndex ? 0 : t.width[m]) + FlagZeroBits, StepFlag | state[m]);
-            for (int o = 0; o < OriginCount; ++o)
-                startKeys[o][p % ShortRing] = Infinite;
+            for (int o = 0; o < OriginCount; ++o) {
+                shortRuns[size_t(o)].clear();
+                longRuns[size_t(o)].clear();
+            }
             lastSeparator = p;
             ring[p % 3].clear();
             continue;
@@ -315,9 +330,7 @@ int search(const QByteArray &data, bool gs1, const Buffers &buffers, StreamBits 
         for (int o = 0; o < OriginCount; ++o) {
             const int start = latched[o] + RunStartBits;
             column.runBack[o] = quint8(latchedFrom[o]);
-            startKeys[o][p % ShortRing] = start < Infinite ? start - 8 * p : Infinite;
-            if (start < Infinite)
-                shortRuns[size_t(o)].push(p, start - 8 * p);
+            shortRuns[size_t(o)].push(p, start < Infinite ? start - 8 * p : Infinite);
         }
         ring[p % 3].clear();
     }
@@ -425,7 +438,7 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
         // Every long-run start lies 32 bytes or more before the end: fewer than n of them.
         Column columns[SmallContent + 1];
         Action actions[SmallContent];
-        Window::Entry longRuns[OriginCount * SmallContent];
+        int longRuns[OriginCount * SmallContent];
         bits = search(data, gs1, Buffers{columns, actions, longRuns, SmallContent}, out);
     } else {
         int longRing = SmallContent;
@@ -433,7 +446,7 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
             longRing *= 2;
         std::vector<Column> columns(static_cast<size_t>(n) + 1);
         std::vector<Action> actions(static_cast<size_t>(n));
-        std::vector<Window::Entry> longRuns(size_t(OriginCount * longRing));
+        std::vector<int> longRuns(size_t(OriginCount * longRing));
         bits = search(data, gs1, Buffers{columns.data(), actions.data(), longRuns.data(), longRing}, out);
     }
     Q_ASSERT(out.size() == prefix + bits);
