@@ -435,7 +435,7 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
     const int prefix = out.size();
     int bits = 0;
     if (n <= SmallContent) {
-        // Every long-run start lies 32 bytes or more before the end: fewer than n of them.
+        // The long runs' ring holds every start of so short a content.
         Column columns[SmallContent + 1];
         Action actions[SmallContent];
         int longRuns[OriginCount * SmallContent];
