@@ -10,6 +10,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Linvar;
 
 namespace {
@@ -47,6 +50,69 @@ QByteArray draw(QRandomGenerator &random)
     return bytes;
 }
 
+// The shortest stream's length by a search of its own, slower and simpler than the encoder's:
+// its states also count the bytes of the binary-shift run they are in (so only for short
+// contents), and pay the 11 extra length bits when a run reaches 32 bytes.
+int referenceBits(const QByteArray &data, bool gs1)
+{
+    constexpr int Infinite = 1 << 28;
+    constexpr int Modes = 5; // Upper to Digit
+    const int n = int(data.size());
+    const auto run = [n](int origin, int length) { return Modes + origin * (n + 1) + length; };
+    std::vector<std::vector<int>> cost(size_t(n) + 2, std::vector<int>(size_t(run(3, 0)), Infinite));
+    const auto relax = [&](int p, int state, int bits) {
+        int &c = cost[size_t(p)][size_t(state)];
+        c = std::min(c, bits);
+    };
+    const auto mode = [](int index) { return Aztec::Upper + index; };
+    cost[0][0] = 0;
+    for (int p = 0;; ++p) {
+        for (int o = 0; o < 3; ++o) {
+            for (int length = 1; length <= p; ++length)
+                relax(p, o, cost[size_t(p)][size_t(run(o, length))]);
+        }
+        if (p == n)
+            break;
+        const quint8 byte = quint8(data.at(p));
+        const bool separator = gs1 && byte == 0x1d;
+        for (int m = 0; m < Modes; ++m) {
+            const int c = cost[size_t(p)][size_t(m)];
+            if (c >= Infinite)
+                continue;
+            const int width = Aztec::codeWidth(mode(m));
+            if (separator) {
+                relax(p + 1, m, c + (mode(m) == Aztec::Punct ? 0 : width) + 5 + 3);
+                continue;
+            }
+            for (int t = 0; t < Modes; ++t) {
+                if (Aztec::characterCode(byte, mode(t)) < 0)
+                    continue;
+                relax(p + 1, t, c + Aztec::latchBits(mode(m), mode(t)) + Aztec::codeWidth(mode(t)));
+                if (t != m && Aztec::modeShiftCode(mode(m), mode(t)) >= 0)
+                    relax(p + 1, m, c + width + Aztec::codeWidth(mode(t)));
+            }
+            if (p + 1 < n && Aztec::pairCode(data.at(p), data.at(p + 1)) >= 0) {
+                const int punct = Aztec::Punct - Aztec::Upper;
+                relax(p + 2, punct, c + Aztec::latchBits(mode(m), Aztec::Punct) + 5);
+                if (m != punct && Aztec::modeShiftCode(mode(m), Aztec::Punct) >= 0)
+                    relax(p + 2, m, c + width + 5);
+            }
+            for (int o = 0; o < 3; ++o)
+                relax(p + 1, run(o, 1), c + Aztec::latchBits(mode(m), mode(o)) + 5 + 5 + 8);
+        }
+        if (separator)
+            continue;
+        for (int o = 0; o < 3; ++o) {
+            for (int length = 1; length < p + 1 && length < n; ++length) {
+                const int c = cost[size_t(p)][size_t(run(o, length))];
+                if (c < Infinite)
+                    relax(p + 1, run(o, length + 1), c + 8 + (length + 1 == 32 ? 11 : 0));
+            }
+        }
+    }
+    return *std::min_element(cost[size_t(n)].begin(), cost[size_t(n)].begin() + Modes);
+}
+
 } // namespace
 
 class TestAztecOptimal : public QObject
@@ -56,7 +122,10 @@ class TestAztecOptimal : public QObject
 private slots:
     void shortestKnown_data();
     void shortestKnown();
+    void shortestKnownGs1_data();
+    void shortestKnownGs1();
     void neverLongerThanGreedy_andReadBack();
+    void sameLengthAsReferenceSearch();
     void gs1_readBack();
     void encodingMode_isOptIn();
 };
@@ -94,6 +163,28 @@ void TestAztecOptimal::shortestKnown()
     QCOMPARE(Aztec::optimalHighLevelEncode(content).size(), bits);
 }
 
+// GS1 streams open with FLG(0) from Upper (P/S, the flag and a digit count of 0: 13 bits); a
+// GS costs the same, or 8 bits where Punct is the latched mode.
+void TestAztecOptimal::shortestKnownGs1_data()
+{
+    QTest::addColumn<QByteArray>("elementString");
+    QTest::addColumn<int>("bits");
+    QTest::newRow("separator alone") << QByteArray("\x1d") << 13 + 13;
+    QTest::newRow("separator in digits: P/S from Digit") << QByteArray("12\x1d"
+                                                                       "34")
+                                                         << 13 + 5 + 8 + 12 + 8;
+    // Latching to Punct costs two codes what two P/S do (20 bits); it wins because the
+    // separator's flag then takes 8 bits, not 13.
+    QTest::newRow("separator in latched Punct") << QByteArray("!\x1d!") << 13 + 10 + 5 + 8 + 5;
+}
+
+void TestAztecOptimal::shortestKnownGs1()
+{
+    QFETCH(QByteArray, elementString);
+    QFETCH(int, bits);
+    QCOMPARE(Aztec::optimalHighLevelEncodeGs1(elementString).size(), bits);
+}
+
 void TestAztecOptimal::neverLongerThanGreedy_andReadBack()
 {
     QRandomGenerator random(2407);
@@ -122,6 +213,28 @@ void TestAztecOptimal::neverLongerThanGreedy_andReadBack()
     }
     // The contents mix modes enough that the greedy choice is often not the shortest.
     QVERIFY(shorter > 100);
+}
+
+// Short contents, so that the reference's run states stay few, with runs across the 31-byte
+// boundary of the short length; GS1 element strings with separators among them.
+void TestAztecOptimal::sameLengthAsReferenceSearch()
+{
+    QRandomGenerator random(1226);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray content = draw(random).left(90);
+        const bool gs1 = i % 3 == 0;
+        if (gs1) {
+            for (int k = random.bounded(4); k > 0; --k)
+                content[random.bounded(content.size())] = '\x1d';
+        }
+        const int bits = gs1 ? Aztec::optimalHighLevelEncodeGs1(content).size() - 13
+                             : Aztec::optimalHighLevelEncode(content).size();
+        QVERIFY2(bits == referenceBits(content, gs1),
+                 qPrintable(QStringLiteral("%1 bits, the reference %2, for %3")
+                                .arg(bits)
+                                .arg(referenceBits(content, gs1))
+                                .arg(QString::fromLatin1(TestSupport::describe(content)))));
+    }
 }
 
 void TestAztecOptimal::gs1_readBack()

@@ -51,15 +51,15 @@ LINVAR_AUTOTEST_EXPORT BitVector highLevelEncodeGs1(const QByteArray &elementStr
 LINVAR_AUTOTEST_EXPORT BitVector optimalHighLevelEncode(const QByteArray &data, int eci = NoEci);
 LINVAR_AUTOTEST_EXPORT BitVector optimalHighLevelEncodeGs1(const QByteArray &elementString);
 
-// The greedy encoder's tables, for the optimal one.
-int characterCode(quint8 byte, int mode);                   // code of a byte in a character mode, or -1
-int pairCode(char first, char second);                      // Punct code of a two-byte sequence, or -1
-int latchBits(int fromMode, int toMode);                    // bits of the latches between character modes
-int emitLatches(int fromMode, int toMode, StreamBits &out); // returns toMode
-int modeShiftCode(int fromMode, int toMode);                // -1 where there is no such shift
-int codeWidth(int mode);                                    // bits of a code in a mode
-void emitStreamStart(int eci, bool gs1, StreamBits &out);   // ECI designator and FLG(0) from Upper
-void emitFlagZero(int mode, StreamBits &out);               // FLG(0) from a character mode, which stays
+// The greedy encoder's tables, for the optimal one (and the tests' reference search).
+LINVAR_AUTOTEST_EXPORT int characterCode(quint8 byte, int mode); // code of a byte in a character mode, or -1
+LINVAR_AUTOTEST_EXPORT int pairCode(char first, char second);    // Punct code of a two-byte sequence, or -1
+LINVAR_AUTOTEST_EXPORT int latchBits(int fromMode, int toMode); // bits of the latches between character modes
+int emitLatches(int fromMode, int toMode, StreamBits &out);     // returns toMode
+LINVAR_AUTOTEST_EXPORT int modeShiftCode(int fromMode, int toMode); // -1 where there is no such shift
+LINVAR_AUTOTEST_EXPORT int codeWidth(int mode);                     // bits of a code in a mode
+void emitStreamStart(int eci, bool gs1, StreamBits &out);           // ECI designator and FLG(0) from Upper
+void emitFlagZero(int mode, StreamBits &out); // FLG(0) from a character mode, which stays
 
 } // namespace Aztec
 } // namespace Linvar

@@ -6,6 +6,11 @@
 // byte, and 11 bits more from 32 bytes on, up to 2078; so the cheapest run ending at a position
 // is the cheapest start within the last 31 bytes, or within the 32nd to the 2078th byte back,
 // counted by its cost less 8 bits a byte before it: two sliding-window minima per mode.
+//
+// Encoding time matters here as much as length (labels are made one call at a time), so the
+// search keeps integer costs of the current and next two positions only, a byte of back
+// pointer per state and position, and no heap memory for contents of up to SmallContent bytes;
+// the path is read back and written out once, at the end.
 
 #include "highlevel_p.h"
 #include "logging.h"
@@ -21,13 +26,22 @@ namespace Aztec {
 namespace {
 
 constexpr int ModeCount = 5;   // Upper to Digit, state indexes 0 to 4
-constexpr int OriginCount = 3; // binary runs return to Upper, Lower or Mixed
-constexpr int ShortRun = 31;   // longest run with a 5-bit length
+constexpr int OriginCount = 3; // binary runs return to Upper, Lower or Mixed (indexes 0 to 2)
+constexpr int UpperIndex = Upper - Upper;
+constexpr int PunctIndex = Punct - Upper;
+constexpr int ShortRun = 31; // longest run with a 5-bit length
 constexpr int LongestRun = 2078;
 constexpr int RunStartBits = 5 + 5;  // B/S and the 5-bit length
 constexpr int LongRunExtraBits = 11; // the 11-bit length after a 0 length
 constexpr int FlagZeroBits = 5 + 3;  // FLG(n) code and a digit count of 0
 constexpr int Infinite = std::numeric_limits<int>::max() / 4;
+// Starts of short runs ending at a position lie 1 to 31 bytes back, of long ones 32 to 2078:
+// at most 31 and 2047 of them, so rings of 32 and 2048 entries hold every window.
+constexpr int ShortRing = 32;
+constexpr int LongRing = 2048;
+// Contents up to this many bytes are searched in buffers on the stack.
+constexpr int SmallContent = 256;
+static_assert((SmallContent & (SmallContent - 1)) == 0, "rings index by mask");
 
 constexpr char GroupSeparator = 0x1D;
 
@@ -36,170 +50,375 @@ int modeOf(int index)
     return Upper + index;
 }
 
-// The code of every byte in every character mode, -1 where it has none, from the greedy
-// encoder's tables.
-struct CodeTable {
-    CodeTable()
+// Per byte, the modes with a code for it and the codes; the latch bits between modes; which
+// modes shift into Upper and Punct; from the greedy encoder's tables.
+struct Tables {
+    Tables()
     {
         for (int byte = 0; byte < 256; ++byte) {
-            for (int m = 0; m < ModeCount; ++m)
+            modes[byte] = 0;
+            for (int m = 0; m < ModeCount; ++m) {
                 code[byte][m] = qint8(characterCode(quint8(byte), modeOf(m)));
+                if (code[byte][m] >= 0)
+                    modes[byte] |= quint8(1 << m);
+            }
         }
         for (int a = 0; a < ModeCount; ++a) {
-            width[size_t(a)] = codeWidth(modeOf(a));
-            for (int b = 0; b < ModeCount; ++b) {
-                latch[size_t(a)][size_t(b)] = latchBits(modeOf(a), modeOf(b));
-                shift[size_t(a)][size_t(b)] = a != b && modeShiftCode(modeOf(a), modeOf(b)) >= 0;
-            }
+            width[a] = codeWidth(modeOf(a));
+            for (int b = 0; b < ModeCount; ++b)
+                latch[a][b] = latchBits(modeOf(a), modeOf(b));
+            shiftsToUpper[a] = a != UpperIndex && modeShiftCode(modeOf(a), Upper) >= 0;
+            shiftsToPunct[a] = a != PunctIndex && modeShiftCode(modeOf(a), Punct) >= 0;
         }
     }
     qint8 code[256][ModeCount];
-    std::array<std::array<int, ModeCount>, ModeCount> latch{};  // bits of the latches from a mode to another
-    std::array<std::array<bool, ModeCount>, ModeCount> shift{}; // a one-code shift from a mode into another
-    std::array<int, ModeCount> width{};                         // bits of a code in each mode
+    quint8 modes[256]; // bit m for a code in mode m
+    int latch[ModeCount][ModeCount];
+    int width[ModeCount];
+    bool shiftsToUpper[ModeCount];
+    bool shiftsToPunct[ModeCount];
 };
 
-const CodeTable &codeTable()
+const Tables &tables()
 {
-    static const CodeTable table;
+    static const Tables table;
     return table;
 }
 
-// How a normal state at a position was reached from the position before.
+// States: the modes 0 to 4 as latched, and EndingBase + o for the end of a run back in mode o.
+constexpr int EndingBase = ModeCount;
+
+// How a mode's state at a position was reached, in one byte: the state before (3 bits) and
+// the step from it.
 enum Step : quint8 {
-    StepLatch, // latches into the mode `target`, then the code there
-    StepShift, // a shift from the mode kept into `target`, then the code there
-    StepFlag,  // FLG(0) for a GS byte
+    StepLatch = 0 << 3,      // latches into the state's mode, then the code there
+    StepShiftUpper = 1 << 3, // U/S from the state's mode, then an Upper code
+    StepShiftPunct = 2 << 3, // P/S from the state's mode, then a Punct code
+    StepFlag = 3 << 3,       // FLG(0) for a GS byte
+    StepMask = 3 << 3,
+    StepPair = 1 << 5, // the code stands for two bytes
 };
+constexpr quint8 PreviousMask = 7;
 
-// The state a step or a run started from: a normal index, or EndingBase + origin for the mode
-// a binary run returned to.
-constexpr int EndingBase = 8;
-struct Back {
-    quint8 previous = 0;
-    quint8 step = StepLatch;
-    quint8 target = 0;
-    quint8 consumed = 0;
-};
-
-// Per position: the back pointers of the normal states and of the run starts there, and for
-// each origin the position where the cheapest run ending here started.
+// What the search keeps per position.
 struct Column {
-    std::array<Back, ModeCount> normal;
-    std::array<Back, OriginCount> runStart;
-    std::array<int, OriginCount> endingStart{};
+    quint8 back[ModeCount];         // Step | state before
+    quint8 runBack[OriginCount];    // the state a run of each origin starting here was issued from
+    quint16 runLength[OriginCount]; // the cheapest run of each origin ending here
 };
 
-using Costs = std::array<int, ModeCount>;
+// One step of the chosen path.
+struct Action {
+    enum Kind : quint8 { Character, Shifted, Flag, Run };
+    quint8 kind;
+    quint8 mode;    // the code's mode; for Run the mode the run returns to
+    quint16 length; // bytes
+};
 
-// The cheapest of a sliding window of run starts, by cost less 8 bits a byte before them: a
-// deque of increasing starts and keys in a ring of fixed size, which the window never exceeds.
-class Window
+// The cheapest of a sliding window of run starts, by cost less 8 bits a byte before them (the
+// key): a running minimum, looked for again among the window's starts only when its start
+// falls out. In text later starts are cheaper and that never happens; in binary content about
+// once a window length. It stays rare whatever the content: a run from any start in the window
+// to a later one costs at most 21 bits more than its key (B/S, lengths), so no later key lies
+// more than 21 above an earlier one, and the minimum cannot keep sitting at the oldest start.
+// The keys are kept in a ring that holds the window.
+class RunWindow
 {
 public:
-    explicit Window(int span)
+    RunWindow(int *ring, int size)
+        : m_keys(ring)
+        , m_mask(size - 1)
     {
-        int size = 1;
-        while (size < span + 1)
-            size *= 2;
-        m_entries.resize(size_t(size));
-        m_mask = size - 1;
     }
     void push(int start, int key)
     {
-        while (m_tail != m_head && m_entries[size_t((m_tail - 1) & m_mask)].key >= key)
-            --m_tail;
-        m_entries[size_t(m_tail & m_mask)] = {start, key};
-        ++m_tail;
+        m_keys[start & m_mask] = key;
+        // The later of equal starts, which stays in the window longer.
+        if (key <= m_key) {
+            m_key = key;
+            m_start = start;
+        }
     }
-    // Drops the starts before first.
-    void dropBefore(int first)
+    int keyAt(int start) const { return m_keys[start & m_mask]; }
+    // Narrows the window to the starts first to last, all of them pushed.
+    void keep(int first, int last)
     {
-        while (m_tail != m_head && m_entries[size_t(m_head & m_mask)].start < first)
-            ++m_head;
+        if (m_start >= first)
+            return;
+        m_key = Infinite;
+        m_start = NoStart;
+        for (int s = first; s <= last; ++s) {
+            if (m_keys[s & m_mask] <= m_key) {
+                m_key = m_keys[s & m_mask];
+                m_start = s;
+            }
+        }
     }
-    bool isEmpty() const { return m_tail == m_head; }
-    int start() const { return m_entries[size_t(m_head & m_mask)].start; }
-    int key() const { return m_entries[size_t(m_head & m_mask)].key; }
+    // Empties the window; the starts pushed next follow a GS byte.
+    void clear()
+    {
+        m_key = Infinite;
+        m_start = NoStart;
+    }
+    int key() const { return m_key; } // Infinite when the window is empty
+    int start() const { return m_start; }
 
 private:
-    struct Entry {
-        int start;
-        int key;
-    };
-    std::vector<Entry> m_entries;
-    int m_mask = 0;
-    int m_head = 0; // first entry, counted without wrapping
-    int m_tail = 0; // past the last
+    static constexpr int NoStart = std::numeric_limits<int>::max();
+    int *m_keys;
+    int m_mask;
+    int m_key = Infinite;
+    int m_start = NoStart;
 };
 
-struct Search {
-    const QByteArray &data;
-    bool gs1;
-    const CodeTable &codes = codeTable();
-    const std::array<std::array<int, ModeCount>, ModeCount> &latch = codes.latch;
-    const std::array<std::array<bool, ModeCount>, ModeCount> &shift = codes.shift;
-    const std::array<int, ModeCount> &width = codes.width;
-    std::vector<Column> columns;
-    std::array<std::vector<int>, OriginCount> startCost; // [origin][position], B/S and length included
+// Buffers of the search: columns for n + 1 positions, actions for n bytes, and a long-run ring
+// of longRing entries per origin.
+struct Buffers {
+    Column *columns;
+    Action *actions;
+    int *longRuns;
+    int longRing;
+};
 
-    // Offers every way on from mode with cost at position p, previous naming the state; pair
-    // tells whether the bytes at p and p + 1 have one Punct code together.
-    void fromMode(int m, int cost, int previous, int p, bool pair, Costs &next1, Costs &next2)
+// The modes' costs at a position still open to cheaper ways in, with their back pointers,
+// kept apart from the columns until the position is settled.
+struct Open {
+    int cost[ModeCount];
+    quint8 back[ModeCount];
+    void clear()
     {
-        const int mode = modeOf(m);
-        Column &column1 = columns[size_t(p + 1)];
-        const auto offer = [](Costs &costs, Column &column, int index, int bits, const Back &back) {
-            if (bits < costs[size_t(index)]) {
-                costs[size_t(index)] = bits;
-                column.normal[size_t(index)] = back;
-            }
-        };
-        const quint8 byte = quint8(data.at(p));
-        if (gs1 && byte == quint8(GroupSeparator)) {
-            const int bits = cost + (mode == Punct ? 0 : width[size_t(m)]) + FlagZeroBits;
-            offer(next1, column1, m, bits, Back{quint8(previous), StepFlag, quint8(Punct), 1});
-            return;
-        }
-        const qint8 *code = codes.code[byte];
-        for (int t = 0; t < ModeCount; ++t) {
-            if (code[t] < 0)
-                continue;
-            const int target = modeOf(t);
-            offer(next1, column1, t, cost + latch[size_t(m)][size_t(t)] + width[size_t(t)],
-                  Back{quint8(previous), StepLatch, quint8(target), 1});
-            if (shift[size_t(m)][size_t(t)])
-                offer(next1, column1, m, cost + width[size_t(m)] + width[size_t(t)],
-                      Back{quint8(previous), StepShift, quint8(target), 1});
-        }
-        if (pair) {
-            Column &column2 = columns[size_t(p + 2)];
-            const int t = Punct - Upper;
-            offer(next2, column2, t, cost + latch[size_t(m)][size_t(t)] + width[size_t(t)],
-                  Back{quint8(previous), StepLatch, quint8(Punct), 2});
-            if (shift[size_t(m)][size_t(t)])
-                offer(next2, column2, m, cost + width[size_t(m)] + width[size_t(t)],
-                      Back{quint8(previous), StepShift, quint8(Punct), 2});
-        }
-        // A binary-shift run from here, after latching to the mode it returns to.
-        for (int o = 0; o < OriginCount; ++o) {
-            const int bits = cost + latch[size_t(m)][size_t(o)] + RunStartBits;
-            int &best = startCost[size_t(o)][size_t(p)];
-            if (bits < best) {
-                best = bits;
-                columns[size_t(p)].runStart[size_t(o)] = Back{quint8(previous), StepLatch, 0, 0};
-            }
-        }
+        for (int &bits : cost)
+            bits = Infinite;
     }
 };
 
-// One step of the chosen path, in stream order.
-struct Action {
-    enum Kind : quint8 { Character, Shifted, Flag, Run } kind;
-    quint8 mode;  // the code's mode; for Run the mode the run returns to
-    int position; // of the first byte
-    int length;   // bytes
-};
+// Appends the shortest stream of data to out and returns its length in bits.
+int search(const QByteArray &data, bool gs1, const Buffers &buffers, StreamBits &out)
+{
+    const Tables &t = tables();
+    const int n = data.size();
+    const char *const bytes = data.constData();
+    Column *const columns = buffers.columns;
+
+    // Starts 1 to 31 bytes back for short runs, 32 to 2078 for long ones.
+    int shortKeys[OriginCount][ShortRing];
+    std::array<RunWindow, OriginCount> shortRuns{RunWindow(shortKeys[0], ShortRing),
+                                                 RunWindow(shortKeys[1], ShortRing),
+                                                 RunWindow(shortKeys[2], ShortRing)};
+    std::array<RunWindow, OriginCount> longRuns{RunWindow(buffers.longRuns, buffers.longRing),
+                                                RunWindow(buffers.longRuns + buffers.longRing, buffers.longRing),
+                                                RunWindow(buffers.longRuns + 2 * buffers.longRing, buffers.longRing)};
+    int lastSeparator = -1; // no run takes a GS byte of GS1 content
+    const bool longRunsPossible = n > ShortRun;
+
+    // Positions p, p + 1 and p + 2 (a pair takes two bytes), rotated as p advances.
+    Open ring[3];
+    for (Open &open : ring)
+        open.clear();
+    ring[0].cost[0] = 0; // Upper at the start
+
+    // The cheapest way to each mode at p, a run's end included, and the state it is.
+    int cost[ModeCount];
+    int state[ModeCount];
+    const auto arrive = [&](int p) {
+        const Open &now = ring[p % 3];
+        Column &column = columns[p];
+        for (int m = 0; m < ModeCount; ++m) {
+            cost[m] = now.cost[m];
+            state[m] = m;
+            column.back[m] = now.back[m];
+        }
+        for (int o = 0; o < OriginCount; ++o) {
+            RunWindow &shortRun = shortRuns[size_t(o)];
+            RunWindow &longRun = longRuns[size_t(o)];
+            shortRun.keep(std::max(p - ShortRun, lastSeparator + 1), p - 1);
+            int ending = shortRun.key() < Infinite ? shortRun.key() + 8 * p : Infinite;
+            int start = shortRun.start();
+            if (longRunsPossible) {
+                // The start 32 bytes back leaves the short runs for the long ones.
+                const int s = p - ShortRun - 1;
+                if (s > lastSeparator)
+                    longRun.push(s, shortRun.keyAt(s));
+                longRun.keep(std::max(p - LongestRun, lastSeparator + 1), s);
+                if (longRun.key() < Infinite && longRun.key() + 8 * p + LongRunExtraBits < ending) {
+                    ending = longRun.key() + 8 * p + LongRunExtraBits;
+                    start = longRun.start();
+                }
+            }
+            // A run's end in mode o goes on exactly as the latched mode o does: only a cheaper
+            // one can lead anywhere new.
+            if (ending < cost[o]) {
+                cost[o] = ending;
+                state[o] = EndingBase + o;
+                column.runLength[o] = quint16(p - start);
+            }
+        }
+    };
+
+    for (int p = 0; p < n; ++p) {
+        arrive(p);
+        Open &next1 = ring[(p + 1) % 3];
+        Open &next2 = ring[(p + 2) % 3];
+        const auto offer = [](Open &open, int m, int bits, int back) {
+            if (bits < open.cost[m]) {
+                open.cost[m] = bits;
+                open.back[m] = quint8(back);
+            }
+        };
+        const quint8 byte = quint8(bytes[p]);
+        if (gs1 && byte == quint8(GroupSeparator)) {
+            for (int m = 0; m < ModeCount; ++m)
+                offer(next1, m, cost[m] + (m == PunctIndex ? 0 : t.width[m]) + FlagZeroBits, StepFlag | state[m]);
+            for (int o = 0; o < OriginCount; ++o) {
+                shortRuns[size_t(o)].clear();
+                longRuns[size_t(o)].clear();
+            }
+            lastSeparator = p;
+            ring[p % 3].clear();
+            continue;
+        }
+
+        // The cheapest way into each mode by latches, whatever the byte: the start of a code
+        // there or of a run returning to it.
+        int latched[ModeCount];
+        int latchedFrom[ModeCount];
+        for (int to = 0; to < ModeCount; ++to) {
+            int best = cost[0] + t.latch[0][to];
+            int from = state[0];
+            for (int m = 1; m < ModeCount; ++m) {
+                const int bits = cost[m] + t.latch[m][to];
+                if (bits < best) {
+                    best = bits;
+                    from = state[m];
+                }
+            }
+            latched[to] = best;
+            latchedFrom[to] = from;
+        }
+
+        const quint8 modes = t.modes[byte];
+        for (int to = 0; to < ModeCount; ++to) {
+            if (modes & (1 << to))
+                offer(next1, to, latched[to] + t.width[to], StepLatch | latchedFrom[to]);
+        }
+        if (modes & (1 << UpperIndex)) {
+            for (int m = 0; m < ModeCount; ++m) {
+                if (t.shiftsToUpper[m])
+                    offer(next1, m, cost[m] + t.width[m] + t.width[UpperIndex], StepShiftUpper | state[m]);
+            }
+        }
+        if (modes & (1 << PunctIndex)) {
+            for (int m = 0; m < ModeCount; ++m) {
+                if (t.shiftsToPunct[m])
+                    offer(next1, m, cost[m] + t.width[m] + t.width[PunctIndex], StepShiftPunct | state[m]);
+            }
+        }
+        // Every pair ends in a space or LF.
+        if (p + 1 < n && (bytes[p + 1] == ' ' || bytes[p + 1] == '\n') && pairCode(bytes[p], bytes[p + 1]) >= 0) {
+            offer(next2, PunctIndex, latched[PunctIndex] + t.width[PunctIndex],
+                  StepLatch | StepPair | latchedFrom[PunctIndex]);
+            for (int m = 0; m < ModeCount; ++m) {
+                if (t.shiftsToPunct[m])
+                    offer(next2, m, cost[m] + t.width[m] + t.width[PunctIndex],
+                          StepShiftPunct | StepPair | state[m]);
+            }
+        }
+
+        // A binary-shift run from here, after latching to the mode it returns to; it can end
+        // one byte on.
+        Column &column = columns[p];
+        for (int o = 0; o < OriginCount; ++o) {
+            const int start = latched[o] + RunStartBits;
+            column.runBack[o] = quint8(latchedFrom[o]);
+            shortRuns[size_t(o)].push(p, start < Infinite ? start - 8 * p : Infinite);
+        }
+        ring[p % 3].clear();
+    }
+
+    // The cheapest state at the end, and the path back to the start.
+    arrive(n);
+    int best = cost[0];
+    int at = state[0];
+    for (int m = 1; m < ModeCount; ++m) {
+        if (cost[m] < best) {
+            best = cost[m];
+            at = state[m];
+        }
+    }
+    Q_ASSERT(best < Infinite);
+
+    Action *const actions = buffers.actions;
+    int count = 0;
+    for (int p = n; p > 0;) {
+        if (at >= EndingBase) {
+            const int o = at - EndingBase;
+            const int length = columns[p].runLength[o];
+            actions[count++] = {Action::Run, quint8(modeOf(o)), quint16(length)};
+            p -= length;
+            at = columns[p].runBack[o];
+            continue;
+        }
+        const quint8 back = columns[p].back[at];
+        const int length = back & StepPair ? 2 : 1;
+        switch (back & StepMask) {
+        case StepLatch:
+            actions[count++] = {Action::Character, quint8(modeOf(at)), quint16(length)};
+            break;
+        case StepShiftUpper:
+            actions[count++] = {Action::Shifted, quint8(Upper), quint16(length)};
+            break;
+        case StepShiftPunct:
+            actions[count++] = {Action::Shifted, quint8(Punct), quint16(length)};
+            break;
+        default:
+            actions[count++] = {Action::Flag, quint8(Punct), quint16(length)};
+            break;
+        }
+        p -= length;
+        at = back & PreviousMask;
+    }
+    Q_ASSERT(at == 0);
+
+    // The actions in stream order.
+    out.reserve(out.size() + best);
+    int mode = Upper;
+    int position = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        const Action &action = actions[i];
+        const auto codeIn = [&](int inMode) {
+            return action.length == 2 ? pairCode(bytes[position], bytes[position + 1])
+                                      : t.code[quint8(bytes[position])][inMode - Upper];
+        };
+        switch (action.kind) {
+        case Action::Flag:
+            emitFlagZero(mode, out);
+            break;
+        case Action::Character:
+            mode = emitLatches(mode, action.mode, out);
+            out.appendMSB(quint32(codeIn(mode)), codeWidth(mode));
+            break;
+        case Action::Shifted:
+            out.appendMSB(quint32(modeShiftCode(mode, action.mode)), codeWidth(mode));
+            out.appendMSB(quint32(codeIn(action.mode)), codeWidth(action.mode));
+            break;
+        default:
+            mode = emitLatches(mode, action.mode, out);
+            out.appendMSB(31, 5); // B/S
+            if (action.length <= ShortRun) {
+                out.appendMSB(action.length, 5);
+            } else {
+                out.appendMSB(0, 5);
+                out.appendMSB(quint32(action.length - ShortRun), 11);
+            }
+            for (int b = 0; b < action.length; ++b)
+                out.appendMSB(quint8(bytes[position + b]), 8);
+            break;
+        }
+        position += action.length;
+    }
+    Q_ASSERT(position == n);
+    return best;
+}
 
 BitVector encode(const QByteArray &data, int eci, bool gs1)
 {
@@ -209,154 +428,30 @@ BitVector encode(const QByteArray &data, int eci, bool gs1)
         return BitVector();
     }
     emitStreamStart(eci, gs1, out);
-    const int prefix = out.size();
     const int n = data.size();
     if (n == 0)
         return out.toBitVector();
 
-    const CodeTable &table = codeTable();
-    Search search{data, gs1, table, table.latch, table.shift, table.width, {}, {}};
-    search.columns.resize(size_t(n) + 2);
-    for (auto &costs : search.startCost)
-        costs.assign(size_t(n) + 1, Infinite);
-
-    // Normal costs at p, p + 1 and p + 2 (a pair takes two bytes), rotated as p advances.
-    std::array<Costs, 3> ring;
-    for (Costs &costs : ring)
-        costs.fill(Infinite);
-    ring[0][0] = 0; // Upper at the start
-
-    // A window holds at most its span of starts, and never more than there are bytes.
-    const int longSpan = std::min(n, LongestRun);
-    std::array<Window, OriginCount> shortRuns{Window(ShortRun), Window(ShortRun), Window(ShortRun)};
-    std::array<Window, OriginCount> longRuns{Window(longSpan), Window(longSpan), Window(longSpan)};
-    int lastSeparator = -1; // no run takes a GS byte of GS1 content
-    // The cheapest run of each origin ending at p, as a mode to go on from.
-    const auto endings = [&](int p, std::array<int, OriginCount> &cost) {
-        for (int o = 0; o < OriginCount; ++o) {
-            cost[size_t(o)] = Infinite;
-            if (p >= 1 && search.startCost[size_t(o)][size_t(p - 1)] < Infinite)
-                shortRuns[size_t(o)].push(p - 1, search.startCost[size_t(o)][size_t(p - 1)] - 8 * (p - 1));
-            if (p >= ShortRun + 1 && search.startCost[size_t(o)][size_t(p - ShortRun - 1)] < Infinite) {
-                const int s = p - ShortRun - 1;
-                longRuns[size_t(o)].push(s, search.startCost[size_t(o)][size_t(s)] - 8 * s);
-            }
-            shortRuns[size_t(o)].dropBefore(std::max(p - ShortRun, lastSeparator + 1));
-            longRuns[size_t(o)].dropBefore(std::max(p - LongestRun, lastSeparator + 1));
-            int &start = search.columns[size_t(p)].endingStart[size_t(o)];
-            if (!shortRuns[size_t(o)].isEmpty()) {
-                cost[size_t(o)] = shortRuns[size_t(o)].key() + 8 * p;
-                start = shortRuns[size_t(o)].start();
-            }
-            if (!longRuns[size_t(o)].isEmpty()) {
-                const int bits = longRuns[size_t(o)].key() + 8 * p + LongRunExtraBits;
-                if (bits < cost[size_t(o)]) {
-                    cost[size_t(o)] = bits;
-                    start = longRuns[size_t(o)].start();
-                }
-            }
-        }
-    };
-
-    std::array<int, OriginCount> ending{};
-    for (int p = 0; p < n; ++p) {
-        Costs &now = ring[size_t(p % 3)];
-        Costs &next1 = ring[size_t((p + 1) % 3)];
-        Costs &next2 = ring[size_t((p + 2) % 3)];
-        endings(p, ending);
-        const bool pair = p + 1 < n && pairCode(data.at(p), data.at(p + 1)) >= 0;
-        for (int m = 0; m < ModeCount; ++m) {
-            if (now[size_t(m)] < Infinite)
-                search.fromMode(m, now[size_t(m)], m, p, pair, next1, next2);
-        }
-        // A run's end in mode o goes on exactly as the latched mode o does: only a cheaper one
-        // can lead anywhere new.
-        for (int o = 0; o < OriginCount; ++o) {
-            if (ending[size_t(o)] < now[size_t(o)])
-                search.fromMode(o, ending[size_t(o)], EndingBase + o, p, pair, next1, next2);
-        }
-        if (gs1 && data.at(p) == GroupSeparator)
-            lastSeparator = p;
-        now.fill(Infinite);
+    const int prefix = out.size();
+    int bits = 0;
+    if (n <= SmallContent) {
+        // The long runs' ring holds every start of so short a content.
+        Column columns[SmallContent + 1];
+        Action actions[SmallContent];
+        int longRuns[OriginCount * SmallContent];
+        bits = search(data, gs1, Buffers{columns, actions, longRuns, SmallContent}, out);
+    } else {
+        int longRing = SmallContent;
+        while (longRing < std::min(n, LongRing))
+            longRing *= 2;
+        std::vector<Column> columns(static_cast<size_t>(n) + 1);
+        std::vector<Action> actions(static_cast<size_t>(n));
+        std::vector<int> longRuns(size_t(OriginCount * longRing));
+        bits = search(data, gs1, Buffers{columns.data(), actions.data(), longRuns.data(), longRing}, out);
     }
-
-    // The cheapest state at the end, and the path back to the start.
-    const Costs &last = ring[size_t(n % 3)];
-    int best = Infinite;
-    int state = 0;
-    for (int m = 0; m < ModeCount; ++m) {
-        if (last[size_t(m)] < best) {
-            best = last[size_t(m)];
-            state = m;
-        }
-    }
-    endings(n, ending);
-    for (int o = 0; o < OriginCount; ++o) {
-        if (ending[size_t(o)] < best) {
-            best = ending[size_t(o)];
-            state = EndingBase + o;
-        }
-    }
-    Q_ASSERT(best < Infinite);
-
-    std::vector<Action> actions;
-    actions.reserve(size_t(n));
-    int p = n;
-    while (p > 0) {
-        if (state < EndingBase) {
-            const Back &back = search.columns[size_t(p)].normal[size_t(state)];
-            const Action::Kind kind = back.step == StepFlag ? Action::Flag
-                : back.step == StepShift                    ? Action::Shifted
-                                                            : Action::Character;
-            p -= back.consumed;
-            actions.push_back({kind, back.target, p, back.consumed});
-            state = back.previous;
-            continue;
-        }
-        const int o = state - EndingBase;
-        const int start = search.columns[size_t(p)].endingStart[size_t(o)];
-        actions.push_back({Action::Run, quint8(modeOf(o)), start, p - start});
-        p = start;
-        state = search.columns[size_t(p)].runStart[size_t(o)].previous;
-    }
-    Q_ASSERT(state == 0);
-
-    // The actions in stream order.
-    int mode = Upper;
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        const int position = it->position;
-        const auto codeAt = [&](int inMode) {
-            return it->length == 2 ? pairCode(data.at(position), data.at(position + 1))
-                                   : characterCode(quint8(data.at(position)), inMode);
-        };
-        switch (it->kind) {
-        case Action::Flag:
-            emitFlagZero(mode, out);
-            break;
-        case Action::Character:
-            mode = emitLatches(mode, it->mode, out);
-            out.appendMSB(quint32(codeAt(mode)), codeWidth(mode));
-            break;
-        case Action::Shifted:
-            out.appendMSB(quint32(modeShiftCode(mode, it->mode)), codeWidth(mode));
-            out.appendMSB(quint32(codeAt(it->mode)), codeWidth(it->mode));
-            break;
-        case Action::Run:
-            mode = emitLatches(mode, it->mode, out);
-            out.appendMSB(31, 5); // B/S
-            if (it->length <= ShortRun) {
-                out.appendMSB(quint32(it->length), 5);
-            } else {
-                out.appendMSB(0, 5);
-                out.appendMSB(quint32(it->length - ShortRun), 11);
-            }
-            for (int i = 0; i < it->length; ++i)
-                out.appendMSB(quint8(data.at(position + i)), 8);
-            break;
-        }
-    }
-    Q_ASSERT(out.size() == prefix + best);
+    Q_ASSERT(out.size() == prefix + bits);
     Q_UNUSED(prefix)
+    Q_UNUSED(bits)
     return out.toBitVector();
 }
 

@@ -7,8 +7,6 @@
 
 #include <QVarLengthArray>
 
-#include <algorithm>
-
 namespace Linvar {
 
 namespace {
@@ -74,6 +72,32 @@ struct Decision {
     Symbol symbol;
 };
 
+// The content's bytes, wherever they are kept: in a QByteArray, or Latin-1 text copied to the
+// stack.
+class Bytes
+{
+public:
+    Bytes(const char *data, int size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
+    explicit Bytes(const QByteArray &bytes)
+        : Bytes(bytes.constData(), bytes.size())
+    {
+    }
+    int size() const { return m_size; }
+    char at(int i) const
+    {
+        Q_ASSERT(i >= 0 && i < m_size);
+        return m_data[i];
+    }
+
+private:
+    const char *m_data;
+    int m_size;
+};
+
 // A byte from 128 up is sent as FNC4 and its low seven bits, so that is the character the
 // code sets are chosen for.
 int sevenBits(char c)
@@ -104,7 +128,7 @@ template<bool (*holds)(char)>
 class RunLength
 {
 public:
-    explicit RunLength(const QByteArray &s)
+    explicit RunLength(const Bytes &s)
         : m_s(s)
     {
     }
@@ -123,14 +147,14 @@ public:
     }
 
 private:
-    const QByteArray &m_s;
+    const Bytes m_s;
     int m_asked = 0;
     int m_end = 0;
 };
 
 // The runs the code-set decision looks ahead at.
 struct Runs {
-    explicit Runs(const QByteArray &s)
+    explicit Runs(const Bytes &s)
         : digits(s)
         , a(s)
         , b(s)
@@ -142,7 +166,7 @@ struct Runs {
 };
 
 // The code set for the character at p, coming from the set current.
-Decision decide(const QByteArray &s, int p, CodeSet current, Runs &runs)
+Decision decide(const Bytes &s, int p, CodeSet current, Runs &runs)
 {
     const int length = s.size();
     const int digits = runs.digits.from(p);
@@ -184,7 +208,7 @@ Decision decide(const QByteArray &s, int p, CodeSet current, Runs &runs)
 }
 
 // The data value of the character (code sets A and B, its low seven bits) or digit pair (C) at p.
-int dataValue(const QByteArray &s, int p, CodeSet codeSet)
+int dataValue(const Bytes &s, int p, CodeSet codeSet)
 {
     const int c = sevenBits(s.at(p));
     switch (codeSet) {
@@ -211,7 +235,7 @@ using Symbols = QVarLengthArray<SymbolCharacter, 128>;
 // The start, switch, FNC4 and data symbols for s (not empty), as the code-set decision picks
 // them. For GS1 (s an element string) FNC1 follows the start and stands for each GS byte, in
 // whatever code set is current.
-Symbols symbolSequence(const QByteArray &s, bool gs1 = false)
+Symbols symbolSequence(const Bytes &s, bool gs1 = false)
 {
     Symbols symbols;
     symbols.reserve(s.size() + 2);
@@ -307,7 +331,7 @@ BitVector Code128Barcode::encode(const QByteArray &data) const
 {
     if (data.isEmpty() || data.size() > MaxLength)
         return BitVector();
-    const Symbols symbols = symbolSequence(data);
+    const Symbols symbols = symbolSequence(Bytes(data));
     return moduleSequence(symbols, weightedSum(symbols));
 }
 
@@ -336,22 +360,33 @@ QImage Code128Barcode::paintImage(const QSizeF &size)
         }
         // The text is the content as written, the element strings in their human-readable form.
         return LinearSymbol::withText(this, content.text(),
-                                      paintModules(symbolSequence(parsed.elementString, true),
+                                      paintModules(symbolSequence(Bytes(parsed.elementString), true),
                                                    foregroundColor().rgb(), backgroundColor().rgba()));
     }
     if (LinearSymbol::length(content) > MaxLength) {
         setErrorString(LinearSymbol::tooLong("Code 128", content, MaxLength));
         return QImage();
     }
-    if (!content.isLatin1()) {
-        const QString text = content.text();
-        const auto beyond = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xff; });
-        setErrorString(LinearSymbol::cannotEncode("Code 128", content, int(beyond - text.cbegin())));
-        return QImage();
+    // Text is checked and copied to Latin-1 in one pass, on the stack for labels of usual
+    // length: a heap copy would cost a short symbol more than its encoding.
+    const QString text = content.text();
+    QVarLengthArray<char, 256> latin1;
+    Bytes bytes(content.bytes());
+    if (content.isText()) {
+        latin1.resize(text.size());
+        for (int i = 0; i < text.size(); ++i) {
+            const ushort unit = text.at(i).unicode();
+            if (unit > 0xff) {
+                setErrorString(LinearSymbol::cannotEncode("Code 128", content, i));
+                return QImage();
+            }
+            latin1[i] = char(unit);
+        }
+        bytes = Bytes(latin1.constData(), latin1.size());
     }
     // Bars are opaque whatever the foreground's alpha; the background keeps its alpha.
-    return LinearSymbol::withText(this, content.text(),
-                                  paintModules(symbolSequence(content.latin1()), foregroundColor().rgb(),
+    return LinearSymbol::withText(this, text,
+                                  paintModules(symbolSequence(bytes), foregroundColor().rgb(),
                                                backgroundColor().rgba()));
 }
 
