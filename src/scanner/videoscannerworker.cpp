@@ -53,13 +53,6 @@ bool describeFrame(VideoScannerFrame &frame, ReaderImage *image)
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // The same symbol seen twice: same format and content, one's centre inside the other.
 bool sameSymbol(const ScanResult &a, const ScanResult &b)
 {
@@ -69,6 +62,11 @@ bool sameSymbol(const ScanResult &a, const ScanResult &b)
 }
 
 } // namespace
+
+double VideoScannerWorkerPrivate::steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Scanner thread.
 QList<ScanResult> VideoScannerWorkerPrivate::confirmed(const QList<ScanResult> &results)
@@ -97,9 +95,9 @@ QList<ScanResult> VideoScannerWorkerPrivate::scan(const ReaderImage &image, Form
                                                   const ScanOptions &options)
 {
     using ZXingReader::Strategy;
-    const Clock::time_point start = Clock::now();
+    const double start = m_clock();
     QList<ScanResult> results = ZXingReader::read(image, formats, options, Strategy::Plain);
-    const double plainSeconds = secondsSince(start);
+    const double plainSeconds = m_clock() - start;
     const QVector<Strategy> extras = ZXingReader::extraStrategies(formats, options);
     if (options.stillImage) {
         const int maxSymbols = qBound(1, options.maxSymbols, 255);
@@ -133,12 +131,13 @@ QList<ScanResult> VideoScannerWorkerPrivate::scan(const ReaderImage &image, Form
     }
     ScanOptions extraOptions = options;
     extraOptions.stillImage = m_fullRound;
-    const Clock::time_point extraStart = Clock::now();
+    const double extraStart = m_clock();
     results = ZXingReader::read(image, formats, extraOptions, strategy);
+    const double extraSeconds = m_clock() - extraStart;
     // Only time that found nothing is charged: the share bounds what frames without a symbol
     // cost, and a debt run up reading one symbol would starve the search for the next.
     if (results.isEmpty())
-        m_credit -= secondsSince(extraStart);
+        m_credit -= extraSeconds;
     m_lastFound = results.isEmpty() ? Strategy::Plain : strategy;
     return confirmed(results);
 }

@@ -33,7 +33,14 @@ public:
     // The time extra strategies may take, as a share of the plain reads' time.
     static constexpr double ExtraShare = 0.1;
 
+    // Seconds on a steady clock, whose differences time the reads; tests drive their own.
+    using Clock = double (*)();
+    void setClock(Clock clock) { m_clock = clock; }
+
 private:
+    static double steadySeconds();
+
+    Clock m_clock = &steadySeconds;
     int m_nextStrategy = 0;                                           // the turn of the next extra strategy
     ZXingReader::Strategy m_lastFound = ZXingReader::Strategy::Plain; // what read the last frame
     double m_credit = 0;           // seconds extra strategies may still spend; below 0 in debt

@@ -65,6 +65,7 @@ private slots:
         QTest::newRow("production date and time 8008") << "(8008)25123123" << QByteArray("800825123123");
         QTest::newRow("piece 2 of 3, 8006") << "(8006)095011015300030203" << QByteArray("8006095011015300030203");
         QTest::newRow("character set 39, 8010") << "(8010)AB-12/#" << QByteArray("8010AB-12/#");
+        QTest::newRow("coupon discount 3943") << "(3943)0050" << QByteArray("39430050");
         QTest::newRow("birth sequence 7258") << "(7258)1/2" << QByteArray("72581/2");
     }
 
@@ -120,6 +121,8 @@ private slots:
                                                       << "(3106) is no GS1 application identifier";
         QTest::newRow("3380: no such measure") << "(3380)001250"
                                                << "(3380) is no GS1";
+        QTest::newRow("3944: coupon discounts end at 3943") << "(3944)0050"
+                                                            << "(3944) is no GS1";
         QTest::newRow("7041: not assigned") << "(7041)A"
                                             << "(7041) is no GS1";
         QTest::newRow("five digits") << "(01234)5"

@@ -380,6 +380,61 @@ private Q_SLOTS:
     // Every band of the rows above, read by OCR: the digits of the retail layouts (as digits:
     // a 0 in a proportional face reads as O otherwise), the content of the others. One run for
     // each kind, the bands as its pages.
+    void retailDigits_centredUnderTheirCharacters_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("marks");
+        // Each text's centre in modules from the first bar, in the order drawn. A group of
+        // digits is centred under its symbol characters between the guards (UPC-A's outer
+        // characters, whose bars reach down, carry no digit above them); a digit or mark
+        // outside the bars takes a character's seven modules, one module clear of the bars or
+        // of the digit beside it.
+        QTest::addColumn<QVector<double>>("centres");
+        QTest::newRow("EAN-13") << int(TypeEan13) << "400638133393" << false << QVector<double>{-4.5, 24, 71};
+        QTest::newRow("EAN-13, marks")
+            << int(TypeEan13) << "400638133393" << true << QVector<double>{-4.5, 24, 71, 99.5};
+        QTest::newRow("EAN-8") << int(TypeEan8) << "9638507" << false << QVector<double>{17, 50};
+        QTest::newRow("EAN-8, marks") << int(TypeEan8) << "9638507" << true << QVector<double>{-4.5, 17, 50, 71.5};
+        QTest::newRow("UPC-A") << int(TypeUpcA) << "03600029145" << false << QVector<double>{-4.5, 27.5, 67.5, 99.5};
+        QTest::newRow("UPC-A, marks") << int(TypeUpcA) << "03600029145" << true
+                                      << QVector<double>{-12.5, -4.5, 27.5, 67.5, 99.5, 107.5};
+        QTest::newRow("UPC-E") << int(TypeUpcE) << "0425261" << false << QVector<double>{-4.5, 24, 55.5};
+        QTest::newRow("UPC-E, marks")
+            << int(TypeUpcE) << "0425261" << true << QVector<double>{-12.5, -4.5, 24, 55.5, 63.5};
+    }
+
+    // Where each text of a retail layout is centred, exactly: the SVG output anchors each at
+    // its middle, in the same units as the bars.
+    void retailDigits_centredUnderTheirCharacters()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        QFETCH(bool, marks);
+        QFETCH(QVector<double>, centres);
+        const std::unique_ptr<AbstractBarcode> barcode(createBarcode(BarcodeType(type)));
+        barcode->setData(content);
+        barcode->setShowText(true);
+        barcode->setQuietZoneMarks(marks);
+        const QString svg = QString::fromUtf8(barcode->toSvg());
+        // The bars: a path scaled to modules, moved right by the marks' room, its first bar's
+        // left edge where it starts.
+        const QRegularExpressionMatch bars =
+            QRegularExpression(
+                QStringLiteral("<path transform=\"(?:translate\\(([0-9.]+)\\) )?scale\\(([0-9.]+) "
+                               "[0-9.]+\\)\"[^>]* d=\"M([0-9.]+) "))
+                .match(svg);
+        QVERIFY2(bars.hasMatch(), qPrintable(svg));
+        const double module = bars.captured(2).toDouble();
+        const double firstBar = bars.captured(1).toDouble() + bars.captured(3).toDouble() * module;
+        QVector<double> found;
+        QRegularExpressionMatchIterator texts =
+            QRegularExpression(QStringLiteral("<text x=\"([0-9.-]+)\"")).globalMatch(svg);
+        while (texts.hasNext())
+            found << (texts.next().captured(1).toDouble() - firstBar) / module;
+        QCOMPARE(found, centres);
+    }
+
     void ocr_readsTheBands()
     {
         const QString tesseract = QStandardPaths::findExecutable(QStringLiteral("tesseract"));

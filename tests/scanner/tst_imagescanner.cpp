@@ -186,6 +186,49 @@ private slots:
     }
 #endif
 
+#if QT_VERSION_MAJOR < 6
+    // The 16- and 24-bit formats Qt converts, byte by byte as Qt 5 defines them: little-endian
+    // words of 5, 6 and 5 bits (red highest for RGB, blue highest for BGR) or 5, 5 and 5 bits;
+    // ARGB8565 has its alpha byte first, BGRA5658 last.
+    void fromImage_packsSixteenBitPixelsAsDefined_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<QByteArray>("bytes");
+        const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
+        QTest::newRow("RGB565 red") << "RGB565" << red << QByteArray("\x00\xf8", 2);
+        QTest::newRow("RGB565 green") << "RGB565" << green << QByteArray("\xe0\x07", 2);
+        QTest::newRow("RGB565 blue") << "RGB565" << blue << QByteArray("\x1f\x00", 2);
+        QTest::newRow("BGR565 red") << "BGR565" << red << QByteArray("\x1f\x00", 2);
+        QTest::newRow("BGR565 blue") << "BGR565" << blue << QByteArray("\x00\xf8", 2);
+        QTest::newRow("RGB555 red") << "RGB555" << red << QByteArray("\x00\x7c", 2);
+        QTest::newRow("RGB555 green") << "RGB555" << green << QByteArray("\xe0\x03", 2);
+        QTest::newRow("RGB555 blue") << "RGB555" << blue << QByteArray("\x1f\x00", 2);
+        QTest::newRow("BGR555 red") << "BGR555" << red << QByteArray("\x1f\x00", 2);
+        QTest::newRow("BGR555 green") << "BGR555" << green << QByteArray("\xe0\x03", 2);
+        QTest::newRow("ARGB8565 green") << "ARGB8565_Premultiplied" << green << QByteArray("\xff\xe0\x07", 3);
+        QTest::newRow("BGRA5658 red") << "BGRA5658_Premultiplied" << red << QByteArray("\x1f\x00\xff", 3);
+    }
+
+    void fromImage_packsSixteenBitPixelsAsDefined()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRgb, colour);
+        QFETCH(QByteArray, bytes);
+        QImage image(3, 2, QImage::Format_RGB32);
+        image.fill(colour);
+        const VideoFrames::PixelFormat format = VideoFrames::pixelFormatFromName(name);
+        QVERIFY(format != VideoFrames::PixelFormat::Format_Invalid);
+        QVideoFrame frame = VideoFrames::fromImage(image, format);
+        QVERIFY(frame.map(QAbstractVideoBuffer::ReadOnly));
+        const QByteArray data(reinterpret_cast<const char *>(frame.bits()), frame.mappedBytes());
+        const int bytesPerLine = frame.bytesPerLine();
+        frame.unmap();
+        QCOMPARE(bytesPerLine, 3 * int(bytes.size()));
+        QCOMPARE(data, bytes.repeated(6));
+    }
+#endif
+
     // Names in any letter case; nothing else.
     void pixelFormatNames_data()
     {

@@ -28,6 +28,7 @@ using CameraScene::Condition;
 using CameraScene::Symbology;
 
 Q_DECLARE_METATYPE(Linvar::ScanOptions)
+Q_DECLARE_METATYPE(Linvar::ScanOptions::Binarizer)
 Q_DECLARE_METATYPE(CameraScene::Parameters)
 #if QT_VERSION_MAJOR < 6
 Q_DECLARE_METATYPE(FrameBuilder::Options)
@@ -59,6 +60,8 @@ private slots:
     void regionOfInterest_heightScalesY();
     void everyStrategy_readsEveryPixelFormat_data();
     void everyStrategy_readsEveryPixelFormat();
+    void otherBinarizer_readsWhatTheChosenOneMisses_data();
+    void otherBinarizer_readsWhatTheChosenOneMisses();
 };
 
 namespace {
@@ -722,6 +725,90 @@ void TestScanReading::pdf417_readsOfExtraViewsAreNotVouched()
     QCOMPARE(inverted.size(), 1);
     QCOMPARE(inverted.first().text(), QStringLiteral("Vouched 2024"));
     QVERIFY(!ScanResultPrivate::isVouched(inverted.first()));
+}
+
+namespace {
+
+// A QR Code's modules drawn as grey levels dark and light, times a light falling off from 1 at
+// the frame's left edge to far at its right.
+// A QR Code's dark modules in one grey level, its light modules and quiet zone alternating
+// between low and high in a checkerboard of pixels.
+QImage texturedQrCode(int dark, int low, int high)
+{
+    const QImage symbol = Symbols::qrCode("Other binarizer", 4);
+    QImage frame(symbol.width() + 80, symbol.height() + 40, QImage::Format_Grayscale8);
+    for (int y = 0; y < frame.height(); ++y) {
+        uchar *row = frame.scanLine(y);
+        for (int x = 0; x < frame.width(); ++x) {
+            const QPoint at(x - 40, y - 20);
+            const bool isDark = symbol.rect().contains(at) && qGray(symbol.pixel(at)) < 128;
+            row[x] = uchar(isDark ? dark : (x + y) % 2 ? low : high);
+        }
+    }
+    return frame;
+}
+
+QImage shadedQrCode(int dark, int light, double far)
+{
+    const QImage symbol = Symbols::qrCode("Other binarizer", 4);
+    QImage frame(symbol.width() + 80, symbol.height() + 40, QImage::Format_Grayscale8);
+    for (int y = 0; y < frame.height(); ++y) {
+        uchar *row = frame.scanLine(y);
+        for (int x = 0; x < frame.width(); ++x) {
+            const QPoint at(x - 40, y - 20);
+            const bool isDark = symbol.rect().contains(at) && qGray(symbol.pixel(at)) < 128;
+            const double gain = 1 - (1 - far) * x / (frame.width() - 1);
+            row[x] = uchar(std::lround((isDark ? dark : light) * gain));
+        }
+    }
+    return frame;
+}
+
+} // namespace
+
+// Symbols that only one binarizer separates: under a strong shadow no single threshold holds
+// (the dark modules on the left are lighter than the light ones on the right), which only the
+// local average follows; on paper whose light modules alternate between two greys pixel by
+// pixel, the local average splits every light module into dots, while the histogram's valley
+// lies between the dark modules and both greys.
+void TestScanReading::otherBinarizer_readsWhatTheChosenOneMisses_data()
+{
+    QTest::addColumn<QImage>("frame");
+    QTest::addColumn<ScanOptions::Binarizer>("chosen");
+    QTest::addColumn<ScanOptions::Binarizer>("other");
+    QTest::newRow("shadow, histogram chosen") << shadedQrCode(60, 255, 0.15) << ScanOptions::Binarizer::GlobalHistogram
+                                              << ScanOptions::Binarizer::LocalAverage;
+    QTest::newRow("textured paper, local average chosen")
+        << texturedQrCode(20, 170, 250) << ScanOptions::Binarizer::LocalAverage
+        << ScanOptions::Binarizer::GlobalHistogram;
+}
+
+void TestScanReading::otherBinarizer_readsWhatTheChosenOneMisses()
+{
+    QFETCH(QImage, frame);
+    QFETCH(ScanOptions::Binarizer, chosen);
+    QFETCH(ScanOptions::Binarizer, other);
+    ReaderImage image;
+    image.firstRow = frame.constBits();
+    image.width = frame.width();
+    image.height = frame.height();
+    image.rowStride = int(frame.bytesPerLine());
+    for (const bool still : {false, true}) {
+        ScanOptions options;
+        options.stillImage = still;
+        options.binarizer = other;
+        const QList<ScanResult> plainOther =
+            ZXingReader::read(image, Format::QRCode, options, ZXingReader::Strategy::Plain);
+        QCOMPARE(plainOther.size(), 1);
+        QCOMPARE(plainOther.first().text(), QStringLiteral("Other binarizer"));
+        options.binarizer = chosen;
+        QVERIFY(ZXingReader::read(image, Format::QRCode, options, ZXingReader::Strategy::Plain).isEmpty());
+        const QList<ScanResult> viewed =
+            ZXingReader::read(image, Format::QRCode, options, ZXingReader::Strategy::OtherBinarizer);
+        QCOMPARE(viewed.size(), 1);
+        QCOMPARE(viewed.first().text(), QStringLiteral("Other binarizer"));
+        QCOMPARE(viewed.first().boundingRect(), plainOther.first().boundingRect());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestScanReading)

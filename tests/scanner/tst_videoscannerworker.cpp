@@ -8,6 +8,7 @@
 #include "symbols.h"
 
 #include <QMetaMethod>
+#include <QPainter>
 #include <QTest>
 #if QT_VERSION_MAJOR >= 6
 #include <QVideoSink>
@@ -45,6 +46,9 @@ private slots:
     void formats_restrictTheSearch();
     void readerAbortingFrames_giveOneResult_data();
     void readerAbortingFrames_giveOneResult();
+    void extraViews_spendTheirShareOnEmptyFrames();
+    void extraViews_saveAtMostOnePlainReadOfTime();
+    void extraViews_lookWithFullEffortEverySecondRound();
 
 private:
     VideoScanner m_scanner;
@@ -565,6 +569,134 @@ void TestVideoScannerWorker::readerAbortingFrames_giveOneResult()
         QCOMPARE(result.text(), expectedText);
         QCOMPARE(int(result.format()), expectedFormat);
     }
+}
+
+namespace {
+
+// The worker's clock, moved by the reads themselves: each frame's plain read takes PlainCost,
+// an extra view's read ExtraCost. Reads are timed from their start to their end, the plain one
+// first, so the second and fourth time a frame asks are the ends of its reads.
+double fakeTime = 0;
+int fakeCalls = 0;
+double extraCost = 0;
+constexpr double PlainCost = 1.0;
+
+double fakeNow()
+{
+    ++fakeCalls;
+    if (fakeCalls == 2)
+        fakeTime += PlainCost;
+    else if (fakeCalls == 4)
+        fakeTime += extraCost;
+    return fakeTime;
+}
+
+struct FrameRead {
+    bool extraView = false; // whether an extra view was read beside the plain one
+    QString text;           // the first symbol's
+};
+
+// One video frame through the worker on the fake clock.
+FrameRead readFrame(VideoScannerWorkerPrivate &worker, const QImage &grey)
+{
+    fakeCalls = 0;
+    ReaderImage image;
+    image.firstRow = grey.constBits();
+    image.width = grey.width();
+    image.height = grey.height();
+    image.rowStride = int(grey.bytesPerLine());
+    const QList<ScanResult> results = worker.scan(image, Format::NoFormat, ScanOptions());
+    [&] { QVERIFY2(fakeCalls == 2 || fakeCalls == 4, qPrintable(QString::number(fakeCalls))); }();
+    return {fakeCalls == 4, results.isEmpty() ? QString() : results.first().text()};
+}
+
+// The frames, counted from 1, on which an extra view was read.
+QList<int> framesWithExtraViews(VideoScannerWorkerPrivate &worker, const QImage &grey, int frames)
+{
+    QList<int> extra;
+    for (int frame = 1; frame <= frames; ++frame) {
+        if (readFrame(worker, grey).extraView)
+            extra << frame;
+    }
+    return extra;
+}
+
+const QString Ean13Digits = QStringLiteral("4006381333931");
+
+// Light bars on a dark frame, which only the inverted view reads, across the frame at top.
+QImage lightOnDarkEan13(int top)
+{
+    QImage frame(260, 400, QImage::Format_Grayscale8);
+    frame.fill(0);
+    QImage symbol = Symbols::ean13(Ean13Digits);
+    symbol.invertPixels();
+    QPainter(&frame).drawImage(QPoint(30, top), symbol);
+    return frame;
+}
+
+QImage blankFrame()
+{
+    QImage frame(260, 400, QImage::Format_Grayscale8);
+    frame.fill(200);
+    return frame;
+}
+
+} // namespace
+
+// Each empty frame earns a tenth of its plain read's time; an extra view is read while the
+// credit is not negative and is charged its time. At 0.42 plain reads an extra view, the
+// credit runs 0.1, -0.32 | -0.22, -0.12, -0.02, 0.08, -0.34 | ...: one frame in four.
+void TestVideoScannerWorker::extraViews_spendTheirShareOnEmptyFrames()
+{
+    QCOMPARE(VideoScannerWorkerPrivate::ExtraShare, 0.1);
+    VideoScannerWorkerPrivate worker;
+    worker.setClock(fakeNow);
+    extraCost = 0.42;
+    QCOMPARE(framesWithExtraViews(worker, blankFrame(), 20), (QList<int>{1, 5, 9, 13, 17}));
+}
+
+// Reads that found the symbol are not charged, and the credit they leave is capped at one plain
+// read: after a held symbol, the empty frames start from 1.0, not from what fifteen frames
+// earned. Credit before each read: 1.0, 0.68, 0.36, 0.04, then -0.28 ... 0.02.
+void TestVideoScannerWorker::extraViews_saveAtMostOnePlainReadOfTime()
+{
+    VideoScannerWorkerPrivate worker;
+    worker.setClock(fakeNow);
+    extraCost = 0.42;
+    const QImage held = lightOnDarkEan13(170);
+    for (int frame = 1; frame <= 15; ++frame) {
+        const FrameRead read = readFrame(worker, held);
+        QVERIFY(read.extraView);
+        QCOMPARE(read.text, Ean13Digits);
+    }
+    QCOMPARE(framesWithExtraViews(worker, blankFrame(), 11), (QList<int>{1, 2, 3, 4, 8}));
+}
+
+// Light bars in the top rows: the inverted view finds them only looking with full effort (a
+// quick look reads rows around the middle). The strategies come in turn, inverted first, and
+// the third view of the first round starts the round with full effort: frame 4 reads it.
+void TestVideoScannerWorker::extraViews_lookWithFullEffortEverySecondRound()
+{
+    const QImage hard = lightOnDarkEan13(10);
+    ReaderImage image;
+    image.firstRow = hard.constBits();
+    image.width = hard.width();
+    image.height = hard.height();
+    image.rowStride = int(hard.bytesPerLine());
+    QVERIFY(ZXingReader::read(image, Format::NoFormat, ScanOptions(), ZXingReader::Strategy::Inverted).isEmpty());
+    ScanOptions full;
+    full.stillImage = true;
+    QCOMPARE(ZXingReader::read(image, Format::NoFormat, full, ZXingReader::Strategy::Inverted).size(), 1);
+
+    VideoScannerWorkerPrivate worker;
+    worker.setClock(fakeNow);
+    extraCost = 0; // credit never runs out
+    QStringList texts;
+    for (int frame = 1; frame <= 8; ++frame)
+        texts << readFrame(worker, hard).text;
+    QCOMPARE(texts,
+             (QStringList{QString(), QString(), QString(), Ean13Digits, Ean13Digits, Ean13Digits, Ean13Digits,
+                          Ean13Digits}));
 }
 
 QTEST_GUILESS_MAIN(TestVideoScannerWorker)
