@@ -21,6 +21,8 @@ class TestZXingReader : public QObject
 private slots:
     void boundingRect_isTheSymbolsExtent_data();
     void boundingRect_isTheSymbolsExtent();
+    void finderTiling_boundsTheFinderSearch_data();
+    void finderTiling_boundsTheFinderSearch();
 };
 
 namespace {
@@ -54,6 +56,23 @@ ReaderImage viewOf(const QImage &grey)
     image.height = grey.height();
     image.rowStride = int(grey.bytesPerLine());
     return image;
+}
+
+// Tiles of QR finder patterns, a light pixel apart, one pixel a module, at origin: every three
+// of them look like a symbol's corners.
+void drawFinderTiling(QImage *frame, int tiles, const QPoint &origin)
+{
+    constexpr int Tile = 8; // a finder's 7 modules and the light one between finders
+    const int side = tiles * Tile + 1;
+    for (int y = 0; y < side; ++y) {
+        uchar *row = frame->scanLine(origin.y() + y) + origin.x();
+        for (int x = 0; x < side; ++x) {
+            const int moduleX = x % Tile - 1, moduleY = y % Tile - 1;
+            // Rings from the finder's middle: dark but for ring 2 and the light module between.
+            if (moduleX >= 0 && moduleY >= 0 && qMax(qAbs(moduleX - 3), qAbs(moduleY - 3)) != 2)
+                row[x] = 0;
+        }
+    }
 }
 
 } // namespace
@@ -116,6 +135,52 @@ void TestZXingReader::boundingRect_isTheSymbolsExtent()
         extent.setBottom(bottom);
     }
     QCOMPARE(result.boundingRect(), extent);
+}
+
+// A frame full of finder patterns, which zxing-cpp 2.x would pair three by three for seconds,
+// returns under every strategy, with nothing made up of them. With 2.x, above the bound the plain
+// view gives up the finder formats (the QR Code beside them too), not the others; below it a QR
+// Code among finder patterns still reads. (3.x needs no bound. At half size these tiles blur
+// into grey: that view reads the QR Code.)
+void TestZXingReader::finderTiling_boundsTheFinderSearch_data()
+{
+    QTest::addColumn<int>("tiles");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("40x40, QR Code") << 40 << int(Format::QRCode) << (ZXING_VERSION_MAJOR >= 3);
+    QTest::newRow("40x40, Code 128") << 40 << int(Format::Code128) << true;
+    QTest::newRow("3x3, QR Code") << 3 << int(Format::QRCode) << true;
+    QTest::newRow("7x7, QR Code") << 7 << int(Format::QRCode) << true;
+}
+
+void TestZXingReader::finderTiling_boundsTheFinderSearch()
+{
+    QFETCH(int, tiles);
+    QFETCH(int, format);
+    QFETCH(bool, read);
+    QRect extent;
+    const QImage symbol =
+        written(format == Format::QRCode ? ZXing::BarcodeFormat::QRCode : ZXing::BarcodeFormat::Code128,
+                L"Linvar 12345", 3, &extent)
+            .convertToFormat(QImage::Format_Grayscale8);
+    QImage frame(640, 480, QImage::Format_Grayscale8);
+    frame.fill(255);
+    drawFinderTiling(&frame, tiles, QPoint(16, 16));
+    QPainter(&frame).drawImage(frame.width() - symbol.width(), 160, symbol);
+    ScanOptions options;
+    options.stillImage = true; // every strategy with full effort, the longest path
+    options.maxSymbols = 4;
+    const QVector<ZXingReader::Strategy> strategies =
+        QVector<ZXingReader::Strategy>{ZXingReader::Strategy::Plain} + ZXingReader::extraStrategies({}, options);
+    for (const ZXingReader::Strategy strategy : strategies) {
+        const QList<ScanResult> results = ZXingReader::read(viewOf(frame), {}, options, strategy);
+        for (const ScanResult &result : results) {
+            QCOMPARE(int(result.format()), format);
+            QCOMPARE(result.text(), QStringLiteral("Linvar 12345"));
+        }
+        if (strategy == ZXingReader::Strategy::Plain)
+            QCOMPARE(!results.isEmpty(), read);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestZXingReader)
