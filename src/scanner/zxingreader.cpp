@@ -114,12 +114,42 @@ QString retailDigits(const ZXing::Barcode &found, Format::BarcodeFormat format, 
     return text;
 }
 
+ZXing::TextMode textModeOf(ScanOptions::TextMode mode)
+{
+    switch (mode) {
+    case ScanOptions::TextMode::ECI:
+        return ZXing::TextMode::ECI;
+    case ScanOptions::TextMode::HumanReadable:
+        return ZXing::TextMode::HRI;
+    case ScanOptions::TextMode::Escaped:
+        return ZXing::TextMode::Escaped;
+    case ScanOptions::TextMode::Hex:
+        return ZXing::TextMode::Hex;
+    case ScanOptions::TextMode::Plain:
+        break;
+    }
+    return ZXing::TextMode::Plain;
+}
+
+// The content in one of the reader's renderings, with the digits and the Codabar characters
+// the plain content has; the hexadecimal one is the symbol's bytes as they are.
+QString rendered(const ZXing::Barcode &found, Format::BarcodeFormat format, const ScanOptions &options)
+{
+    const QString text = QString::fromStdString(found.text(textModeOf(options.textMode)));
+    if (options.textMode == ScanOptions::TextMode::Hex)
+        return text;
+    if (format == Format::Codabar)
+        return options.codabarStartStop ? text : withoutStartStop(text);
+    return retailDigits(found, format, text);
+}
+
 // The content, its type and its GS1 reading. The reader calls content with any control
 // character binary, tabs and line feeds included; such content that is UTF-8 text otherwise is
 // given as text here.
-void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, bool codabarStartStop,
+void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, const ScanOptions &options,
                  ScanResultPrivate *fields)
 {
+    const bool codabarStartStop = options.codabarStartStop;
     const auto &raw = found.bytes();
     const QByteArray bytes(reinterpret_cast<const char *>(raw.data()), int(raw.size()));
     const QString text = QString::fromStdString(found.text());
@@ -171,6 +201,8 @@ void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, bool
     }
     if (fields->m_contentType == ScanResult::GS1)
         fields->m_gs1HumanReadable = ScanContent::gs1HumanReadable(fields->m_content.toString());
+    if (options.textMode != ScanOptions::TextMode::Plain)
+        fields->m_content = rendered(found, format, options);
 }
 
 // Where the reader's view lies in the image it was taken from, to bring positions back.
@@ -238,11 +270,11 @@ bool vouched(const ZXing::Barcode &found, Format::BarcodeFormat format, Strategy
 }
 
 ScanResult toScanResult(const ZXing::Barcode &found, Format::BarcodeFormat format, const Placement &placement,
-                        Strategy strategy, bool codabarStartStop)
+                        Strategy strategy, const ScanOptions &options)
 {
     ScanResultPrivate fields;
     fields.m_vouched = vouched(found, format, strategy);
-    fillContent(found, format, codabarStartStop, &fields);
+    fillContent(found, format, options, &fields);
     for (const ZXing::PointI &point : found.position())
         fields.m_corners << placement.toImage(point);
     if (found.isMirrored())
@@ -280,6 +312,9 @@ ZXing::ReaderOptions readerOptions(Format::BarcodeFormats formats, const ScanOpt
         // The content as it was sent (GS1 data with its separators); readable forms are ours.
         .setTextMode(ZXing::TextMode::Plain)
         .setMaxNumberOfSymbols(uint8_t(qBound(1, options.maxSymbols, 255)));
+    // A name the reader does not know leaves it guessing, as an empty one does.
+    if (!options.characterSet.isEmpty())
+        reader.setCharacterSet(options.characterSet.toStdString());
 #if ZXING_VERSION_MAJOR < 3
     // 3.x reads the full-ASCII pairs as a format of their own (see toZXing), and always keeps
     // Codabar's start and stop characters, which fillContent() drops.
@@ -574,7 +609,7 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
              ZXing::ReadBarcodes(view, readerOptions(wanted, viewOptions, tryHarder, tryInvert))) {
             const Format::BarcodeFormat format = reportedFormat(found, wanted);
             if (found.isValid() && (wanted & format) && (options.tryMirror || !found.isMirrored()))
-                results << toScanResult(found, format, placement, strategy, options.codabarStartStop);
+                results << toScanResult(found, format, placement, strategy, options);
         }
         return results;
     } catch (const std::exception &) {
