@@ -4,7 +4,6 @@
 // character tables and examples their standards print.
 #include "barcodefactory.h"
 #include "decoder.h"
-#include "readerfaults.h"
 #include "upus10barcode.h"
 #include "zintbarcode.h"
 #include "zintutil_p.h"
@@ -356,8 +355,6 @@ private slots:
         QFETCH(int, readAs);
         QFETCH(QStringList, contents);
         QFETCH(QStringList, expected);
-        if (type == TypeDataBar && !TestSupport::ReaderFaults::ReadsZintDataBar)
-            QSKIP("this zxing-cpp reads no GS1 DataBar Omnidirectional of libzint's (readerfaults.h)");
         const auto barcode = make(BarcodeType(type));
         for (int i = 0; i < contents.size(); ++i) {
             barcode->setData(contents.at(i));

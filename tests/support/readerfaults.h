@@ -15,10 +15,6 @@ namespace ReaderFaults {
 // for an FNC1 in first or second position); 3.x reads it.
 constexpr bool AztecDropsEarlyGroupSeparator = ZXING_VERSION_MAJOR < 3;
 
-// zxing-cpp 2.x finds none of libzint's GS1 DataBar Omnidirectional symbols (1.4 and 3.x read
-// them).
-constexpr bool ReadsZintDataBar = ZXING_VERSION_MAJOR >= 3;
-
 // Whether decoded is the Aztec content as the reader in use gives it back.
 inline bool sameAztecContent(const QByteArray &content, const QByteArray &decoded)
 {
