@@ -40,6 +40,7 @@ class TestScanReading : public QObject
 private slots:
     void pdf417_unvouchedReadWaitsForASecondFrame();
     void pdf417_readsOfExtraViewsAreNotVouched();
+    void stillImage_readOfOneExtraViewAloneNeedsAnother();
     void stillImage_readsWhatThePlainViewMisses_data();
     void stillImage_readsWhatThePlainViewMisses();
     void heldSymbol_isReadWithinASecondOfFrames_data();
@@ -722,6 +723,23 @@ void TestScanReading::pdf417_readsOfExtraViewsAreNotVouched()
     QCOMPARE(inverted.size(), 1);
     QCOMPARE(inverted.first().text(), QStringLiteral("Vouched 2024"));
     QVERIFY(!ScanResultPrivate::isVouched(inverted.first()));
+}
+
+// In a scene of four symbols, zxing-cpp 3.1's half-size view alone reads a PDF417 symbol that is
+// not there; a still image has no second frame to wait for, so such a read needs a second view.
+void TestScanReading::stillImage_readOfOneExtraViewAloneNeedsAnother()
+{
+    CameraScene::Parameters parameters = scene(Condition::Several, 1, Symbology::DataMatrix, 1001);
+    const CameraScene::Scene shown = CameraScene::make(parameters);
+    QStringList contents;
+    for (const CameraScene::SymbolTruth &truth : shown.symbols)
+        contents << truth.content;
+    ScanOptions options = stillImage();
+    options.maxSymbols = 4;
+    const QList<ScanResult> results = scanStill(shown.videoFrame(Nv12), options);
+    QVERIFY(!results.isEmpty());
+    for (const ScanResult &result : results)
+        QVERIFY2(contents.contains(result.content().toString()), qPrintable(result.content().toString()));
 }
 
 QTEST_GUILESS_MAIN(TestScanReading)
