@@ -513,11 +513,11 @@ int main(int argc, char **argv)
     for (const Hostile &frameMade : hostileFrames) {
         const std::string name = "Detect/hostile finder tiling " + std::to_string(frameMade.tiles) + "x"
             + std::to_string(frameMade.tiles) + ", " + std::to_string(frameMade.modulePixels) + " px a module/worker";
-        // A fixed time and one repetition: where a reader tries every triple of finders, one
-        // read takes seconds, and the usual repetitions of it minutes.
+        // A few reads and one repetition: where a reader tries every triple of finders, one
+        // read takes seconds, and a fixed time of the worker's (which is bounded) minutes.
         benchmark::RegisterBenchmark(name.c_str(), hostile, frameMade)
             ->UseManualTime()
-            ->MinTime(0.5)
+            ->Iterations(3)
             ->Repetitions(1)
             ->Unit(benchmark::kMillisecond);
     }
