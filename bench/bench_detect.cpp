@@ -30,6 +30,7 @@
 
 #include "barereader.h"
 #include "camerascene.h"
+#include "findertiling.h"
 #include "framebuilder.h"
 
 #include <QGuiApplication>
@@ -423,32 +424,6 @@ void noSymbol(benchmark::State &state, QSize size)
     state.counters["zxing_seconds"] = benchmark::Counter(readerSeconds, benchmark::Counter::kAvgIterations);
 }
 
-// Tiles of QR finder patterns, a light pixel apart, modulePixels to a module, centred in a
-// light frame of size: every three of them look like a symbol's corners, which a detector that
-// tries each triple pays for with the cube of their number.
-QImage finderTiling(int tiles, int modulePixels, const QSize &size)
-{
-    constexpr int Tile = 8; // a finder's 7 modules and the light one between finders
-    const int side = (tiles * Tile + 1) * modulePixels;
-    QImage frame(size, QImage::Format_Grayscale8);
-    frame.fill(255);
-    const QPoint origin((size.width() - side) / 2, (size.height() - side) / 2);
-    for (int y = 0; y < side; ++y) {
-        const int moduleY = y / modulePixels % Tile - 1;
-        uchar *row = frame.scanLine(origin.y() + y) + origin.x();
-        for (int x = 0; x < side; ++x) {
-            const int moduleX = x / modulePixels % Tile - 1;
-            if (moduleX < 0 || moduleY < 0)
-                continue; // the light module between finders
-            // Rings from the finder's middle: dark at 0 and 1 (its centre) and at 3, light at 2.
-            const int ring = std::max(std::abs(moduleX - 3), std::abs(moduleY - 3));
-            if (ring != 2)
-                row[x] = 0;
-        }
-    }
-    return frame;
-}
-
 // Whether the tiling's finders are a QR Code symbol's, as the library draws one at a pixel a
 // module: otherwise the hostile frames would time something else.
 bool finderAsDrawn(const QImage &tiling)
@@ -469,6 +444,7 @@ struct Hostile {
     int tiles;
     int modulePixels;
     QSize size;
+    bool bare; // whether the bare reader is timed too: where it tries every triple, it takes hours
 };
 
 // A frame made to keep a reader busy, as a video frame: the worker and the bare reader in turns,
@@ -488,13 +464,15 @@ void hostile(benchmark::State &state, Hostile frameMade)
     for (auto _ : state) {
         Reads workerReads, bareReads;
         state.SetIterationTime(secondsOf([&] { workerReads = worker.read(frame); }));
-        readerSeconds += secondsOf([&] { bareReads = readBare(image, bare); });
+        if (frameMade.bare)
+            readerSeconds += secondsOf([&] { bareReads = readBare(image, bare); });
         if (!workerReads.empty() || !bareReads.empty()) {
             state.SkipWithError("a symbol was read in a tiling of finder patterns");
             return;
         }
     }
-    state.counters["zxing_seconds"] = benchmark::Counter(readerSeconds, benchmark::Counter::kAvgIterations);
+    if (frameMade.bare)
+        state.counters["zxing_seconds"] = benchmark::Counter(readerSeconds, benchmark::Counter::kAvgIterations);
 }
 
 void makeScene(benchmark::State &state, Condition condition)
@@ -527,15 +505,19 @@ int main(int argc, char **argv)
             "Detect/no symbol " + std::to_string(size.width()) + 'x' + std::to_string(size.height());
         benchmark::RegisterBenchmark((name + "/worker").c_str(), noSymbol, size)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
-    const Hostile hostileFrames[] = {{20, 1, {640, 480}}, {40, 1, {640, 480}}, {40, 2, {1280, 720}}};
+    // The last fills a 1280x720 frame's height with 7921 finders.
+    const Hostile hostileFrames[] = {{20, 1, {640, 480}, true},
+                                     {40, 1, {640, 480}, true},
+                                     {40, 2, {1280, 720}, true},
+                                     {89, 1, {1280, 720}, ZXING_VERSION_MAJOR >= 3}};
     for (const Hostile &frameMade : hostileFrames) {
         const std::string name = "Detect/hostile finder tiling " + std::to_string(frameMade.tiles) + "x"
             + std::to_string(frameMade.tiles) + ", " + std::to_string(frameMade.modulePixels) + " px a module/worker";
-        // A fixed time and one repetition: where a reader tries every triple of finders, one
-        // read takes seconds, and the usual repetitions of it minutes.
+        // A few reads and one repetition: where a reader tries every triple of finders, one
+        // read takes seconds, and a fixed time of the worker's (which is bounded) minutes.
         benchmark::RegisterBenchmark(name.c_str(), hostile, frameMade)
             ->UseManualTime()
-            ->MinTime(0.5)
+            ->Iterations(3)
             ->Repetitions(1)
             ->Unit(benchmark::kMillisecond);
     }

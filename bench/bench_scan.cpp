@@ -8,6 +8,7 @@
 #include "videoscanner_p.h"
 
 #include "barereader.h"
+#include "findertiling.h"
 #include "framebuilder.h"
 #include "symbols.h"
 
@@ -442,6 +443,28 @@ void scannerThroughput(benchmark::State &state, QVideoFrame frame, QVariant expe
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Deleting a scanner while its worker reads a frame made to keep the reader busy (finder
+// patterns filling a 1280x720 frame's height): the owner thread waits for that frame's read.
+void deleteWhileBusy(benchmark::State &state, QVideoFrame frame)
+{
+    for (auto _ : state) {
+        auto scanner = std::make_unique<VideoScanner>();
+        const VideoScannerPrivate *d = VideoScannerPrivate::get(scanner.get());
+        auto feed = std::make_unique<FrameFeed>(*scanner, frame);
+        feed->offer();
+        if (!d->m_frameInFlight.load()) {
+            state.SkipWithError("the scanner did not take the frame");
+            return;
+        }
+        // Well into the read, which takes longer than this on every engine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        feed.reset();
+        const auto start = std::chrono::steady_clock::now();
+        scanner.reset();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -485,6 +508,11 @@ int main(int argc, char **argv)
 #endif
         }
     }
+    benchmark::RegisterBenchmark("Scan/1280x720/NV12/hostile finder tiling 89x89/delete scanner",
+                                 deleteWhileBusy, makeFrame(finderTiling(89, 1, {1280, 720}), FrameFormats[0]))
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

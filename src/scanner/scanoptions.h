@@ -3,6 +3,7 @@
 #define LINVAR_SCANNER_SCANOPTIONS_H
 
 #include <QRectF>
+#include <QString>
 
 namespace Linvar {
 
@@ -14,6 +15,17 @@ struct ScanOptions {
         LocalAverage,    ///< against the neighbourhood's average (linear symbols: histogram per row)
         GlobalHistogram, ///< against the valley between the two main peaks of the grey levels
         FixedThreshold,  ///< against the middle grey level
+    };
+    /// How ScanResult::content() gives what was read: as it is (Plain), or always as text in
+    /// one of the reader's renderings (ScanResult::contentType() still says what it holds).
+    enum class TextMode {
+        Plain, ///< text as text, bytes as bytes, GS1 element strings with their separators
+        /// as sent under the ECI protocol: the symbology identifier, then each segment after
+        /// its ECI designator ("]L1\\000026café"), in its character set
+        ECI,
+        HumanReadable, ///< as people read it: GS1 element strings as "(01)…(10)…", and so on
+        Escaped,       ///< with control characters by name ("<GS>", "<CR>")
+        Hex,           ///< its bytes as hexadecimal digits, a space between bytes ("41 42")
     };
 
     bool tryHarder = true;        ///< look closer (more rows, more candidates) at a higher cost
@@ -33,6 +45,12 @@ struct ScanOptions {
     /// Keep Codabar's start and stop characters (A, B, C or D) in the content, as the symbol
     /// holds them; by default they are left out.
     bool codabarStartStop = false;
+    /// How the content is given; see TextMode.
+    TextMode textMode = TextMode::Plain;
+    /// The character set of content that names none (has no ECI), as IANA names it
+    /// ("ISO-8859-1", "Shift_JIS", "UTF-8", …); empty, or a name the reader does not know,
+    /// lets the reader guess from the bytes.
+    QString characterSet;
 
     /// Whether every field equals other's.
     bool operator==(const ScanOptions &other) const
@@ -41,7 +59,8 @@ struct ScanOptions {
             && tryDownscale == other.tryDownscale && tryInvert == other.tryInvert && tryMirror == other.tryMirror
             && code39FullAscii == other.code39FullAscii && regionOfInterest == other.regionOfInterest
             && binarizer == other.binarizer && maxSymbols == other.maxSymbols
-            && stillImage == other.stillImage && codabarStartStop == other.codabarStartStop;
+            && stillImage == other.stillImage && codabarStartStop == other.codabarStartStop
+            && textMode == other.textMode && characterSet == other.characterSet;
     }
     /// Whether any field differs from other's.
     bool operator!=(const ScanOptions &other) const { return !(*this == other); }

@@ -100,13 +100,33 @@ QList<ScanResult> VideoScannerWorkerPrivate::scan(const ReaderImage &image, Form
     const double plainSeconds = m_clock() - start;
     const QVector<Strategy> extras = ZXingReader::extraStrategies(formats, options);
     if (options.stillImage) {
+        // A read that cannot stand on its own counts when another view gives it too, as a
+        // second frame would in a video, or when the inverted view gives it: the only view of
+        // a light-on-dark symbol, and of the image's own pixels.
         const int maxSymbols = qBound(1, options.maxSymbols, 255);
+        QVector<QList<ScanResult>> views;
         for (const Strategy strategy : extras) {
             if (results.size() >= maxSymbols)
                 break;
-            for (const ScanResult &found : ZXingReader::read(image, formats, options, strategy)) {
+            views << ZXingReader::read(image, formats, options, strategy);
+            for (const ScanResult &found : views.last()) {
                 const auto seen = [&](const ScanResult &known) { return sameSymbol(known, found); };
-                if (results.size() < maxSymbols && std::none_of(results.cbegin(), results.cend(), seen))
+                if (results.size() < maxSymbols && ScanResultPrivate::isVouched(found)
+                    && std::none_of(results.cbegin(), results.cend(), seen))
+                    results << found;
+            }
+        }
+        for (int view = 0; view < views.size(); ++view) {
+            for (const ScanResult &found : views.at(view)) {
+                const auto seen = [&](const ScanResult &known) { return sameSymbol(known, found); };
+                const auto elsewhere = [&](int other) {
+                    return other != view && std::any_of(views.at(other).cbegin(), views.at(other).cend(), seen);
+                };
+                bool agreed = extras.at(view) == Strategy::Inverted;
+                for (int other = 0; other < views.size() && !agreed; ++other)
+                    agreed = elsewhere(other);
+                if (results.size() < maxSymbols && !ScanResultPrivate::isVouched(found) && agreed
+                    && std::none_of(results.cbegin(), results.cend(), seen))
                     results << found;
             }
         }

@@ -4,8 +4,11 @@
 #include "zxingformats_p.h"
 #include "zxingreader_p.h"
 
+#include <QLoggingCategory>
+
 #include <ReadBarcode.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -111,12 +114,42 @@ QString retailDigits(const ZXing::Barcode &found, Format::BarcodeFormat format, 
     return text;
 }
 
+ZXing::TextMode textModeOf(ScanOptions::TextMode mode)
+{
+    switch (mode) {
+    case ScanOptions::TextMode::ECI:
+        return ZXing::TextMode::ECI;
+    case ScanOptions::TextMode::HumanReadable:
+        return ZXing::TextMode::HRI;
+    case ScanOptions::TextMode::Escaped:
+        return ZXing::TextMode::Escaped;
+    case ScanOptions::TextMode::Hex:
+        return ZXing::TextMode::Hex;
+    case ScanOptions::TextMode::Plain:
+        break;
+    }
+    return ZXing::TextMode::Plain;
+}
+
+// The content in one of the reader's renderings, with the digits and the Codabar characters
+// the plain content has; the hexadecimal one is the symbol's bytes as they are.
+QString rendered(const ZXing::Barcode &found, Format::BarcodeFormat format, const ScanOptions &options)
+{
+    const QString text = QString::fromStdString(found.text(textModeOf(options.textMode)));
+    if (options.textMode == ScanOptions::TextMode::Hex)
+        return text;
+    if (format == Format::Codabar)
+        return options.codabarStartStop ? text : withoutStartStop(text);
+    return retailDigits(found, format, text);
+}
+
 // The content, its type and its GS1 reading. The reader calls content with any control
 // character binary, tabs and line feeds included; such content that is UTF-8 text otherwise is
 // given as text here.
-void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, bool codabarStartStop,
+void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, const ScanOptions &options,
                  ScanResultPrivate *fields)
 {
+    const bool codabarStartStop = options.codabarStartStop;
     const auto &raw = found.bytes();
     const QByteArray bytes(reinterpret_cast<const char *>(raw.data()), int(raw.size()));
     const QString text = QString::fromStdString(found.text());
@@ -168,6 +201,8 @@ void fillContent(const ZXing::Barcode &found, Format::BarcodeFormat format, bool
     }
     if (fields->m_contentType == ScanResult::GS1)
         fields->m_gs1HumanReadable = ScanContent::gs1HumanReadable(fields->m_content.toString());
+    if (options.textMode != ScanOptions::TextMode::Plain)
+        fields->m_content = rendered(found, format, options);
 }
 
 // Where the reader's view lies in the image it was taken from, to bring positions back.
@@ -235,11 +270,11 @@ bool vouched(const ZXing::Barcode &found, Format::BarcodeFormat format, Strategy
 }
 
 ScanResult toScanResult(const ZXing::Barcode &found, Format::BarcodeFormat format, const Placement &placement,
-                        Strategy strategy, bool codabarStartStop)
+                        Strategy strategy, const ScanOptions &options)
 {
     ScanResultPrivate fields;
     fields.m_vouched = vouched(found, format, strategy);
-    fillContent(found, format, codabarStartStop, &fields);
+    fillContent(found, format, options, &fields);
     for (const ZXing::PointI &point : found.position())
         fields.m_corners << placement.toImage(point);
     if (found.isMirrored())
@@ -277,6 +312,9 @@ ZXing::ReaderOptions readerOptions(Format::BarcodeFormats formats, const ScanOpt
         // The content as it was sent (GS1 data with its separators); readable forms are ours.
         .setTextMode(ZXing::TextMode::Plain)
         .setMaxNumberOfSymbols(uint8_t(qBound(1, options.maxSymbols, 255)));
+    // A name the reader does not know leaves it guessing, as an empty one does.
+    if (!options.characterSet.isEmpty())
+        reader.setCharacterSet(options.characterSet.toStdString());
 #if ZXING_VERSION_MAJOR < 3
     // 3.x reads the full-ASCII pairs as a format of their own (see toZXing), and always keeps
     // Codabar's start and stop characters, which fillContent() drops.
@@ -344,6 +382,158 @@ bool viewFor(const ZXing::ImageView &region, const QRect &placed, Strategy strat
     return true;
 }
 
+#if ZXING_VERSION_MAJOR < 3
+Q_LOGGING_CATEGORY(readerLog, "zt.linvar.scanner.reader", QtWarningMsg)
+
+// The formats whose detector starts from finder patterns (squares in squares, 1:1:3:1:1 across).
+constexpr Format::BarcodeFormats FinderFormats =
+    Format::BarcodeFormats(Format::QRCode | Format::MicroQRCode | Format::RMQRCode);
+
+// zxing-cpp 2.x pairs every three finder patterns it finds, at the cube of their number: a
+// tiling of 1600 of them holds it for many seconds. More than this many in one view is no camera
+// scene (a sheet of 60 QR Code symbols has 180), but a frame made to keep the reader busy; 2.x
+// pairs this many in a few tens of milliseconds. (3.x bins them by place: 7921 take it 0.2 s.)
+constexpr int MaxFinderPatterns = 240;
+
+// Whether runs (lengths in pixels, outer to outer) are in the proportions 1:1:middle:1:1, with
+// the slack of a blurred or slanted view.
+bool finderProportions(const int runs[5], int middle)
+{
+    const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
+    const int modules = 4 + middle;
+    if (total < modules)
+        return false;
+    // A run of k modules is from half to one and a half times k of the total's modules, and a
+    // pixel more (a module of one pixel blurs by one).
+    const auto fits = [total, modules](int run, int k) {
+        return run * 2 * modules >= k * total && run * 2 * modules <= 3 * k * total + 2 * modules;
+    };
+    return fits(runs[0], 1) && fits(runs[1], 1) && fits(runs[2], middle) && fits(runs[3], 1) && fits(runs[4], 1);
+}
+
+// An estimate of the finder-like patterns in view, of either polarity (the reader inverts what it
+// reads), that stops once it passes bound: a count of our own, so that a frame full of them is
+// known before the reader meets it, at a small part of a read's cost.
+//
+// What is counted is a sixteenth of the rows the reader scans when it tries harder (every third):
+// from each run of four of them, a quarter of one, both chosen at random afresh for each view,
+// so that no layout of patterns, tall or wide, hides from them for long. Each pixel is held
+// against the mean of the 32 around it in its row. A row crosses a pattern as 1:1:3:1:1 through its centre and as 1:1:5:1:1 through
+// the ring around the centre: five of its seven modules' rows. Either counts when the column
+// through its middle has a 1:1:3:1:1 too, and stands for the parts of the reader's rows it was
+// picked from, shared among the rows that cross the same pattern.
+int finderLikePatterns(const ZXing::ImageView &view, int bound)
+{
+    constexpr int Rows = 4;  // one row in each run of this many of the reader's is counted,
+    constexpr int Parts = 4; // one part of it in this many
+    constexpr int Sampled = Rows * Parts;
+    constexpr int Step = 3;  // the reader's rows
+    constexpr int Half = 16; // of the window
+    constexpr int Margin = 12;
+    thread_local quint32 random = 0x9e3779b9u;
+    const auto pick = [] {
+        // xorshift32: cheap, and what it picks need not be unpredictable, only not aligned
+        // with anything a frame holds.
+        random ^= random << 13;
+        random ^= random >> 17;
+        random ^= random << 5;
+        return random;
+    };
+    const int width = view.width(), height = view.height();
+    const int partWidth = width / Parts;
+    if (partWidth < 2 * Half || height < 7)
+        return 0;
+    const ZXing::ImageFormat format = view.format();
+    const bool lum = format == ZXing::ImageFormat::Lum;
+    const int red = ZXing::RedIndex(format), green = ZXing::GreenIndex(format), blue = ZXing::BlueIndex(format);
+    const int pixStride = view.pixStride();
+    const auto luminance = [&](const uint8_t *pixel) {
+        return lum ? int(pixel[0]) : int(ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue]));
+    };
+    // Whether the column x has runs 1:1:3:1:1 within reach of row y, dark below level or not.
+    const auto columnHasPattern = [&](int x, int y, int reach, int level) {
+        const int from = qMax(0, y - reach), to = qMin(height, y + reach + 1);
+        int runs[5] = {};
+        bool dark = luminance(view.data(x, from)) < level;
+        int start = from;
+        for (int row = from + 1; row <= to; ++row) {
+            if (row < to && (luminance(view.data(x, row)) < level) == dark)
+                continue;
+            runs[0] = runs[1], runs[1] = runs[2], runs[2] = runs[3], runs[3] = runs[4], runs[4] = row - start;
+            start = row;
+            dark = !dark;
+            if (runs[0] && finderProportions(runs, 3))
+                return true;
+        }
+        return false;
+    };
+    thread_local std::vector<uint8_t> partLum;
+    partLum.resize(size_t(width - (Parts - 1) * partWidth));
+    // The patterns found, each as the share it is of the reader's rows that cross it (five of
+    // its seven modules' rows); each part of a row counted stands for Sampled.
+    double crossings = 0;
+    const double limit = double(bound) / Sampled;
+    for (int group = 0; group * Step * Rows < height; ++group) {
+        const quint32 chosen = pick();
+        const int y = (group * Rows + int(chosen % Rows)) * Step + Step - 1;
+        if (y >= height)
+            break;
+        const int part = int(chosen / Rows % Parts);
+        const int left = part * partWidth;
+        const int partEnd = part == Parts - 1 ? width : left + partWidth;
+        const int length = partEnd - left;
+        const uint8_t *pixel = view.data(left, y);
+        const uint8_t *line = pixel;
+        if (!lum || pixStride != 1) {
+            for (int x = 0; x < length; ++x, pixel += pixStride)
+                partLum[size_t(x)] = uint8_t(luminance(pixel));
+            line = partLum.data();
+        }
+        // The window is held inside the part: at its ends it is the part's first or last 32.
+        int sum = 0;
+        for (int x = 0; x < 2 * Half; ++x)
+            sum += line[x];
+        int runs[5] = {}; // the last five complete runs
+        bool dark = line[0] * 2 * Half < sum;
+        int start = 0;
+        for (int x = 0; x < length; ++x) {
+            if (x > Half && x + Half <= length)
+                sum += line[x + Half - 1] - line[x - Half - 1];
+            // A pixel changes colour only a margin beyond the mean: the grain of a flat
+            // surface makes no runs, and what the reader's binarizer leaves flat (less than
+            // 24 levels apart) no pattern.
+            const int scaled = line[x] * 2 * Half;
+            if (dark ? scaled <= sum + 2 * Half * Margin : scaled >= sum - 2 * Half * Margin)
+                continue;
+            // A run ends at x.
+            runs[0] = runs[1], runs[1] = runs[2], runs[2] = runs[3], runs[3] = runs[4], runs[4] = x - start;
+            start = x;
+            dark = !dark;
+            if (!runs[0])
+                continue;
+            const bool throughCentre = finderProportions(runs, 3);
+            if (!throughCentre && !finderProportions(runs, 5))
+                continue;
+            const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
+            const int centreX = left + x - runs[4] - runs[3] - (runs[2] + 1) / 2;
+            const int centre = luminance(view.data(centreX, y));
+            const int ring = luminance(view.data(left + x - runs[4] - runs[3] + runs[3] / 2, y));
+            if (std::abs(centre - ring) <= 2 * Margin)
+                continue;
+            // The column is held against the middle's own threshold: halfway between it and
+            // the ring beside it.
+            const int module = qMax(1, total / (throughCentre ? 7 : 9));
+            if (!columnHasPattern(centreX, y, 6 * module, (centre + ring + 1) / 2))
+                continue;
+            crossings += 1.0 / qMax(1.0, 5.0 * module / Step);
+            if (crossings > limit)
+                return bound + 1;
+        }
+    }
+    return int(crossings * Sampled);
+}
+#endif
+
 } // namespace
 
 Format::BarcodeFormats searched(Format::BarcodeFormats formats)
@@ -388,6 +578,19 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
         Placement placement;
         if (!viewFor(region, placed, strategy, &view, &placement))
             return {};
+#if ZXING_VERSION_MAJOR < 3
+        // What makes 2.x's finder search explode is counted first, at the cost of a small part
+        // of a read; above the bound the view is read for the other formats only.
+        if ((wanted & FinderFormats) && finderLikePatterns(view, MaxFinderPatterns) > MaxFinderPatterns) {
+            qCDebug(readerLog,
+                    "more than %d finder-like patterns in a %dx%d view: QR Code, Micro QR Code "
+                    "and rMQR Code not searched in it",
+                    MaxFinderPatterns, view.width(), view.height());
+            wanted &= ~FinderFormats;
+            if (!wanted)
+                return {};
+        }
+#endif
 
         // Other than the plain view and the half-size one (a quarter of the pixels), a video
         // frame gets a quick look; the next frames bring more. The reader's own inverted look
@@ -406,7 +609,7 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
              ZXing::ReadBarcodes(view, readerOptions(wanted, viewOptions, tryHarder, tryInvert))) {
             const Format::BarcodeFormat format = reportedFormat(found, wanted);
             if (found.isValid() && (wanted & format) && (options.tryMirror || !found.isMirrored()))
-                results << toScanResult(found, format, placement, strategy, options.codabarStartStop);
+                results << toScanResult(found, format, placement, strategy, options);
         }
         return results;
     } catch (const std::exception &) {

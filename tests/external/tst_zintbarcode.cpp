@@ -4,7 +4,6 @@
 // Pharmacode bars against the tables, weights and check rules their standards print.
 #include "barcodefactory.h"
 #include "decoder.h"
-#include "readerfaults.h"
 #include "upus10barcode.h"
 #include "zintbarcode.h"
 #include "zintutil_p.h"
@@ -552,8 +551,6 @@ private slots:
         QFETCH(int, readAs);
         QFETCH(QStringList, contents);
         QFETCH(QStringList, expected);
-        if (type == TypeDataBar && !TestSupport::ReaderFaults::ReadsZintDataBar)
-            QSKIP("this zxing-cpp reads no GS1 DataBar Omnidirectional of libzint's (readerfaults.h)");
         const auto barcode = make(BarcodeType(type));
         for (int i = 0; i < contents.size(); ++i) {
             // The shapes change with the row: rMQR's level, MicroPDF417's columns and the

@@ -41,6 +41,7 @@ class TestScanReading : public QObject
 private slots:
     void pdf417_unvouchedReadWaitsForASecondFrame();
     void pdf417_readsOfExtraViewsAreNotVouched();
+    void stillImage_readOfOneExtraViewAloneNeedsAnother();
     void stillImage_readsWhatThePlainViewMisses_data();
     void stillImage_readsWhatThePlainViewMisses();
     void heldSymbol_isReadWithinASecondOfFrames_data();
@@ -729,8 +730,6 @@ void TestScanReading::pdf417_readsOfExtraViewsAreNotVouched()
 
 namespace {
 
-// A QR Code's modules drawn as grey levels dark and light, times a light falling off from 1 at
-// the frame's left edge to far at its right.
 // A QR Code's dark modules in one grey level, its light modules and quiet zone alternating
 // between low and high in a checkerboard of pixels.
 QImage texturedQrCode(int dark, int low, int high)
@@ -748,6 +747,8 @@ QImage texturedQrCode(int dark, int low, int high)
     return frame;
 }
 
+// A QR Code's modules drawn as grey levels dark and light, times a light falling off from 1 at
+// the frame's left edge to far at its right.
 QImage shadedQrCode(int dark, int light, double far)
 {
     const QImage symbol = Symbols::qrCode("Other binarizer", 4);
@@ -809,7 +810,22 @@ void TestScanReading::otherBinarizer_readsWhatTheChosenOneMisses()
         QCOMPARE(viewed.first().text(), QStringLiteral("Other binarizer"));
         QCOMPARE(viewed.first().boundingRect(), plainOther.first().boundingRect());
     }
-}
+    // In a scene of four symbols, zxing-cpp 3.1's half-size view alone reads a PDF417 symbol that is
+    // not there; a still image has no second frame to wait for, so such a read needs a second view.
+    void TestScanReading::stillImage_readOfOneExtraViewAloneNeedsAnother()
+    {
+        CameraScene::Parameters parameters = scene(Condition::Several, 1, Symbology::DataMatrix, 1001);
+        const CameraScene::Scene shown = CameraScene::make(parameters);
+        QStringList contents;
+        for (const CameraScene::SymbolTruth &truth : shown.symbols)
+            contents << truth.content;
+        ScanOptions options = stillImage();
+        options.maxSymbols = 4;
+        const QList<ScanResult> results = scanStill(shown.videoFrame(Nv12), options);
+        QVERIFY(!results.isEmpty());
+        for (const ScanResult &result : results)
+            QVERIFY2(contents.contains(result.content().toString()), qPrintable(result.content().toString()));
+    }
 
-QTEST_GUILESS_MAIN(TestScanReading)
+    QTEST_GUILESS_MAIN(TestScanReading)
 #include "tst_scanreading.moc"

@@ -2,6 +2,8 @@
 #include "zxingformats_p.h"
 #include "zxingreader_p.h"
 
+#include "abstractbarcode.h"
+#include "barcodefactory.h"
 #include "symbols.h"
 
 #include <QPainter>
@@ -21,6 +23,10 @@ class TestZXingReader : public QObject
 private slots:
     void boundingRect_isTheSymbolsExtent_data();
     void boundingRect_isTheSymbolsExtent();
+    void finderTiling_boundsTheFinderSearch_data();
+    void finderTiling_boundsTheFinderSearch();
+    void textModeAndCharacterSet_giveTheContentSoRendered_data();
+    void textModeAndCharacterSet_giveTheContentSoRendered();
 };
 
 namespace {
@@ -54,6 +60,23 @@ ReaderImage viewOf(const QImage &grey)
     image.height = grey.height();
     image.rowStride = int(grey.bytesPerLine());
     return image;
+}
+
+// Tiles of QR finder patterns, a light pixel apart, one pixel a module, at origin: every three
+// of them look like a symbol's corners.
+void drawFinderTiling(QImage *frame, int tiles, const QPoint &origin)
+{
+    constexpr int Tile = 8; // a finder's 7 modules and the light one between finders
+    const int side = tiles * Tile + 1;
+    for (int y = 0; y < side; ++y) {
+        uchar *row = frame->scanLine(origin.y() + y) + origin.x();
+        for (int x = 0; x < side; ++x) {
+            const int moduleX = x % Tile - 1, moduleY = y % Tile - 1;
+            // Rings from the finder's middle: dark but for ring 2 and the light module between.
+            if (moduleX >= 0 && moduleY >= 0 && qMax(qAbs(moduleX - 3), qAbs(moduleY - 3)) != 2)
+                row[x] = 0;
+        }
+    }
 }
 
 } // namespace
@@ -116,6 +139,138 @@ void TestZXingReader::boundingRect_isTheSymbolsExtent()
         extent.setBottom(bottom);
     }
     QCOMPARE(result.boundingRect(), extent);
+}
+
+// A frame full of finder patterns, which zxing-cpp 2.x would pair three by three for seconds,
+// returns under every strategy, with nothing made up of them. With 2.x, above the bound the plain
+// view gives up the finder formats (the QR Code beside them too), not the others; below it a QR
+// Code among finder patterns still reads. (3.x needs no bound. At half size these tiles blur
+// into grey: that view reads the QR Code.)
+void TestZXingReader::finderTiling_boundsTheFinderSearch_data()
+{
+    QTest::addColumn<int>("tiles");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("40x40, QR Code") << 40 << int(Format::QRCode) << (ZXING_VERSION_MAJOR >= 3);
+    QTest::newRow("40x40, Code 128") << 40 << int(Format::Code128) << true;
+    QTest::newRow("3x3, QR Code") << 3 << int(Format::QRCode) << true;
+    QTest::newRow("7x7, QR Code") << 7 << int(Format::QRCode) << true;
+}
+
+void TestZXingReader::finderTiling_boundsTheFinderSearch()
+{
+    QFETCH(int, tiles);
+    QFETCH(int, format);
+    QFETCH(bool, read);
+    QRect extent;
+    const QImage symbol =
+        written(format == Format::QRCode ? ZXing::BarcodeFormat::QRCode : ZXing::BarcodeFormat::Code128,
+                L"Linvar 12345", 3, &extent)
+            .convertToFormat(QImage::Format_Grayscale8);
+    QImage frame(640, 480, QImage::Format_Grayscale8);
+    frame.fill(255);
+    drawFinderTiling(&frame, tiles, QPoint(16, 16));
+    QPainter(&frame).drawImage(frame.width() - symbol.width(), 160, symbol);
+    ScanOptions options;
+    options.stillImage = true; // every strategy with full effort, the longest path
+    options.maxSymbols = 4;
+    const QVector<ZXingReader::Strategy> strategies =
+        QVector<ZXingReader::Strategy>{ZXingReader::Strategy::Plain} + ZXingReader::extraStrategies({}, options);
+    for (const ZXingReader::Strategy strategy : strategies) {
+        const QList<ScanResult> results = ZXingReader::read(viewOf(frame), {}, options, strategy);
+        for (const ScanResult &result : results) {
+            QCOMPARE(int(result.format()), format);
+            QCOMPARE(result.text(), QStringLiteral("Linvar 12345"));
+        }
+        if (strategy == ZXingReader::Strategy::Plain)
+            QCOMPARE(!results.isEmpty(), read);
+    }
+}
+
+// The text modes render what was read, whatever it holds, as text; the content type stays what
+// the symbol holds. A character set decides how bytes without an ECI are taken.
+void TestZXingReader::textModeAndCharacterSet_giveTheContentSoRendered_data()
+{
+    QTest::addColumn<QImage>("symbol");
+    QTest::addColumn<int>("textMode");
+    QTest::addColumn<QString>("characterSet");
+    QTest::addColumn<QVariant>("content");
+    QTest::addColumn<int>("contentType");
+    using Mode = ScanOptions::TextMode;
+    const QImage separated = Symbols::qrCode("A\x1d"
+                                             "B");
+    QTest::newRow("plain") << separated << int(Mode::Plain) << QString()
+                           << QVariant(QStringLiteral("A\x1d"
+                                                      "B"))
+                           << int(ScanResult::Text);
+    QTest::newRow("escaped") << separated << int(Mode::Escaped) << QString()
+                             << QVariant(QStringLiteral("A<GS>B")) << int(ScanResult::Text);
+    QTest::newRow("hex") << separated << int(Mode::Hex) << QString() << QVariant(QStringLiteral("41 1D 42"))
+                         << int(ScanResult::Text);
+    const QByteArray binary("\x01\x02\xff");
+    QTest::newRow("bytes, plain") << Symbols::qrCode(binary) << int(Mode::Plain) << QString()
+                                  << QVariant(binary) << int(ScanResult::Binary);
+    QTest::newRow("bytes, hex") << Symbols::qrCode(binary) << int(Mode::Hex) << QString()
+                                << QVariant(QStringLiteral("01 02 FF")) << int(ScanResult::Binary);
+
+    const std::unique_ptr<AbstractBarcode> gs1(createBarcode(TypeCode128));
+    gs1->setGs1(true);
+    gs1->setData(QStringLiteral("(01)09501101530003"));
+    const QImage drawn = gs1->toImage(QSizeF(gs1->trueMinimumSize().width() * 2, 50));
+    QImage gs1Symbol(drawn.size() + QSize(40, 40), QImage::Format_Grayscale8);
+    gs1Symbol.fill(Qt::white);
+    QPainter(&gs1Symbol).drawImage(20, 20, drawn);
+    QTest::newRow("GS1, plain") << gs1Symbol << int(Mode::Plain) << QString()
+                                << QVariant(QStringLiteral("0109501101530003")) << int(ScanResult::GS1);
+    QTest::newRow("GS1, human-readable")
+        << gs1Symbol << int(Mode::HumanReadable) << QString()
+        << QVariant(QStringLiteral("(01)09501101530003")) << int(ScanResult::GS1);
+
+    // Text beyond ASCII goes into PDF417 as UTF-8 marked by an ECI (26).
+    const std::unique_ptr<AbstractBarcode> pdf417(createBarcode(TypePdf417));
+    pdf417->setData(QString::fromUtf8("caf\u00e9"));
+    const QImage pdf417Drawn = pdf417->toImage(pdf417->trueMinimumSize() * 3);
+    QImage marked(pdf417Drawn.size() + QSize(40, 40), QImage::Format_Grayscale8);
+    marked.fill(Qt::white);
+    QPainter(&marked).drawImage(20, 20, pdf417Drawn);
+    QTest::newRow("ECI, plain") << marked << int(Mode::Plain) << QString()
+                                << QVariant(QString::fromUtf8("caf\u00e9")) << int(ScanResult::Text);
+    QTest::newRow("ECI, with its designators")
+        << marked << int(Mode::ECI) << QString() << QVariant(QString::fromUtf8("]L1\\000026caf\u00e9"))
+        << int(ScanResult::Text);
+
+    // "テスト" in Shift_JIS; in ISO 8859-1 the same bytes hold control characters.
+    const QByteArray shiftJis("\x83\x65\x83\x58\x83\x67");
+    QTest::newRow("Shift_JIS bytes as Shift_JIS")
+        << Symbols::qrCode(shiftJis) << int(Mode::Plain) << QStringLiteral("Shift_JIS")
+        << QVariant(QString::fromUtf8("\u30c6\u30b9\u30c8")) << int(ScanResult::Text);
+    QTest::newRow("Shift_JIS bytes as ISO 8859-1")
+        << Symbols::qrCode(shiftJis) << int(Mode::Plain) << QStringLiteral("ISO-8859-1") << QVariant(shiftJis)
+        << int(ScanResult::Binary);
+    const QByteArray latin1("caf\xe9");
+    QTest::newRow("ISO 8859-1 bytes as ISO 8859-1")
+        << Symbols::qrCode(latin1) << int(Mode::Plain) << QStringLiteral("ISO-8859-1")
+        << QVariant(QString::fromUtf8("caf\u00e9")) << int(ScanResult::Text);
+    QTest::newRow("ISO 8859-1 bytes, unknown name")
+        << Symbols::qrCode(latin1) << int(Mode::Plain) << QStringLiteral("no such set")
+        << QVariant(QString::fromUtf8("caf\u00e9")) << int(ScanResult::Text);
+}
+
+void TestZXingReader::textModeAndCharacterSet_giveTheContentSoRendered()
+{
+    QFETCH(QImage, symbol);
+    QFETCH(int, textMode);
+    QFETCH(QString, characterSet);
+    QFETCH(QVariant, content);
+    QFETCH(int, contentType);
+    const QImage grey = symbol.convertToFormat(QImage::Format_Grayscale8);
+    ScanOptions options;
+    options.textMode = ScanOptions::TextMode(textMode);
+    options.characterSet = characterSet;
+    const QList<ScanResult> results = ZXingReader::read(viewOf(grey), {}, options, ZXingReader::Strategy::Plain);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().content(), content);
+    QCOMPARE(int(results.first().contentType()), contentType);
 }
 
 QTEST_GUILESS_MAIN(TestZXingReader)

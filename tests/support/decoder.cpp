@@ -2,7 +2,9 @@
 #include "decoder.h"
 
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -42,6 +44,40 @@ ZXing::ReaderOptions optionsFor(ZXing::BarcodeFormats formats)
     return options;
 }
 
+#if ZXING_VERSION_MAJOR < 3
+// zxing-cpp 2.x reads none of libzint's GS1 DataBar Omnidirectional symbols, which 3.x and
+// zbar read: zbar's command-line reader, an independent one, reads them in its place. Its
+// output is the element string, as 3.x gives it; it tells no symbology identifier or corners.
+Decoded decodeDataBarWithZbar(const QImage &grey)
+{
+    Decoded decoded;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("symbol.png"));
+    if (!dir.isValid() || !grey.save(file)) {
+        decoded.error = QStringLiteral("cannot write the image for zbarimg");
+        return decoded;
+    }
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                QStringLiteral("-Sdatabar.enable"), file});
+    if (!zbar.waitForFinished(30000) || zbar.exitStatus() != QProcess::NormalExit) {
+        decoded.error = QStringLiteral("zbarimg did not run: ") + zbar.errorString();
+        return decoded;
+    }
+    const QList<QByteArray> lines = zbar.readAllStandardOutput().split('\n');
+    if (zbar.exitCode() != 0 || lines.isEmpty() || lines.first().isEmpty()) {
+        decoded.error = QStringLiteral("no symbol found (zbarimg)");
+        return decoded;
+    }
+    decoded.valid = true;
+    decoded.format = ZXing::BarcodeFormat::DataBar;
+    decoded.bytes = lines.first();
+    decoded.text = QString::fromLatin1(decoded.bytes);
+    return decoded;
+}
+#endif
+
 } // namespace
 
 Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
@@ -62,6 +98,10 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
         ZXing::ReadBarcode(ZXing::ImageView(grey.constBits(), grey.width(), grey.height(),
                                             ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
                            optionsFor(formats));
+#if ZXING_VERSION_MAJOR < 3
+    if (!found.isValid() && formats == ZXing::BarcodeFormats(ZXing::BarcodeFormat::DataBar))
+        return decodeDataBarWithZbar(grey);
+#endif
     if (!found.isValid()) {
         decoded.error =
             found.error() ? QString::fromStdString(found.error().msg()) : QStringLiteral("no symbol found");

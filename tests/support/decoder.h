@@ -31,6 +31,8 @@ struct Decoded {
 
 // Decodes image (any format) with the zxing-cpp reader, restricted to formats when not None.
 // A white margin of margin pixels is added first, since some symbols carry no quiet zone.
+// With zxing-cpp 2.x, which reads none of libzint's GS1 DataBar Omnidirectional symbols, zbar's
+// reader reads those asked for alone (DataBar) that it does not.
 Decoded decode(const QImage &image, ZXing::BarcodeFormats formats = ZXing::BarcodeFormat::None, int margin = 10);
 
 // The generator's symbol enlarged by factor (factor × factor pixels a module; linear symbols

@@ -11,13 +11,10 @@
 namespace TestSupport {
 namespace ReaderFaults {
 
-// zxing-cpp 2.x drops a 0x1D byte in the first or second place of Aztec content (it takes it
-// for an FNC1 in first or second position); 3.x reads it.
+// zxing-cpp 2.x drops a 0x1D byte in the first or second place of Aztec content, or in the
+// third after two digits (it takes it for an FNC1 in first position, or for one marking an
+// application indicator); 3.x reads it.
 constexpr bool AztecDropsEarlyGroupSeparator = ZXING_VERSION_MAJOR < 3;
-
-// zxing-cpp 2.x finds none of libzint's GS1 DataBar Omnidirectional symbols (1.4 and 3.x read
-// them).
-constexpr bool ReadsZintDataBar = ZXING_VERSION_MAJOR >= 3;
 
 // Whether decoded is the Aztec content as the reader in use gives it back.
 inline bool sameAztecContent(const QByteArray &content, const QByteArray &decoded)
@@ -27,7 +24,9 @@ inline bool sameAztecContent(const QByteArray &content, const QByteArray &decode
     if (!AztecDropsEarlyGroupSeparator)
         return false;
     const int at = content.indexOf('\x1d');
-    return at >= 0 && at <= 1 && decoded == QByteArray(content).remove(at, 1);
+    const auto isDigit = [&](int i) { return content.at(i) >= '0' && content.at(i) <= '9'; };
+    const bool early = (at >= 0 && at <= 1) || (at == 2 && isDigit(0) && isDigit(1));
+    return early && decoded == QByteArray(content).remove(at, 1);
 }
 
 } // namespace ReaderFaults
