@@ -4,7 +4,7 @@
 
 // One row per symbology, for both libraries: liblinvar's BarcodeType and the scanner's Format
 // are checked against it at build time, the names of both are parsed by it, and the tests check
-// the QML enums, the tool, the fuzz targets (fuzz/CMakeLists.txt reads the rows) and the
+// the QML enums, the tool, the fuzz targets (the build reads the rows) and the
 // README's list against it. Header-only: the two libraries never link each other.
 
 #include <QString>
@@ -30,7 +30,7 @@ enum Capability : unsigned {
 // TypeId names BarcodeType's Type<TypeId> (None without a generator); FormatId the scanner's
 // Format key (NoFormat when the scanner does not report it). The title is the name people
 // write; aliases are further names, the first of them the tool's short name. Keep each row's
-// first five fields on its first line: fuzz/CMakeLists.txt reads them.
+// first five fields on its first line: the build reads them (cmake/LinvarSymbologies.cmake).
 #define LINVAR_SYMBOLOGIES(X) \
     X(QRCode, 1, QRCode, 0x2000, Qrencode, Matrix | Gs1, "QR Code", "qr") \
     X(DataMatrix, 2, DataMatrix, 0x0080, Dmtx, Matrix | Gs1, "Data Matrix", "datamatrix|dm") \
