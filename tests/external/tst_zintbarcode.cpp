@@ -5,6 +5,7 @@
 #include "barcodefactory.h"
 #include "decoder.h"
 #include "readerfaults.h"
+#include "symbologytable_p.h"
 #include "upus10barcode.h"
 #include "zintbarcode.h"
 #include "zintutil_p.h"
@@ -493,6 +494,67 @@ private slots:
         barcode->setQuietZone(0);
         barcode->setData(QStringLiteral("0950110153000"));
         QCOMPARE(barcode->trueMinimumSize().height(), qreal(height));
+    }
+
+    // The cache image is libzint's module matrix as encode() gives it: each row as high as its
+    // modules (linear symbols one row), the quiet zone around it, in the colours as set,
+    // translucent ones included. The image is painted straight from libzint's symbol, the
+    // matrix copied out of it: the two readings of its bits must agree.
+    void cacheIsTheEncodedModules_data()
+    {
+        everyOutput_data();
+        // Longer contents, several rows of stacked symbols, a symbol wider than a byte's bits.
+        QTest::newRow("Code 16K, 40") << int(TypeCode16K) << QString(40, QLatin1Char('x'));
+        QTest::newRow("Codablock-F, 60") << int(TypeCodablockF) << QStringLiteral("Codablock ").repeated(6);
+        QTest::newRow("MicroPDF417, 50") << int(TypeMicroPdf417) << QStringLiteral("0123456789").repeated(5);
+        QTest::newRow("Han Xin, 300") << int(TypeHanXin) << QStringLiteral("Han Xin 300 ").repeated(25);
+        QTest::newRow("DotCode, 40") << int(TypeDotCode) << QStringLiteral("DotCode ").repeated(5);
+    }
+
+    void cacheIsTheEncodedModules()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        const SymbologyTable::Row *row = SymbologyTable::forType(BarcodeType(type));
+        if (!row || row->engine != SymbologyTable::Engine::Zint || type == TypeMaxiCode || type == TypeGs1Composite)
+            QSKIP("not a module matrix of libzint");
+        // Half the rows, by the content's length, in translucent colours.
+        const bool colours = content.size() % 2 == 1;
+        const auto barcode = make(BarcodeType(type));
+        const QColor dark = colours ? QColor(20, 40, 200, 160) : QColor(Qt::black);
+        const QColor light = colours ? QColor(250, 240, 10, 60) : QColor(Qt::white);
+        barcode->setForegroundColor(dark);
+        barcode->setBackgroundColor(light);
+        barcode->setData(content);
+        const QImage cache = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!cache.isNull(), qPrintable(barcode->errorString()));
+
+        ZintUtil::Request request;
+        request.type = BarcodeType(type);
+        request.data = content.toUtf8();
+        request.gs1 = row->capabilities & SymbologyTable::Gs1Only;
+        request.humanReadable = row->capabilities & SymbologyTable::HumanReadable;
+        const ZintUtil::Symbol symbol = ZintUtil::encode(request);
+        QVERIFY2(symbol.error.isEmpty(), qPrintable(symbol.error));
+        const bool linear = row->capabilities & SymbologyTable::Linear;
+        const int rows = linear ? 1 : symbol.rows;
+        QVector<int> lines; // the module row of each pixel row
+        for (int r = 0; r < rows; ++r)
+            lines.insert(lines.size(), linear ? 1 : symbol.heights.at(r), r);
+        const int quietX = (cache.width() - symbol.columns) / 2;
+        const int quietY = (cache.height() - lines.size()) / 2;
+        QCOMPARE(cache.width(), symbol.columns + 2 * quietX);
+        QCOMPARE(cache.height(), lines.size() + 2 * quietY);
+        QCOMPARE(quietY, linear ? 0 : quietX);
+        QImage expected(cache.size(), QImage::Format_ARGB32);
+        expected.fill(light.rgba());
+        for (int y = 0; y < lines.size(); ++y) {
+            for (int x = 0; x < symbol.columns; ++x) {
+                const bool on = symbol.modules.at(lines.at(y) * symbol.columns + x);
+                expected.setPixel(quietX + x, quietY + y, on ? dark.rgba() : light.rgba());
+            }
+        }
+        QCOMPARE(cache.convertToFormat(QImage::Format_ARGB32), expected);
     }
 
     // Each MaxiCode hexagon covers its centre and the points a third of a module above and below
