@@ -54,8 +54,12 @@ ZXing::CharacterSet writerEncoding(WriterEncoding encoding)
 
 QImage paint(const ZXing::BitMatrix &matrix, QRgb dark, QRgb light, const QMargins &quietZone, int width = -1)
 {
+    // Dark or light by a mask rather than a branch: modules alternate unpredictably.
+    const QRgb difference = dark ^ light;
     return ModuleImage::paint(width < 0 ? matrix.width() : width, matrix.height(), quietZone, light,
-                              [&](int x, int y) { return matrix.get(x, y) ? dark : light; });
+                              [&](int x, int y) {
+                                  return light ^ (difference & (0u - QRgb(matrix.get(x, y))));
+                              });
 }
 
 // The writer lays a compact PDF417 symbol out in a full symbol's width, its right part empty:
