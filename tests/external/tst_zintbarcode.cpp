@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace Linvar;
@@ -580,6 +581,65 @@ private slots:
         }
     }
 
+    // The finder's rings: a pixel whose centre lies within a ring is dark, one whose centre lies
+    // in a gap between rings, clear of every hexagon, is light; at a quiet zone and without.
+    void maxiCodeRings_data()
+    {
+        QTest::addColumn<int>("quietZone");
+        QTest::newRow("default") << -1;
+        QTest::newRow("none") << 0;
+    }
+
+    void maxiCodeRings()
+    {
+        QFETCH(int, quietZone);
+        ZintUtil::Request request;
+        request.type = TypeMaxiCode;
+        request.data = "MaxiCode rings 0123456789";
+        const ZintUtil::Symbol symbol = ZintUtil::encode(request);
+        QCOMPARE(symbol.rings.size(), 3);
+        ZintBarcode maxi(TypeMaxiCode);
+        maxi.setQuietZone(quietZone);
+        maxi.setData(QString::fromLatin1(request.data));
+        const QImage image = maxi.toImage(maxi.trueMinimumSize());
+        const qreal scale = ZintBarcode::MaxiCodePixelsPerModule;
+        const int margin = (quietZone < 0 ? 1 : quietZone) * ZintBarcode::MaxiCodePixelsPerModule;
+        const QPointF centre = symbol.rings.first().centre * scale + QPointF(margin, margin);
+        qreal reach = 0;
+        for (const ZintUtil::Ring &ring : symbol.rings)
+            reach = std::max(reach, (ring.diameter + ring.width) / 2 * scale);
+        int dark = 0, light = 0;
+        for (int y = int(centre.y() - reach) - 2; y <= int(centre.y() + reach) + 2; ++y) {
+            for (int x = int(centre.x() - reach) - 2; x <= int(centre.x() + reach) + 2; ++x) {
+                const QPointF pixel(x + 0.5, y + 0.5);
+                const qreal distance = std::hypot(pixel.x() - centre.x(), pixel.y() - centre.y());
+                bool inRing = false, nearRing = false;
+                for (const ZintUtil::Ring &ring : symbol.rings) {
+                    const qreal inner = (ring.diameter - ring.width) / 2 * scale;
+                    const qreal outer = (ring.diameter + ring.width) / 2 * scale;
+                    inRing = inRing || (distance >= inner + 1e-9 && distance <= outer - 1e-9);
+                    nearRing = nearRing || (distance > inner - 1e-9 && distance < outer + 1e-9);
+                }
+                bool nearHexagon = false;
+                for (const ZintUtil::Hexagon &hexagon : symbol.hexagons)
+                    nearHexagon = nearHexagon
+                        || QLineF(pixel, hexagon.centre * scale + QPointF(margin, margin)).length()
+                            <= hexagon.diameter / 2 * scale + 1;
+                const bool isDark = qGray(image.pixel(x, y)) < 128;
+                if (inRing) {
+                    QVERIFY2(isDark, qPrintable(QStringLiteral("ring pixel %1, %2 is light").arg(x).arg(y)));
+                    ++dark;
+                } else if (!nearRing && !nearHexagon && distance < reach) {
+                    QVERIFY2(!isDark, qPrintable(QStringLiteral("gap pixel %1, %2 is dark").arg(x).arg(y)));
+                    ++light;
+                }
+            }
+        }
+        // Both kinds were seen: three rings and the gaps between them.
+        QVERIFY(dark > 300);
+        QVERIFY(light > 300);
+    }
+
     // The libzint symbol reused between encodings leaves nothing behind: a small symbol made
     // after a large one of another symbology is the one made before it.
     void reuseLeavesNothing()
@@ -603,6 +663,52 @@ private slots:
         QCOMPARE(versioned.trueMinimumSize(), QSizeF(21, 21));
         small->setData(QStringLiteral("3"));
         QCOMPARE(small->trueMinimumSize(), QSizeF(15, 15));
+    }
+
+    // A cache image is reused for the next symbol of its size once no generator holds it: the
+    // symbol painted into it is the one painted into a new image, quiet zone and colours
+    // included, and a symbol still held is left as it was.
+    void reusedImages_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("linear") << int(TypeCode11) << QStringLiteral("123-45");
+        QTest::newRow("stacked") << int(TypeCode16K) << QStringLiteral("Code 16K");
+        QTest::newRow("matrix") << int(TypeMicroQRCode) << QStringLiteral("12345");
+    }
+
+    void reusedImages()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        const auto painted = [&](const QColor &dark, const QColor &light, const QString &text) {
+            const auto barcode = make(BarcodeType(type));
+            barcode->setForegroundColor(dark);
+            barcode->setBackgroundColor(light);
+            barcode->setData(text);
+            return barcode->toImage(barcode->trueMinimumSize());
+        };
+        const auto another = [] {
+            // A symbol of another size, so that the next one is painted into a new image.
+            const auto other = make(TypeHanXin);
+            other->setData(QStringLiteral("another size"));
+            return other->toImage(other->trueMinimumSize()).size();
+        };
+        const QColor red(200, 0, 0, 128);
+        another();
+        const QImage fresh = painted(Qt::darkBlue, red, content);
+        const QImage freshDefault = painted(Qt::black, Qt::white, content);
+        // Now the same symbols one after the other, each into the image the one before left.
+        const auto barcode = make(BarcodeType(type));
+        barcode->setData(content);
+        QCOMPARE(barcode->toImage(barcode->trueMinimumSize()), freshDefault);
+        barcode->setForegroundColor(Qt::darkBlue);
+        barcode->setBackgroundColor(red);
+        QCOMPARE(barcode->toImage(barcode->trueMinimumSize()), fresh);
+        // A second generator while the first holds its symbol: the first keeps it.
+        const QImage before = barcode->toImage(barcode->trueMinimumSize());
+        QCOMPARE(painted(Qt::black, Qt::white, content), freshDefault);
+        QCOMPARE(barcode->toImage(barcode->trueMinimumSize()), before);
     }
 
     // Human-readable text where the symbology prints one: UPU S10 in its groups.
