@@ -661,8 +661,12 @@ int main(int argc, char **argv)
             const Output timed = readable ? made : Output{made.modules, made.modules.isNull() ? made.problem : ""};
             registerBenchmark(prefix + "linvar", linvar, c, timed);
             registerBenchmark(prefix + "zint-encode", zintEncode, c, timed);
+            // MaxiCode's hexagons have no module rows to copy: its floor is libzint's own raster
+            // instead, drawn at half a pixel scale (some five pixels a module, Linvar's six).
             if (c.type != TypeMaxiCode)
                 registerBenchmark(prefix + "engine", zintEngine, c, timed);
+            else
+                registerBenchmark(prefix + "zint", zint, c, timed);
             continue;
         }
         registerBenchmark(prefix + "linvar", linvar, c, linvarOutput(c));

@@ -57,7 +57,9 @@ inline QImage take(QImage &slot, int width, int height)
 
 inline void keep(QImage &slot, const QImage &image)
 {
-    constexpr qint64 MaxKeptPixels = 1 << 14; // 64 KiB: larger symbols cost more than their allocation
+    // 256 KiB, a MaxiCode symbol at its six pixels a module: larger symbols cost far more than
+    // their allocation.
+    constexpr qint64 MaxKeptPixels = 1 << 16;
     slot = qint64(image.width()) * image.height() <= MaxKeptPixels ? image : QImage();
 }
 

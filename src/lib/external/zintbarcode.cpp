@@ -91,7 +91,9 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
     const int margin = quietZone * ZintBarcode::MaxiCodePixelsPerModule;
     const QSize size(int(std::ceil(symbol.size.width() * scale)) + 2 * margin,
                      int(std::ceil(symbol.size.height() * scale)) + 2 * margin);
-    QImage image(size, QImage::Format_ARGB32);
+    // Reused: a new image this large is mapped afresh and faulted in page by page.
+    thread_local QImage slot;
+    QImage image = ModuleImage::take(slot, size.width(), size.height());
     if (image.isNull())
         return image;
     image.fill(light);
@@ -100,9 +102,18 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
     const int width = size.width();
     const int height = size.height();
     // The hexagons of a row share the fraction of their centres' pixel positions: the pixels of
-    // one are worked out once and stamped for the others.
+    // one are worked out once and stamped for the others. Every MaxiCode symbol has its hexagons
+    // in the same places, so the stamps are kept for the thread, each under the exact fraction
+    // and size it was worked out for.
+    struct Stamp {
+        QPointF fraction;
+        qreal radius;
+        std::vector<QPoint> offsets;
+    };
+    thread_local std::vector<Stamp> stamps;
+    constexpr size_t MaxStamps = 1024; // a symbol needs a few dozen; others (another quiet zone) start afresh
     const qreal rootThree = std::sqrt(3.0);
-    std::vector<QPoint> stamp;
+    size_t stamp = 0;
     QPoint stampKey(-1, -1);
     for (const ZintUtil::Hexagon &module : symbol.hexagons) {
         const qreal radius = module.diameter / 2 * scale; // centre to corner
@@ -112,19 +123,41 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
         const QPointF fraction = centre - whole;
         const QPoint key(int(std::lround(fraction.x() * 256)), int(std::lround(fraction.y() * 256)));
         if (key != stampKey) {
-            stamp.clear();
-            const int reach = int(std::ceil(radius)) + 1;
-            for (int y = -reach; y <= reach; ++y) {
-                for (int x = -reach; x <= reach; ++x) {
-                    const qreal dx = std::abs(x + 0.5 - fraction.x());
-                    const qreal dy = std::abs(y + 0.5 - fraction.y());
-                    if (dx <= halfWidth && dy <= radius - dx / rootThree)
-                        stamp.emplace_back(x, y);
+            stampKey = key;
+            stamp = std::find_if(stamps.cbegin(), stamps.cend(),
+                                 [&](const Stamp &s) {
+                                     return s.fraction.x() == fraction.x() && s.fraction.y() == fraction.y()
+                                         && s.radius == radius;
+                                 })
+                - stamps.cbegin();
+            if (stamp == stamps.size()) {
+                if (stamps.size() == MaxStamps)
+                    stamps.clear();
+                stamp = stamps.size();
+                stamps.push_back({fraction, radius, {}});
+                std::vector<QPoint> &offsets = stamps.back().offsets;
+                const int reach = int(std::ceil(radius)) + 1;
+                for (int y = -reach; y <= reach; ++y) {
+                    for (int x = -reach; x <= reach; ++x) {
+                        const qreal dx = std::abs(x + 0.5 - fraction.x());
+                        const qreal dy = std::abs(y + 0.5 - fraction.y());
+                        if (dx <= halfWidth && dy <= radius - dx / rootThree)
+                            offsets.emplace_back(x, y);
+                    }
                 }
             }
-            stampKey = key;
         }
-        for (const QPoint &offset : stamp) {
+        const std::vector<QPoint> &offsets = stamps[stamp].offsets;
+        // Offsets lie within reach of the centre's pixel: a hexagon that far inside the image,
+        // as nearly all are, needs no test a pixel.
+        const int reach = int(std::ceil(radius)) + 1;
+        if (whole.x() >= reach && whole.y() >= reach && whole.x() + reach < width && whole.y() + reach < height) {
+            QRgb *const origin = pixels + whole.y() * stride + whole.x();
+            for (const QPoint &offset : offsets)
+                origin[offset.y() * stride + offset.x()] = dark;
+            continue;
+        }
+        for (const QPoint &offset : offsets) {
             const QPoint pixel = whole + offset;
             if (pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < width && pixel.y() < height)
                 pixels[pixel.y() * stride + pixel.x()] = dark;
@@ -174,6 +207,7 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
             }
         }
     }
+    ModuleImage::keep(slot, image);
     return image;
 }
 

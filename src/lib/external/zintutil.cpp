@@ -117,6 +117,10 @@ void readMaxiCode(zint_symbol *zint, Symbol *symbol)
     const qreal unit = 2.0 * scale;
     const qreal left = zint->whitespace_width * unit;
     const qreal top = zint->whitespace_height * unit;
+    int count = 0;
+    for (const zint_vector_hexagon *hexagon = zint->vector->hexagons; hexagon; hexagon = hexagon->next)
+        ++count;
+    symbol->hexagons.reserve(count);
     for (const zint_vector_hexagon *hexagon = zint->vector->hexagons; hexagon; hexagon = hexagon->next)
         symbol->hexagons.append(
             {QPointF((hexagon->x - left) / unit, (hexagon->y - top) / unit), hexagon->diameter / unit});
