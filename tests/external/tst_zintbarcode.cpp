@@ -10,6 +10,7 @@
 #include "zintbarcode.h"
 #include "zintutil_p.h"
 
+#include <QCryptographicHash>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -579,6 +580,25 @@ private slots:
                          qPrintable(QStringLiteral("%1, %2").arg(point.x()).arg(point.y())));
             }
         }
+        // And nothing is dark away from them: no pixel beyond a hexagon's corners, outside the
+        // finder, or on the image's far side where a stamp ran past an edge.
+        const QPointF finder = symbol.rings.first().centre * scale;
+        qreal finderReach = 0;
+        for (const ZintUtil::Ring &ring : symbol.rings)
+            finderReach = std::max(finderReach, (ring.diameter + ring.width) / 2 * scale);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) >= 128)
+                    continue;
+                const QPointF pixel(x + 0.5, y + 0.5);
+                bool covered = QLineF(pixel, finder).length() <= finderReach + 0.5;
+                for (int i = 0; i < symbol.hexagons.size() && !covered; ++i) {
+                    const ZintUtil::Hexagon &hexagon = symbol.hexagons.at(i);
+                    covered = QLineF(pixel, hexagon.centre * scale).length() <= hexagon.diameter / 2 * scale + 0.5;
+                }
+                QVERIFY2(covered, qPrintable(QStringLiteral("stray dark pixel %1, %2").arg(x).arg(y)));
+            }
+        }
     }
 
     // The finder's rings: a pixel whose centre lies within a ring is dark, one whose centre lies
@@ -638,6 +658,95 @@ private slots:
         // Both kinds were seen: three rings and the gaps between them.
         QVERIFY(dark > 300);
         QVERIFY(light > 300);
+    }
+
+    // MaxiCode images as the generator drew them when it tested every pixel against every
+    // hexagon and ring: the SHA-1 of their ARGB32 rows, at three quiet zones, the last in
+    // translucent colours.
+    void maxiCodeImages_data()
+    {
+        QTest::addColumn<int>("quietZone");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QByteArray>("sha1");
+        QTest::newRow("quiet -1, content 1") << -1 << QByteArray("MaxiCode") << QSize(192, 186)
+                                             << QByteArray("b3191415f2b258630e4db0a99181fb4093e28650");
+        QTest::newRow("quiet -1, content 2")
+            << -1 << QByteArray("The quick brown fox 0123456789 jumps over; LAZY dogs!") << QSize(192, 186)
+            << QByteArray("c01ae2a6276fdf6182873e45d09d70a02394c8d4");
+        QTest::newRow("quiet -1, content 3")
+            << -1 << QByteArray("1234567890123456789012345678901234567890") << QSize(192, 186)
+            << QByteArray("e6fb53ebfffb61d6d60186ffe1e0d8afd38181c1");
+        QTest::newRow("quiet -1, content 4")
+            << -1
+            << QByteArray("[)>\x1e"
+                          "01\x1d"
+                          "96123456789\x1d"
+                          "840\x1d"
+                          "001")
+            << QSize(192, 186) << QByteArray("0ea2455f02bb9035f00f7f39831c4c2809d13090");
+        QTest::newRow("quiet -1, content 5")
+            << -1 << QByteArray("maxicode lower case text, longer: 0123456789 abcdefghijklmnopqrstuvwxyz")
+            << QSize(192, 186) << QByteArray("5111b2a049c960d4c24c5886c36d69bd61a34ede");
+        QTest::newRow("quiet 0, content 1") << 0 << QByteArray("MaxiCode") << QSize(180, 174)
+                                            << QByteArray("704b938c3087b8f6f02d7e491762523c00f4cdb5");
+        QTest::newRow("quiet 0, content 2")
+            << 0 << QByteArray("The quick brown fox 0123456789 jumps over; LAZY dogs!") << QSize(180, 174)
+            << QByteArray("af9c369f41debbee212ca4ee0d518328a8d61a28");
+        QTest::newRow("quiet 0, content 3")
+            << 0 << QByteArray("1234567890123456789012345678901234567890") << QSize(180, 174)
+            << QByteArray("ada22594059c2b15613693eeda73504119851f53");
+        QTest::newRow("quiet 0, content 4")
+            << 0
+            << QByteArray("[)>\x1e"
+                          "01\x1d"
+                          "96123456789\x1d"
+                          "840\x1d"
+                          "001")
+            << QSize(180, 174) << QByteArray("fe5546e8855e8885c099c098e359a39a34f8c809");
+        QTest::newRow("quiet 0, content 5")
+            << 0 << QByteArray("maxicode lower case text, longer: 0123456789 abcdefghijklmnopqrstuvwxyz")
+            << QSize(180, 174) << QByteArray("8f2bd4d9d3d76e9527ab6d008231c26d9364ab82");
+        QTest::newRow("quiet 3, content 1") << 3 << QByteArray("MaxiCode") << QSize(186, 180)
+                                            << QByteArray("5dc2a7f9150c65e3ef32d94feec1f27b13e81700");
+        QTest::newRow("quiet 3, content 2")
+            << 3 << QByteArray("The quick brown fox 0123456789 jumps over; LAZY dogs!") << QSize(186, 180)
+            << QByteArray("ba892855e6aea9df5774caaaccd7bda856ab6402");
+        QTest::newRow("quiet 3, content 3")
+            << 3 << QByteArray("1234567890123456789012345678901234567890") << QSize(186, 180)
+            << QByteArray("07e5e700498feb8a3e654d70af39ab1a3d7d0dbc");
+        QTest::newRow("quiet 3, content 4")
+            << 3
+            << QByteArray("[)>\x1e"
+                          "01\x1d"
+                          "96123456789\x1d"
+                          "840\x1d"
+                          "001")
+            << QSize(186, 180) << QByteArray("9504bdcfb96cd3cdba09d9c962694c5f3b244595");
+        QTest::newRow("quiet 3, content 5")
+            << 3 << QByteArray("maxicode lower case text, longer: 0123456789 abcdefghijklmnopqrstuvwxyz")
+            << QSize(186, 180) << QByteArray("1edc33350f1ce0496a8e3f83dd2a191d00dd35e3");
+    }
+
+    void maxiCodeImages()
+    {
+        QFETCH(int, quietZone);
+        QFETCH(QByteArray, content);
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, sha1);
+        ZintBarcode maxi(TypeMaxiCode);
+        maxi.setQuietZone(quietZone);
+        if (quietZone == 3) {
+            maxi.setForegroundColor(QColor(10, 20, 200, 150));
+            maxi.setBackgroundColor(QColor(250, 250, 0, 40));
+        }
+        maxi.setData(QString::fromLatin1(content));
+        const QImage image = maxi.toImage(maxi.trueMinimumSize()).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), size);
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (int y = 0; y < image.height(); ++y)
+            hash.addData(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
+        QCOMPARE(hash.result().toHex(), sha1);
     }
 
     // The libzint symbol reused between encodings leaves nothing behind: a small symbol made
