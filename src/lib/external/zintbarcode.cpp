@@ -500,10 +500,9 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
     ZintUtil::Symbol symbol;
     const bool linear = capabilities & SymbologyTable::Linear;
     // Stacked, matrix and postal symbols: each row as many pixels high as its modules.
-    const QImage image =
-        ZintUtil::paint(request, dark, light,
-                        linear ? QMargins(quiet, 0, quiet, 0) : QMargins(quiet, quiet, quiet, quiet), linear,
-                        &symbol);
+    QImage image = ZintUtil::paint(request, dark, light,
+                                   linear ? QMargins(quiet, 0, quiet, 0) : QMargins(quiet, quiet, quiet, quiet),
+                                   linear, &symbol);
     if (image.isNull())
         return refused(symbol);
     if (linear && !symbol.text.isEmpty())

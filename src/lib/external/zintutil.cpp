@@ -250,8 +250,14 @@ QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quie
     for (int row = 0; row < rows; ++row) {
         auto *const first = reinterpret_cast<QRgb *>(image.scanLine(y)) + quietZone.left();
         const unsigned char *bits = zint->encoded_data[row];
-        for (int column = 0; column < columns; ++column)
-            first[column] = light ^ (difference & (0u - QRgb((bits[column >> 3] >> (column & 7)) & 1)));
+        // Eight modules a byte, the first in its lowest bit.
+        for (int column = 0; column < columns; column += 8) {
+            const unsigned byte = bits[column >> 3];
+            QRgb *const pixel = first + column;
+            const int count = std::min(8, columns - column);
+            for (int bit = 0; bit < count; ++bit)
+                pixel[bit] = light ^ (difference & (0u - ((byte >> bit) & 1u)));
+        }
         const int repeats = heightOf(row);
         for (int repeat = 1; repeat < repeats; ++repeat)
             std::memcpy(image.scanLine(y + repeat) + quietZone.left() * sizeof(QRgb), first,
