@@ -18,6 +18,8 @@
 #include <qrencode.h>
 #include <zint.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -114,6 +116,16 @@ std::vector<Case> cases()
         {"DataBar", "0950110153000", TypeDataBar, "0950110153000", false, BARCODE_DBAR_OMN, ZF::None},
         {"MaxiCode", "60 ASCII", TypeMaxiCode, ascii60, false, BARCODE_MAXICODE, ZF::None},
         {"HanXin", "500 bytes", TypeHanXin, text500, false, BARCODE_HANXIN, ZF::None},
+        // A small symbol of each other family: matrix, stacked, linear, postal.
+        {"RMQRCode", "RMQR 123", TypeRMQRCode, "RMQR 123", false, BARCODE_RMQR, ZF::None},
+        {"DotCode", "DotCode 123", TypeDotCode, "DotCode 123", false, BARCODE_DOTCODE, ZF::None},
+        {"MicroPDF417", "MicroPDF417", TypeMicroPdf417, "MicroPDF417", false, BARCODE_MICROPDF417, ZF::None},
+        {"Code16K", "Code 16K", TypeCode16K, "Code 16K", false, BARCODE_CODE16K, ZF::None},
+        {"Code11", "123-45", TypeCode11, "123-45", false, BARCODE_CODE11, ZF::None},
+        {"Pharmacode", "1234", TypePharmacode, "1234", false, BARCODE_PHARMA, ZF::None},
+        {"RM4SCC", "SN34RD1A", TypeRm4scc, "SN34RD1A", false, BARCODE_RM4SCC, ZF::None},
+        {"USPSIntelligentMail", "20 digits", TypeUspsIntelligentMail, "01234567094987654321", false,
+         BARCODE_USPS_IMAIL, ZF::None},
     };
 }
 
@@ -297,6 +309,73 @@ void zintEncode(benchmark::State &state, const Case &c, const Output &output)
         // MaxiCode's hexagons come from libzint's vector output, which ZintBarcode asks for too.
         if (c.zintSymbology == BARCODE_MAXICODE)
             benchmark::DoNotOptimize(ZBarcode_Buffer_Vector(symbol, 0));
+    }
+    ZBarcode_Delete(symbol);
+    countModules(state, output);
+}
+
+// The engine a Linvar wrapper calls, making the same symbol, and the one copy of its modules
+// into a one-pixel-per-module ARGB32 image (with the quiet zone Linvar's image has) that no
+// wrapper can avoid: what "engine" stands for in the tables, the floor of a wrapper's time.
+template<typename IsDark>
+QImage moduleCopy(int width, int height, int quiet, IsDark isDark)
+{
+    QImage image(width + 2 * quiet, height + (height > 1 ? 2 * quiet : 0), QImage::Format_ARGB32);
+    image.fill(0xffffffffu);
+    const int top = height > 1 ? quiet : 0;
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y + top)) + quiet;
+        for (int x = 0; x < width; ++x)
+            row[x] = isDark(x, y) ? 0xff000000u : 0xffffffffu;
+    }
+    return image;
+}
+
+// The same bare call and the one copy of its module rows into a one-pixel-per-module ARGB32
+// image (see moduleCopy below), each row as many pixels high as libzint makes it (a linear
+// symbol one row), with the quiet zone of Linvar's image: the floor of ZintBarcode's time.
+// MaxiCode's hexagons are no module rows; it has no such row.
+void zintEngine(benchmark::State &state, const Case &c, const Output &output)
+{
+    if (skipIfWrong(state, output))
+        return;
+    zint_symbol *const symbol = ZBarcode_Create();
+    const bool linear = output.modules.height() == 1;
+    std::vector<int> rowOfLine; // the module row of each pixel row
+    const auto made = [&] {
+        ZBarcode_Clear(symbol);
+        symbol->symbology = c.zintSymbology;
+        symbol->input_mode = UNICODE_MODE;
+        symbol->output_options = COMPLIANT_HEIGHT;
+        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(c.content.constData()), c.content.size());
+        rowOfLine.clear();
+        if (linear) {
+            rowOfLine.push_back(0);
+        } else {
+            // Rows of height 0 share what the others leave, as ZintBarcode draws them.
+            float fixed = 0;
+            int flexible = 0;
+            for (int row = 0; row < symbol->rows; ++row) {
+                fixed += symbol->row_height[row];
+                flexible += symbol->row_height[row] > 0 ? 0 : 1;
+            }
+            const float share = flexible > 0 ? std::max(1.0f, (symbol->height - fixed) / flexible) : 1.0f;
+            for (int row = 0; row < symbol->rows; ++row) {
+                const float height = symbol->row_height[row] > 0 ? symbol->row_height[row] : share;
+                rowOfLine.insert(rowOfLine.end(), size_t(std::max(1, int(std::lround(height)))), row);
+            }
+        }
+        const int quiet = (output.modules.width() - symbol->width) / 2;
+        return moduleCopy(symbol->width, int(rowOfLine.size()), quiet, [&](int x, int y) {
+            return (symbol->encoded_data[rowOfLine[size_t(y)]][x >> 3] >> (x & 7)) & 1;
+        });
+    };
+    // The floor counts only when it is Linvar's symbol.
+    if (made().convertToFormat(QImage::Format_Grayscale8) != output.modules) {
+        state.SkipWithError("the engine's copy is not Linvar's image");
+    } else {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(made().constBits());
     }
     ZBarcode_Delete(symbol);
     countModules(state, output);
@@ -507,23 +586,6 @@ void compareAztecDensity()
     std::fflush(stdout);
 }
 
-// The engine a Linvar wrapper calls, making the same symbol, and the one copy of its modules
-// into a one-pixel-per-module ARGB32 image (with the quiet zone Linvar's image has) that no
-// wrapper can avoid: what "engine" stands for in the tables, the floor of a wrapper's time.
-template<typename IsDark>
-QImage moduleCopy(int width, int height, int quiet, IsDark isDark)
-{
-    QImage image(width + 2 * quiet, height + (height > 1 ? 2 * quiet : 0), QImage::Format_ARGB32);
-    image.fill(0xffffffffu);
-    const int top = height > 1 ? quiet : 0;
-    for (int y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y + top)) + quiet;
-        for (int x = 0; x < width; ++x)
-            row[x] = isDark(x, y) ? 0xff000000u : 0xffffffffu;
-    }
-    return image;
-}
-
 void zxingEngine(benchmark::State &state, const Case &c, const Output &output)
 {
     if (skipIfWrong(state, output))
@@ -599,6 +661,12 @@ int main(int argc, char **argv)
             const Output timed = readable ? made : Output{made.modules, made.modules.isNull() ? made.problem : ""};
             registerBenchmark(prefix + "linvar", linvar, c, timed);
             registerBenchmark(prefix + "zint-encode", zintEncode, c, timed);
+            // MaxiCode's hexagons have no module rows to copy: its floor is libzint's own raster
+            // instead, drawn at half a pixel scale (some five pixels a module, Linvar's six).
+            if (c.type != TypeMaxiCode)
+                registerBenchmark(prefix + "engine", zintEngine, c, timed);
+            else
+                registerBenchmark(prefix + "zint", zint, c, timed);
             continue;
         }
         registerBenchmark(prefix + "linvar", linvar, c, linvarOutput(c));

@@ -10,6 +10,8 @@ reported an error are listed after the tables; the exit status is 1 when one of 
 Linvar's own, since then Linvar made a wrong symbol or found the wrong content.
 Benchmarks that count symbols read (counters <column>_reads) get tables of read rates instead,
 and of misreads (counters <column>_misreads) when they count those.
+With --baseline FILE... -- (results of an earlier build; the files to report follow "--"), every ratio
+gets a second column, "before", with the same ratio from the baseline where it has both times.
 """
 import json
 import re
@@ -88,17 +90,23 @@ def row_key(row):
     return [int(t) if t.isdigit() else t for t in re.split(r"(\d+)", row)]
 
 
-def print_table(title, methods, rows):
+def print_table(title, methods, rows, baseline=None):
     own = [m for m in methods if m in OWN]
     peers = [m for m in methods if m not in OWN]
     pairs = [(o, p) for o in own for p in peers]
     print(f"\n### {title}\n")
-    header = ["case"] + methods + [f"{o}/{p}" for o, p in pairs]
+    header = ["case"] + methods
+    for o, p in pairs:
+        header += [f"{o}/{p}"] + ([f"{o}/{p} before"] if baseline is not None else [])
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     for row, cells in rows:
         line = [row] + [fmt_cell(m, cells[m]) for m in methods]
-        line += [f"{cells[o] / cells[p]:.2f}" for o, p in pairs]
+        before = (baseline or {}).get(row, {})
+        for o, p in pairs:
+            line.append(f"{cells[o] / cells[p]:.2f}")
+            if baseline is not None:
+                line.append(f"{before[o] / before[p]:.2f}" if o in before and p in before else "–")
         print("| " + " | ".join(line) + " |")
 
 
@@ -156,8 +164,17 @@ def print_reads(group, rows):
             print("| " + " | ".join(line) + " |")
 
 
-def main(paths):
+def main(args):
+    paths, baseline_paths = list(args), []
+    if "--baseline" in paths:
+        at = paths.index("--baseline")
+        # The baseline's files run up to the next option or to the files to report, which
+        # follow a "--".
+        rest = paths[at + 1 :]
+        end = rest.index("--") if "--" in rest else len(rest)
+        baseline_paths, paths = rest[:end], paths[:at] + rest[end + 1 :]
     groups, reads, errors = load(paths)
+    baseline = load(baseline_paths)[0] if baseline_paths else None
     for group, rows in reads.items():
         print_reads(group, rows)
     for group, rows in groups.items():
@@ -173,7 +190,8 @@ def main(paths):
             methods = tuple(m for m in order if m in cells)
             tables.setdefault(methods, []).append((row, cells))
         for methods, table_rows in tables.items():
-            print_table(f"{group}: {', '.join(methods)}", list(methods), table_rows)
+            print_table(f"{group}: {', '.join(methods)}", list(methods), table_rows,
+                        None if baseline is None else baseline.get(group, {}))
 
     own_failed = False
     if errors:

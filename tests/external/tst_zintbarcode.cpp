@@ -4,10 +4,12 @@
 // Pharmacode bars against the tables, weights and check rules their standards print.
 #include "barcodefactory.h"
 #include "decoder.h"
+#include "symbologytable_p.h"
 #include "upus10barcode.h"
 #include "zintbarcode.h"
 #include "zintutil_p.h"
 
+#include <QCryptographicHash>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -16,6 +18,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -846,6 +849,67 @@ private slots:
         QCOMPARE(barcode->trueMinimumSize().height(), qreal(height));
     }
 
+    // The cache image is libzint's module matrix as encode() gives it: each row as high as its
+    // modules (linear symbols one row), the quiet zone around it, in the colours as set,
+    // translucent ones included. The image is painted straight from libzint's symbol, the
+    // matrix copied out of it: the two readings of its bits must agree.
+    void cacheIsTheEncodedModules_data()
+    {
+        everyOutput_data();
+        // Longer contents, several rows of stacked symbols, a symbol wider than a byte's bits.
+        QTest::newRow("Code 16K, 40") << int(TypeCode16K) << QString(40, QLatin1Char('x'));
+        QTest::newRow("Codablock-F, 60") << int(TypeCodablockF) << QStringLiteral("Codablock ").repeated(6);
+        QTest::newRow("MicroPDF417, 50") << int(TypeMicroPdf417) << QStringLiteral("0123456789").repeated(5);
+        QTest::newRow("Han Xin, 300") << int(TypeHanXin) << QStringLiteral("Han Xin 300 ").repeated(25);
+        QTest::newRow("DotCode, 40") << int(TypeDotCode) << QStringLiteral("DotCode ").repeated(5);
+    }
+
+    void cacheIsTheEncodedModules()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        const SymbologyTable::Row *row = SymbologyTable::forType(BarcodeType(type));
+        if (!row || row->engine != SymbologyTable::Engine::Zint || type == TypeMaxiCode || type == TypeGs1Composite)
+            QSKIP("not a module matrix of libzint");
+        // Half the rows, by the content's length, in translucent colours.
+        const bool colours = content.size() % 2 == 1;
+        const auto barcode = make(BarcodeType(type));
+        const QColor dark = colours ? QColor(20, 40, 200, 160) : QColor(Qt::black);
+        const QColor light = colours ? QColor(250, 240, 10, 60) : QColor(Qt::white);
+        barcode->setForegroundColor(dark);
+        barcode->setBackgroundColor(light);
+        barcode->setData(content);
+        const QImage cache = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!cache.isNull(), qPrintable(barcode->errorString()));
+
+        ZintUtil::Request request;
+        request.type = BarcodeType(type);
+        request.data = content.toUtf8();
+        request.gs1 = row->capabilities & SymbologyTable::Gs1Only;
+        request.humanReadable = row->capabilities & SymbologyTable::HumanReadable;
+        const ZintUtil::Symbol symbol = ZintUtil::encode(request);
+        QVERIFY2(symbol.error.isEmpty(), qPrintable(symbol.error));
+        const bool linear = row->capabilities & SymbologyTable::Linear;
+        const int rows = linear ? 1 : symbol.rows;
+        QVector<int> lines; // the module row of each pixel row
+        for (int r = 0; r < rows; ++r)
+            lines.insert(lines.size(), linear ? 1 : symbol.heights.at(r), r);
+        const int quietX = (cache.width() - symbol.columns) / 2;
+        const int quietY = (cache.height() - lines.size()) / 2;
+        QCOMPARE(cache.width(), symbol.columns + 2 * quietX);
+        QCOMPARE(cache.height(), lines.size() + 2 * quietY);
+        QCOMPARE(quietY, linear ? 0 : quietX);
+        QImage expected(cache.size(), QImage::Format_ARGB32);
+        expected.fill(light.rgba());
+        for (int y = 0; y < lines.size(); ++y) {
+            for (int x = 0; x < symbol.columns; ++x) {
+                const bool on = symbol.modules.at(lines.at(y) * symbol.columns + x);
+                expected.setPixel(quietX + x, quietY + y, on ? dark.rgba() : light.rgba());
+            }
+        }
+        QCOMPARE(cache.convertToFormat(QImage::Format_ARGB32), expected);
+    }
+
     // Each MaxiCode hexagon covers its centre and the points a third of a module above and below
     // it, wherever the row's centres fall between pixels.
     void maxiCodeHexagons()
@@ -867,6 +931,173 @@ private slots:
                          qPrintable(QStringLiteral("%1, %2").arg(point.x()).arg(point.y())));
             }
         }
+        // And nothing is dark away from them: no pixel beyond a hexagon's corners, outside the
+        // finder, or on the image's far side where a stamp ran past an edge.
+        const QPointF finder = symbol.rings.first().centre * scale;
+        qreal finderReach = 0;
+        for (const ZintUtil::Ring &ring : symbol.rings)
+            finderReach = std::max(finderReach, (ring.diameter + ring.width) / 2 * scale);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) >= 128)
+                    continue;
+                const QPointF pixel(x + 0.5, y + 0.5);
+                bool covered = QLineF(pixel, finder).length() <= finderReach + 0.5;
+                for (int i = 0; i < symbol.hexagons.size() && !covered; ++i) {
+                    const ZintUtil::Hexagon &hexagon = symbol.hexagons.at(i);
+                    covered = QLineF(pixel, hexagon.centre * scale).length() <= hexagon.diameter / 2 * scale + 0.5;
+                }
+                QVERIFY2(covered, qPrintable(QStringLiteral("stray dark pixel %1, %2").arg(x).arg(y)));
+            }
+        }
+    }
+
+    // The finder's rings: a pixel whose centre lies within a ring is dark, one whose centre lies
+    // in a gap between rings, clear of every hexagon, is light; at a quiet zone and without.
+    void maxiCodeRings_data()
+    {
+        QTest::addColumn<int>("quietZone");
+        QTest::newRow("default") << -1;
+        QTest::newRow("none") << 0;
+    }
+
+    void maxiCodeRings()
+    {
+        QFETCH(int, quietZone);
+        ZintUtil::Request request;
+        request.type = TypeMaxiCode;
+        request.data = "MaxiCode rings 0123456789";
+        const ZintUtil::Symbol symbol = ZintUtil::encode(request);
+        QCOMPARE(symbol.rings.size(), 3);
+        ZintBarcode maxi(TypeMaxiCode);
+        maxi.setQuietZone(quietZone);
+        maxi.setData(QString::fromLatin1(request.data));
+        const QImage image = maxi.toImage(maxi.trueMinimumSize());
+        const qreal scale = ZintBarcode::MaxiCodePixelsPerModule;
+        const int margin = (quietZone < 0 ? 1 : quietZone) * ZintBarcode::MaxiCodePixelsPerModule;
+        const QPointF centre = symbol.rings.first().centre * scale + QPointF(margin, margin);
+        qreal reach = 0;
+        for (const ZintUtil::Ring &ring : symbol.rings)
+            reach = std::max(reach, (ring.diameter + ring.width) / 2 * scale);
+        int dark = 0, light = 0;
+        for (int y = int(centre.y() - reach) - 2; y <= int(centre.y() + reach) + 2; ++y) {
+            for (int x = int(centre.x() - reach) - 2; x <= int(centre.x() + reach) + 2; ++x) {
+                const QPointF pixel(x + 0.5, y + 0.5);
+                const qreal distance = std::hypot(pixel.x() - centre.x(), pixel.y() - centre.y());
+                bool inRing = false, nearRing = false;
+                for (const ZintUtil::Ring &ring : symbol.rings) {
+                    const qreal inner = (ring.diameter - ring.width) / 2 * scale;
+                    const qreal outer = (ring.diameter + ring.width) / 2 * scale;
+                    inRing = inRing || (distance >= inner + 1e-9 && distance <= outer - 1e-9);
+                    nearRing = nearRing || (distance > inner - 1e-9 && distance < outer + 1e-9);
+                }
+                bool nearHexagon = false;
+                for (const ZintUtil::Hexagon &hexagon : symbol.hexagons)
+                    nearHexagon = nearHexagon
+                        || QLineF(pixel, hexagon.centre * scale + QPointF(margin, margin)).length()
+                            <= hexagon.diameter / 2 * scale + 1;
+                const bool isDark = qGray(image.pixel(x, y)) < 128;
+                if (inRing) {
+                    QVERIFY2(isDark, qPrintable(QStringLiteral("ring pixel %1, %2 is light").arg(x).arg(y)));
+                    ++dark;
+                } else if (!nearRing && !nearHexagon && distance < reach) {
+                    QVERIFY2(!isDark, qPrintable(QStringLiteral("gap pixel %1, %2 is dark").arg(x).arg(y)));
+                    ++light;
+                }
+            }
+        }
+        // Both kinds were seen: three rings and the gaps between them.
+        QVERIFY(dark > 300);
+        QVERIFY(light > 300);
+    }
+
+    // MaxiCode images as the generator drew them when it tested every pixel against every
+    // hexagon and ring: the SHA-1 of their ARGB32 rows, at three quiet zones, the last in
+    // translucent colours.
+    void maxiCodeImages_data()
+    {
+        QTest::addColumn<int>("quietZone");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QByteArray>("sha1");
+        QTest::newRow("quiet -1, content 1") << -1 << QByteArray("MaxiCode") << QSize(192, 186)
+                                             << QByteArray("b3191415f2b258630e4db0a99181fb4093e28650");
+        QTest::newRow("quiet -1, content 2")
+            << -1 << QByteArray("The quick brown fox 0123456789 jumps over; LAZY dogs!") << QSize(192, 186)
+            << QByteArray("c01ae2a6276fdf6182873e45d09d70a02394c8d4");
+        QTest::newRow("quiet -1, content 3")
+            << -1 << QByteArray("1234567890123456789012345678901234567890") << QSize(192, 186)
+            << QByteArray("e6fb53ebfffb61d6d60186ffe1e0d8afd38181c1");
+        QTest::newRow("quiet -1, content 4")
+            << -1
+            << QByteArray("[)>\x1e"
+                          "01\x1d"
+                          "96123456789\x1d"
+                          "840\x1d"
+                          "001")
+            << QSize(192, 186) << QByteArray("0ea2455f02bb9035f00f7f39831c4c2809d13090");
+        QTest::newRow("quiet -1, content 5")
+            << -1 << QByteArray("maxicode lower case text, longer: 0123456789 abcdefghijklmnopqrstuvwxyz")
+            << QSize(192, 186) << QByteArray("5111b2a049c960d4c24c5886c36d69bd61a34ede");
+        QTest::newRow("quiet 0, content 1") << 0 << QByteArray("MaxiCode") << QSize(180, 174)
+                                            << QByteArray("704b938c3087b8f6f02d7e491762523c00f4cdb5");
+        QTest::newRow("quiet 0, content 2")
+            << 0 << QByteArray("The quick brown fox 0123456789 jumps over; LAZY dogs!") << QSize(180, 174)
+            << QByteArray("af9c369f41debbee212ca4ee0d518328a8d61a28");
+        QTest::newRow("quiet 0, content 3")
+            << 0 << QByteArray("1234567890123456789012345678901234567890") << QSize(180, 174)
+            << QByteArray("ada22594059c2b15613693eeda73504119851f53");
+        QTest::newRow("quiet 0, content 4")
+            << 0
+            << QByteArray("[)>\x1e"
+                          "01\x1d"
+                          "96123456789\x1d"
+                          "840\x1d"
+                          "001")
+            << QSize(180, 174) << QByteArray("fe5546e8855e8885c099c098e359a39a34f8c809");
+        QTest::newRow("quiet 0, content 5")
+            << 0 << QByteArray("maxicode lower case text, longer: 0123456789 abcdefghijklmnopqrstuvwxyz")
+            << QSize(180, 174) << QByteArray("8f2bd4d9d3d76e9527ab6d008231c26d9364ab82");
+        QTest::newRow("quiet 3, content 1") << 3 << QByteArray("MaxiCode") << QSize(186, 180)
+                                            << QByteArray("5dc2a7f9150c65e3ef32d94feec1f27b13e81700");
+        QTest::newRow("quiet 3, content 2")
+            << 3 << QByteArray("The quick brown fox 0123456789 jumps over; LAZY dogs!") << QSize(186, 180)
+            << QByteArray("ba892855e6aea9df5774caaaccd7bda856ab6402");
+        QTest::newRow("quiet 3, content 3")
+            << 3 << QByteArray("1234567890123456789012345678901234567890") << QSize(186, 180)
+            << QByteArray("07e5e700498feb8a3e654d70af39ab1a3d7d0dbc");
+        QTest::newRow("quiet 3, content 4")
+            << 3
+            << QByteArray("[)>\x1e"
+                          "01\x1d"
+                          "96123456789\x1d"
+                          "840\x1d"
+                          "001")
+            << QSize(186, 180) << QByteArray("9504bdcfb96cd3cdba09d9c962694c5f3b244595");
+        QTest::newRow("quiet 3, content 5")
+            << 3 << QByteArray("maxicode lower case text, longer: 0123456789 abcdefghijklmnopqrstuvwxyz")
+            << QSize(186, 180) << QByteArray("1edc33350f1ce0496a8e3f83dd2a191d00dd35e3");
+    }
+
+    void maxiCodeImages()
+    {
+        QFETCH(int, quietZone);
+        QFETCH(QByteArray, content);
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, sha1);
+        ZintBarcode maxi(TypeMaxiCode);
+        maxi.setQuietZone(quietZone);
+        if (quietZone == 3) {
+            maxi.setForegroundColor(QColor(10, 20, 200, 150));
+            maxi.setBackgroundColor(QColor(250, 250, 0, 40));
+        }
+        maxi.setData(QString::fromLatin1(content));
+        const QImage image = maxi.toImage(maxi.trueMinimumSize()).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), size);
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (int y = 0; y < image.height(); ++y)
+            hash.addData(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
+        QCOMPARE(hash.result().toHex(), sha1);
     }
 
     // The libzint symbol reused between encodings leaves nothing behind: a small symbol made
@@ -892,6 +1123,52 @@ private slots:
         QCOMPARE(versioned.trueMinimumSize(), QSizeF(21, 21));
         small->setData(QStringLiteral("3"));
         QCOMPARE(small->trueMinimumSize(), QSizeF(15, 15));
+    }
+
+    // A cache image is reused for the next symbol of its size once no generator holds it: the
+    // symbol painted into it is the one painted into a new image, quiet zone and colours
+    // included, and a symbol still held is left as it was.
+    void reusedImages_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("linear") << int(TypeCode11) << QStringLiteral("123-45");
+        QTest::newRow("stacked") << int(TypeCode16K) << QStringLiteral("Code 16K");
+        QTest::newRow("matrix") << int(TypeMicroQRCode) << QStringLiteral("12345");
+    }
+
+    void reusedImages()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        const auto painted = [&](const QColor &dark, const QColor &light, const QString &text) {
+            const auto barcode = make(BarcodeType(type));
+            barcode->setForegroundColor(dark);
+            barcode->setBackgroundColor(light);
+            barcode->setData(text);
+            return barcode->toImage(barcode->trueMinimumSize());
+        };
+        const auto another = [] {
+            // A symbol of another size, so that the next one is painted into a new image.
+            const auto other = make(TypeHanXin);
+            other->setData(QStringLiteral("another size"));
+            return other->toImage(other->trueMinimumSize()).size();
+        };
+        const QColor red(200, 0, 0, 128);
+        another();
+        const QImage fresh = painted(Qt::darkBlue, red, content);
+        const QImage freshDefault = painted(Qt::black, Qt::white, content);
+        // Now the same symbols one after the other, each into the image the one before left.
+        const auto barcode = make(BarcodeType(type));
+        barcode->setData(content);
+        QCOMPARE(barcode->toImage(barcode->trueMinimumSize()), freshDefault);
+        barcode->setForegroundColor(Qt::darkBlue);
+        barcode->setBackgroundColor(red);
+        QCOMPARE(barcode->toImage(barcode->trueMinimumSize()), fresh);
+        // A second generator while the first holds its symbol: the first keeps it.
+        const QImage before = barcode->toImage(barcode->trueMinimumSize());
+        QCOMPARE(painted(Qt::black, Qt::white, content), freshDefault);
+        QCOMPARE(barcode->toImage(barcode->trueMinimumSize()), before);
     }
 
     // Human-readable text where the symbology prints one: UPU S10 in its groups.

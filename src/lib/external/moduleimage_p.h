@@ -6,6 +6,8 @@
 #include <QMargins>
 #include <QRgb>
 
+#include <utility>
+
 namespace Linvar {
 namespace ModuleImage {
 
@@ -38,6 +40,27 @@ template<typename PixelAt>
 QImage paint(int columns, int rows, int quietZone, QRgb quiet, PixelAt pixelAt)
 {
     return paint(columns, rows, QMargins(quietZone, quietZone, quietZone, quietZone), quiet, pixelAt);
+}
+
+// Reuse of cache images: take() gives a width × height Format_ARGB32 image, its pixels
+// undefined, the one slot kept when nothing holds it any longer and its size is the same, else a
+// new one; keep() puts the image painted into the slot, when it is small. A generator drops its
+// cache before it paints again, so that making content after content of one size allocates no
+// image. The image is moved out of the slot while it is painted: bits() would copy a shared one,
+// and no image handed out may change.
+inline QImage take(QImage &slot, int width, int height)
+{
+    if (slot.width() == width && slot.height() == height && slot.isDetached())
+        return std::move(slot);
+    return QImage(width, height, QImage::Format_ARGB32);
+}
+
+inline void keep(QImage &slot, const QImage &image)
+{
+    // 256 KiB, a MaxiCode symbol at its six pixels a module: larger symbols cost far more than
+    // their allocation.
+    constexpr qint64 MaxKeptPixels = 1 << 16;
+    slot = qint64(image.width()) * image.height() <= MaxKeptPixels ? image : QImage();
 }
 
 } // namespace ModuleImage

@@ -91,7 +91,9 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
     const int margin = quietZone * ZintBarcode::MaxiCodePixelsPerModule;
     const QSize size(int(std::ceil(symbol.size.width() * scale)) + 2 * margin,
                      int(std::ceil(symbol.size.height() * scale)) + 2 * margin);
-    QImage image(size, QImage::Format_ARGB32);
+    // Reused: a new image this large is mapped afresh and faulted in page by page.
+    thread_local QImage slot;
+    QImage image = ModuleImage::take(slot, size.width(), size.height());
     if (image.isNull())
         return image;
     image.fill(light);
@@ -99,25 +101,19 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
     const int stride = image.bytesPerLine() / int(sizeof(QRgb));
     const int width = size.width();
     const int height = size.height();
-    // Calls inside(dx, dy) for the pixels of the box around centre, with their centres' offsets.
-    const auto fill = [&](const QPointF &centre, qreal halfWidth, qreal halfHeight, auto inside) {
-        const int top = std::max(0, int(std::floor(centre.y() - halfHeight)));
-        const int bottom = std::min(height - 1, int(std::ceil(centre.y() + halfHeight)));
-        const int left = std::max(0, int(std::floor(centre.x() - halfWidth)));
-        const int right = std::min(width - 1, int(std::ceil(centre.x() + halfWidth)));
-        for (int y = top; y <= bottom; ++y) {
-            QRgb *line = pixels + y * stride;
-            const qreal dy = y + 0.5 - centre.y();
-            for (int x = left; x <= right; ++x) {
-                if (inside(x + 0.5 - centre.x(), dy))
-                    line[x] = dark;
-            }
-        }
-    };
     // The hexagons of a row share the fraction of their centres' pixel positions: the pixels of
-    // one are worked out once and stamped for the others.
+    // one are worked out once and stamped for the others. Every MaxiCode symbol has its hexagons
+    // in the same places, so the stamps are kept for the thread, each under the exact fraction
+    // and size it was worked out for.
+    struct Stamp {
+        QPointF fraction;
+        qreal radius;
+        std::vector<QPoint> offsets;
+    };
+    thread_local std::vector<Stamp> stamps;
+    constexpr size_t MaxStamps = 1024; // a symbol needs a few dozen; others (another quiet zone) start afresh
     const qreal rootThree = std::sqrt(3.0);
-    std::vector<QPoint> stamp;
+    size_t stamp = 0;
     QPoint stampKey(-1, -1);
     for (const ZintUtil::Hexagon &module : symbol.hexagons) {
         const qreal radius = module.diameter / 2 * scale; // centre to corner
@@ -127,32 +123,91 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
         const QPointF fraction = centre - whole;
         const QPoint key(int(std::lround(fraction.x() * 256)), int(std::lround(fraction.y() * 256)));
         if (key != stampKey) {
-            stamp.clear();
-            const int reach = int(std::ceil(radius)) + 1;
-            for (int y = -reach; y <= reach; ++y) {
-                for (int x = -reach; x <= reach; ++x) {
-                    const qreal dx = std::abs(x + 0.5 - fraction.x());
-                    const qreal dy = std::abs(y + 0.5 - fraction.y());
-                    if (dx <= halfWidth && dy <= radius - dx / rootThree)
-                        stamp.emplace_back(x, y);
+            stampKey = key;
+            stamp = std::find_if(stamps.cbegin(), stamps.cend(),
+                                 [&](const Stamp &s) {
+                                     return s.fraction.x() == fraction.x() && s.fraction.y() == fraction.y()
+                                         && s.radius == radius;
+                                 })
+                - stamps.cbegin();
+            if (stamp == stamps.size()) {
+                if (stamps.size() == MaxStamps)
+                    stamps.clear();
+                stamp = stamps.size();
+                stamps.push_back({fraction, radius, {}});
+                std::vector<QPoint> &offsets = stamps.back().offsets;
+                const int reach = int(std::ceil(radius)) + 1;
+                for (int y = -reach; y <= reach; ++y) {
+                    for (int x = -reach; x <= reach; ++x) {
+                        const qreal dx = std::abs(x + 0.5 - fraction.x());
+                        const qreal dy = std::abs(y + 0.5 - fraction.y());
+                        if (dx <= halfWidth && dy <= radius - dx / rootThree)
+                            offsets.emplace_back(x, y);
+                    }
                 }
             }
-            stampKey = key;
         }
-        for (const QPoint &offset : stamp) {
+        const std::vector<QPoint> &offsets = stamps[stamp].offsets;
+        // Offsets lie within reach of the centre's pixel: a hexagon that far inside the image,
+        // as nearly all are, needs no test a pixel.
+        const int reach = int(std::ceil(radius)) + 1;
+        if (whole.x() >= reach && whole.y() >= reach && whole.x() + reach < width && whole.y() + reach < height) {
+            QRgb *const origin = pixels + whole.y() * stride + whole.x();
+            for (const QPoint &offset : offsets)
+                origin[offset.y() * stride + offset.x()] = dark;
+            continue;
+        }
+        for (const QPoint &offset : offsets) {
             const QPoint pixel = whole + offset;
             if (pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < width && pixel.y() < height)
                 pixels[pixel.y() * stride + pixel.x()] = dark;
         }
     }
+    // A ring's pixels are those whose centre lies between its inner and outer circle: on each
+    // row the run within the outer circle less the run within the inner one, their ends found
+    // by the same test a pixel at a time from just outside them.
     for (const ZintUtil::Ring &ring : symbol.rings) {
         const qreal inner = (ring.diameter - ring.width) / 2 * scale;
         const qreal outer = (ring.diameter + ring.width) / 2 * scale;
-        fill(ring.centre * scale + QPointF(margin, margin), outer, outer, [&](qreal dx, qreal dy) {
-            const qreal squared = dx * dx + dy * dy;
-            return squared >= inner * inner && squared <= outer * outer;
-        });
+        const QPointF centre = ring.centre * scale + QPointF(margin, margin);
+        const int top = std::max(0, int(std::floor(centre.y() - outer)));
+        const int bottom = std::min(height - 1, int(std::ceil(centre.y() + outer)));
+        // The pixel column nearest the centre, where a row comes closest to it.
+        const int middle = int(std::lround(centre.x() - 0.5));
+        for (int y = top; y <= bottom; ++y) {
+            const qreal dy = y + 0.5 - centre.y();
+            const auto squared = [&](int x) {
+                const qreal dx = x + 0.5 - centre.x();
+                return dx * dx + dy * dy;
+            };
+            if (squared(middle) > outer * outer)
+                continue;
+            // Where the test holds on either side of middle, for a circle of radius.
+            const auto run = [&](qreal radius, auto holds) {
+                const int reach = int(std::ceil(std::sqrt(std::max(0.0, radius * radius - dy * dy)))) + 2;
+                int first = middle - reach, last = middle + reach;
+                while (!holds(squared(first)))
+                    ++first;
+                while (!holds(squared(last)))
+                    --last;
+                return std::make_pair(first, last);
+            };
+            const auto within = run(outer, [&](qreal q) { return q <= outer * outer; });
+            QRgb *const line = pixels + y * stride;
+            const auto paint = [&](int from, int to) {
+                for (int x = std::max(from, 0); x <= std::min(to, width - 1); ++x)
+                    line[x] = dark;
+            };
+            if (squared(middle) < inner * inner) {
+                const auto hole = run(inner, [&](qreal q) { return q < inner * inner; });
+                paint(within.first, hole.first - 1);
+                paint(hole.second + 1, within.second);
+            } else {
+                paint(within.first, within.second);
+            }
+        }
     }
+    ModuleImage::keep(slot, image);
     return image;
 }
 
@@ -424,34 +479,35 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
         request.primary = d_ptr->m_linearComponent.toUtf8();
     }
 
-    const ZintUtil::Symbol symbol = ZintUtil::encode(request);
-    if (!symbol.error.isEmpty() || symbol.rows <= 0 || symbol.columns <= 0) {
-        setErrorString(
-            refusal(type, symbol.error.isEmpty() ? QStringLiteral("libzint made no symbol") : symbol.error));
-        return QImage();
-    }
     const QRgb dark = foregroundColor().rgba();
     const QRgb light = backgroundColor().rgba();
     const int quiet = defaultQuietZone(type);
-    if (type == TypeMaxiCode)
+    const auto refused = [&](const ZintUtil::Symbol &symbol) {
+        setErrorString(
+            refusal(type, symbol.error.isEmpty() ? QStringLiteral("libzint made no symbol") : symbol.error));
+        return QImage();
+    };
+    if (type == TypeMaxiCode) {
+        const ZintUtil::Symbol symbol = ZintUtil::encode(request);
+        if (!symbol.error.isEmpty() || symbol.rows <= 0 || symbol.columns <= 0)
+            return refused(symbol);
         return paintMaxiCode(symbol, quiet, dark, light);
-
-    if (capabilities & SymbologyTable::Linear) {
-        const char *bars = symbol.modules.constData();
-        const QImage image = ModuleImage::paint(symbol.columns, 1, QMargins(quiet, 0, quiet, 0), light,
-                                                [&](int x, int) { return bars[x] ? dark : light; });
-        AbstractBarcodePrivate::get(this)->m_text = symbol.text.isEmpty()
-            ? HumanReadableText()
-            : HumanReadableText::centred(symbol.text, image.width(), quiet);
-        return image;
     }
+
+    // The text is taken only when shown: showing it, like every setting, paints anew.
+    AbstractBarcodePrivate *const d = AbstractBarcodePrivate::get(this);
+    request.takeText = d->m_showText;
+    ZintUtil::Symbol symbol;
+    const bool linear = capabilities & SymbologyTable::Linear;
     // Stacked, matrix and postal symbols: each row as many pixels high as its modules.
-    QVector<const char *> lineStart;
-    for (int row = 0; row < symbol.rows; ++row)
-        lineStart.insert(lineStart.size(), symbol.heights.value(row, 1),
-                         symbol.modules.constData() + row * symbol.columns);
-    return ModuleImage::paint(symbol.columns, lineStart.size(), quiet, light,
-                              [&](int x, int y) { return lineStart.at(y)[x] ? dark : light; });
+    QImage image = ZintUtil::paint(request, dark, light,
+                                   linear ? QMargins(quiet, 0, quiet, 0) : QMargins(quiet, quiet, quiet, quiet),
+                                   linear, &symbol);
+    if (image.isNull())
+        return refused(symbol);
+    if (linear && !symbol.text.isEmpty())
+        d->m_text = HumanReadableText::centred(symbol.text, image.width(), quiet);
+    return image;
 }
 
 } // namespace Linvar

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "moduleimage_p.h"
 #include "zintutil_p.h"
 
 #include <QRegularExpression>
@@ -116,6 +117,10 @@ void readMaxiCode(zint_symbol *zint, Symbol *symbol)
     const qreal unit = 2.0 * scale;
     const qreal left = zint->whitespace_width * unit;
     const qreal top = zint->whitespace_height * unit;
+    int count = 0;
+    for (const zint_vector_hexagon *hexagon = zint->vector->hexagons; hexagon; hexagon = hexagon->next)
+        ++count;
+    symbol->hexagons.reserve(count);
     for (const zint_vector_hexagon *hexagon = zint->vector->hexagons; hexagon; hexagon = hexagon->next)
         symbol->hexagons.append(
             {QPointF((hexagon->x - left) / unit, (hexagon->y - top) / unit), hexagon->diameter / unit});
@@ -140,18 +145,25 @@ QString version()
     return QStringLiteral("%1.%2.%3").arg(number / 10000).arg(number / 100 % 100).arg(number % 100 / 10);
 }
 
-Symbol encode(const Request &request)
+namespace {
+
+// libzint's symbol for request after the encoding, or nullptr with the reason in out->error.
+zint_symbol *encodeInto(const Request &request, Symbol *out)
 {
-    Symbol out;
     const int symbology = symbologyFor(request.type);
     if (symbology == 0) {
-        out.error = QStringLiteral("libzint makes no symbol of this type");
-        return out;
+        out->error = QStringLiteral("libzint makes no symbol of this type");
+        return nullptr;
+    }
+    if (request.primary.size() >= int(sizeof(zint_symbol::primary))) {
+        out->error =
+            QStringLiteral("the primary message is longer than %1 bytes").arg(sizeof(zint_symbol::primary) - 1);
+        return nullptr;
     }
     zint_symbol *const zint = freshSymbol();
     if (!zint) {
-        out.error = QStringLiteral("libzint could not allocate a symbol");
-        return out;
+        out->error = QStringLiteral("libzint could not allocate a symbol");
+        return nullptr;
     }
     zint->symbology = symbology;
     zint->input_mode = request.gs1 ? GS1_MODE | GS1PARENS_MODE : request.text ? UNICODE_MODE : DATA_MODE;
@@ -161,23 +173,32 @@ Symbol encode(const Request &request)
         zint->option_1 = request.option1;
     if (request.option2 != 0)
         zint->option_2 = request.option2;
-    if (request.primary.size() >= int(sizeof(zint->primary))) {
-        out.error = QStringLiteral("the primary message is longer than %1 bytes").arg(sizeof(zint->primary) - 1);
-        return out;
-    }
     std::memcpy(zint->primary, request.primary.constData(), size_t(request.primary.size()));
     zint->primary[request.primary.size()] = '\0';
 
     const auto *data = reinterpret_cast<const unsigned char *>(request.data.constData());
     if (ZBarcode_Encode(zint, data, request.data.size()) >= ZINT_ERROR) {
         // "Error 321: Invalid character in data (digits and "-" only)": the number is libzint's own.
-        out.error = QString::fromUtf8(zint->errtxt).remove(QRegularExpression(QStringLiteral("^\\w+ \\d+: ")));
-        if (out.error.isEmpty())
-            out.error = QStringLiteral("libzint refused it");
-        return out;
+        out->error = QString::fromUtf8(zint->errtxt).remove(QRegularExpression(QStringLiteral("^\\w+ \\d+: ")));
+        if (out->error.isEmpty())
+            out->error = QStringLiteral("libzint refused it");
+        return nullptr;
     }
-    out.columns = zint->width;
-    out.rows = zint->rows;
+    out->columns = zint->width;
+    out->rows = zint->rows;
+    if (request.humanReadable && request.takeText)
+        out->text = QString::fromUtf8(reinterpret_cast<const char *>(zint->text));
+    return zint;
+}
+
+} // namespace
+
+Symbol encode(const Request &request)
+{
+    Symbol out;
+    zint_symbol *const zint = encodeInto(request, &out);
+    if (!zint)
+        return out;
     out.modules = QByteArray(zint->rows * zint->width, Qt::Uninitialized);
     char *module = out.modules.data();
     for (int row = 0; row < zint->rows; ++row) {
@@ -185,11 +206,66 @@ Symbol encode(const Request &request)
             *module++ = char(isDark(*zint, row, column));
     }
     out.heights = rowHeights(*zint);
-    if (request.humanReadable)
-        out.text = QString::fromUtf8(reinterpret_cast<const char *>(zint->text));
-    if (symbology == BARCODE_MAXICODE)
+    if (zint->symbology == BARCODE_MAXICODE)
         readMaxiCode(zint, &out);
     return out;
+}
+
+QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quietZone, bool oneRow, Symbol *symbol)
+{
+    const zint_symbol *const zint = encodeInto(request, symbol);
+    if (!zint || zint->rows <= 0 || zint->width <= 0)
+        return QImage();
+    // Heights as rowHeights() gives them, worked out here without its vector.
+    const int rows = oneRow ? 1 : zint->rows;
+    float fixed = 0;
+    int flexible = 0;
+    for (int row = 0; row < zint->rows; ++row) {
+        if (zint->row_height[row] > 0)
+            fixed += zint->row_height[row];
+        else
+            ++flexible;
+    }
+    const float share = flexible > 0 ? std::max(1.0f, (zint->height - fixed) / flexible) : 1.0f;
+    const auto heightOf = [&](int row) {
+        if (oneRow)
+            return 1;
+        const float height = zint->row_height[row] > 0 ? zint->row_height[row] : share;
+        return std::max(1, int(std::lround(height)));
+    };
+    int height = 0;
+    for (int row = 0; row < rows; ++row)
+        height += heightOf(row);
+    const int columns = zint->width;
+    thread_local QImage slot;
+    QImage image = ModuleImage::take(slot, columns + quietZone.left() + quietZone.right(),
+                                     height + quietZone.top() + quietZone.bottom());
+    if (image.isNull())
+        return image;
+    if (!quietZone.isNull())
+        image.fill(light);
+    // Dark or light by a mask rather than a branch: modules alternate unpredictably.
+    const QRgb difference = dark ^ light;
+    int y = quietZone.top();
+    for (int row = 0; row < rows; ++row) {
+        auto *const first = reinterpret_cast<QRgb *>(image.scanLine(y)) + quietZone.left();
+        const unsigned char *bits = zint->encoded_data[row];
+        // Eight modules a byte, the first in its lowest bit.
+        for (int column = 0; column < columns; column += 8) {
+            const unsigned byte = bits[column >> 3];
+            QRgb *const pixel = first + column;
+            const int count = std::min(8, columns - column);
+            for (int bit = 0; bit < count; ++bit)
+                pixel[bit] = light ^ (difference & (0u - ((byte >> bit) & 1u)));
+        }
+        const int repeats = heightOf(row);
+        for (int repeat = 1; repeat < repeats; ++repeat)
+            std::memcpy(image.scanLine(y + repeat) + quietZone.left() * sizeof(QRgb), first,
+                        size_t(columns) * sizeof(QRgb));
+        y += repeats;
+    }
+    ModuleImage::keep(slot, image);
+    return image;
 }
 
 #else
@@ -209,6 +285,12 @@ Symbol encode(const Request &)
     Symbol out;
     out.error = QStringLiteral("this build of Linvar is without libzint");
     return out;
+}
+
+QImage paint(const Request &request, QRgb, QRgb, const QMargins &, bool, Symbol *symbol)
+{
+    *symbol = encode(request);
+    return QImage();
 }
 
 #endif

@@ -6,7 +6,10 @@
 #include "linvar_export.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QMargins>
 #include <QPointF>
+#include <QRgb>
 #include <QSizeF>
 #include <QString>
 #include <QVector>
@@ -27,6 +30,7 @@ struct Request {
     int option1 = -1;   // libzint's option_1, -1 for its default
     int option2 = 0;    // option_2, 0 for its default
     bool humanReadable = false;
+    bool takeText = true; // copy the human-readable text into Symbol::text (when humanReadable)
 };
 
 // A hexagon or ring of MaxiCode, in modules from the symbol's top-left corner.
@@ -60,6 +64,12 @@ QString version();
 // Encodes request; a type libzint does not make is refused. Each thread reuses one libzint
 // symbol, so that a small symbol does not pay for allocating and clearing libzint's 30 KB.
 LINVAR_AUTOTEST_EXPORT Symbol encode(const Request &request);
+// Encodes request straight into the cache image, without the copies encode() makes: one pixel a
+// module in dark and light, each row as many pixels high as Symbol::heights gives (one row in
+// all when oneRow is set, for linear symbols), with quietZone pixels of light on its sides. A
+// refusal gives a null image and the reason in symbol->error; symbol->columns, rows and text
+// are set as encode() sets them, the other members are left empty.
+QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quietZone, bool oneRow, Symbol *symbol);
 
 } // namespace ZintUtil
 } // namespace Linvar

@@ -58,8 +58,9 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
         if (image.isNull())
             return image;
     }
-    if (d_ptr->m_text) {
-        AbstractBarcodePrivate *d = AbstractBarcodePrivate::get(this);
+    AbstractBarcodePrivate *d = AbstractBarcodePrivate::get(this);
+    // The text is laid out only when shown: showing it, like every setting, paints anew.
+    if (d_ptr->m_text && d->m_showText) {
         d->m_text = d_ptr->m_text(text, d_ptr->m_leftQuietZone, mainWidth, d->m_quietZoneMarks && addOn.isEmpty());
         if (!addOn.isEmpty()) {
             // The add-on's digits under its bars; the mark, when asked for, after them.

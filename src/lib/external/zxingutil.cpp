@@ -54,8 +54,12 @@ ZXing::CharacterSet writerEncoding(WriterEncoding encoding)
 
 QImage paint(const ZXing::BitMatrix &matrix, QRgb dark, QRgb light, const QMargins &quietZone, int width = -1)
 {
+    // Dark or light by a mask rather than a branch: modules alternate unpredictably.
+    const QRgb difference = dark ^ light;
     return ModuleImage::paint(width < 0 ? matrix.width() : width, matrix.height(), quietZone, light,
-                              [&](int x, int y) { return matrix.get(x, y) ? dark : light; });
+                              [&](int x, int y) {
+                                  return light ^ (difference & (0u - QRgb(matrix.get(x, y))));
+                              });
 }
 
 // The writer lays a compact PDF417 symbol out in a full symbol's width, its right part empty:
@@ -82,31 +86,27 @@ QImage &lastRow()
 }
 
 // The writer's 1-D matrix is one row of modules, repeated for the height asked for, so its
-// first row is the symbol. Read straight from the matrix's bytes rather than through the
-// bounds-checked get(); bars and spaces alternate unpredictably, so no branch per module.
+// first row is the symbol. Bars and spaces alternate unpredictably, so no branch per module:
+// the colour is chosen by a mask.
 QImage paintRow(const ZXing::BitMatrix &matrix, QRgb bar, QRgb space, int left, int right)
 {
-#ifdef ZX_FAST_BIT_STORAGE
     const int width = matrix.width();
-    if (width > 0 && matrix.height() == 1) {
-        QImage &image = lastRow();
-        const int total = width + left + right;
-        if (image.width() != total || !image.isDetached()) {
-            image = QImage(total, 1, QImage::Format_ARGB32);
-            if (image.isNull())
-                return image;
-        }
-        // Bar or space chosen by a mask rather than a branch, which the compiler vectorises.
-        const QRgb difference = bar ^ space;
-        QRgb *pixel = reinterpret_cast<QRgb *>(image.bits());
-        pixel = std::fill_n(pixel, left, space);
-        for (const auto element : matrix.row(0))
-            *pixel++ = space ^ (difference & (0u - QRgb(ZXing::BitMatrix::isSet(element))));
-        std::fill_n(pixel, right, space);
-        return image;
+    if (width <= 0 || matrix.height() <= 0)
+        return QImage();
+    QImage &image = lastRow();
+    const int total = width + left + right;
+    if (image.width() != total || image.height() != 1 || !image.isDetached()) {
+        image = QImage(total, 1, QImage::Format_ARGB32);
+        if (image.isNull())
+            return image;
     }
-#endif
-    return paint(matrix, bar, space, QMargins(left, 0, right, 0));
+    const QRgb difference = bar ^ space;
+    QRgb *pixel = reinterpret_cast<QRgb *>(image.bits());
+    pixel = std::fill_n(pixel, left, space);
+    for (int x = 0; x < width; ++x)
+        *pixel++ = space ^ (difference & (0u - QRgb(matrix.get(x, 0))));
+    std::fill_n(pixel, right, space);
+    return image;
 }
 
 // content as the writer's wide string, in a buffer kept for the thread, so that a symbol costs
