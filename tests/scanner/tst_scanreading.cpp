@@ -730,9 +730,10 @@ void TestScanReading::pdf417_readsOfExtraViewsAreNotVouched()
 
 namespace {
 
-// A QR Code's dark modules in one grey level, its light modules and quiet zone alternating
-// between low and high in a checkerboard of pixels.
-QImage texturedQrCode(int dark, int low, int high)
+// A QR Code in a grey frame, 40 pixels in from the left and 20 from the top, each pixel's level
+// given by level(dark, x, y, frame width).
+template<typename Level>
+QImage greyQrCode(Level level)
 {
     const QImage symbol = Symbols::qrCode("Other binarizer", 4);
     QImage frame(symbol.width() + 80, symbol.height() + 40, QImage::Format_Grayscale8);
@@ -741,28 +742,29 @@ QImage texturedQrCode(int dark, int low, int high)
         for (int x = 0; x < frame.width(); ++x) {
             const QPoint at(x - 40, y - 20);
             const bool isDark = symbol.rect().contains(at) && qGray(symbol.pixel(at)) < 128;
-            row[x] = uchar(isDark ? dark : (x + y) % 2 ? low : high);
+            row[x] = uchar(level(isDark, x, y, frame.width()));
         }
     }
     return frame;
 }
 
-// A QR Code's modules drawn as grey levels dark and light, times a light falling off from 1 at
-// the frame's left edge to far at its right.
+// Its dark modules in one grey level, its light modules and quiet zone alternating between low
+// and high in a checkerboard of pixels.
+QImage texturedQrCode(int dark, int low, int high)
+{
+    return greyQrCode([=](bool isDark, int x, int y, int) {
+        return isDark ? dark : (x + y) % 2 ? low : high;
+    });
+}
+
+// Its modules drawn as grey levels dark and light, times a light falling off from 1 at the
+// frame's left edge to far at its right.
 QImage shadedQrCode(int dark, int light, double far)
 {
-    const QImage symbol = Symbols::qrCode("Other binarizer", 4);
-    QImage frame(symbol.width() + 80, symbol.height() + 40, QImage::Format_Grayscale8);
-    for (int y = 0; y < frame.height(); ++y) {
-        uchar *row = frame.scanLine(y);
-        for (int x = 0; x < frame.width(); ++x) {
-            const QPoint at(x - 40, y - 20);
-            const bool isDark = symbol.rect().contains(at) && qGray(symbol.pixel(at)) < 128;
-            const double gain = 1 - (1 - far) * x / (frame.width() - 1);
-            row[x] = uchar(std::lround((isDark ? dark : light) * gain));
-        }
-    }
-    return frame;
+    return greyQrCode([=](bool isDark, int x, int, int width) {
+        const double gain = 1 - (1 - far) * x / (width - 1);
+        return int(std::lround((isDark ? dark : light) * gain));
+    });
 }
 
 } // namespace
