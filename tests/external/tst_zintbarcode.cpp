@@ -276,12 +276,24 @@ QString msiElements(const QString &digits)
     return out + QStringLiteral("nwn");
 }
 
-// The bands of a stacked symbol's image: the first pixel row of each run of equal rows.
+// Whether pixel row y of image is dark across, a bar binding stacked rows.
+bool isBindingBar(const QImage &image, int y)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) >= 128)
+            return false;
+    }
+    return true;
+}
+
+// The bands of a stacked symbol's image: the first pixel row of each run of equal rows, binding
+// bars left out.
 QVector<int> rowBands(const QImage &image)
 {
     QVector<int> bands;
     for (int y = 0; y < image.height(); ++y) {
-        if (y == 0 || image.copy(0, y, image.width(), 1) != image.copy(0, y - 1, image.width(), 1))
+        if ((y == 0 || image.copy(0, y, image.width(), 1) != image.copy(0, y - 1, image.width(), 1))
+            && !isBindingBar(image, y))
             bands.append(y);
     }
     return bands;
@@ -1121,6 +1133,35 @@ private slots:
                 QVERIFY(qGray(image.pixel(x + 10, y)) < 128);
             }
         }
+    }
+
+    // Code 16K and Codablock-F bind their rows: a dark bar across the symbol between each two
+    // rows and above and below them. libzint leaves those to its own renderer, and the bridge
+    // paints its module rows only.
+    void boundRows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("Code 16K") << int(TypeCode16K) << QStringLiteral("Code 16K with rows bound");
+        QTest::newRow("Codablock-F") << int(TypeCodablockF) << QStringLiteral("Codablock-F with rows bound");
+    }
+
+    void boundRows()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        const auto barcode = make(BarcodeType(type));
+        barcode->setQuietZone(0);
+        barcode->setData(content);
+        const QImage image = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
+        QEXPECT_FAIL("", "the bridge draws no binding bars", Abort);
+        QVERIFY(isBindingBar(image, 0));
+        QVERIFY(isBindingBar(image, image.height() - 1));
+        // Between each two rows of modules a bar.
+        const QVector<int> bands = rowBands(image);
+        for (int i = 1; i < bands.size(); ++i)
+            QVERIFY(isBindingBar(image, bands.at(i) - 1));
     }
 
     // Royal Mail Mailmark: barcode C (format, version, class, a supply chain ID of 2 digits,
