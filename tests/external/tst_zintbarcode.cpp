@@ -891,20 +891,40 @@ private slots:
     // and then the two symbol check characters (not recomputed here).
     void codablockRows_data()
     {
+        QTest::addColumn<int>("type");
         QTest::addColumn<QString>("content");
         QTest::addColumn<int>("columns");
-        QTest::newRow("letters and digits") << QStringLiteral("Codablock-F 1234 abcdefghijklmnop") << 0;
-        QTest::newRow("one row's worth") << QStringLiteral("ABCDEFGH") << 0;
-        QTest::newRow("digits") << QStringLiteral("12345678901234567890123456789012") << 0;
-        QTest::newRow("twelve columns")
-            << QStringLiteral("The quick brown fox jumps over the lazy dog, 0123456789 times.") << 12;
+        QTest::addColumn<QString>("data");
+        const auto row = [](const char *name, BarcodeType type, const QString &content, int columns) {
+            QString data = content;
+            if (type == TypeHibcCodablockF) {
+                // HIBC: "+" first, and last the modulo 43 check character over the characters'
+                // Code 39 values.
+                const QString code39 = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+                data.prepend(QLatin1Char('+'));
+                int sum = 0;
+                for (const QChar c : data)
+                    sum += code39.indexOf(c);
+                data.append(code39.at(sum % 43));
+            }
+            QTest::newRow(name) << int(type) << content << columns << data;
+        };
+        row("letters and digits", TypeCodablockF, QStringLiteral("Codablock-F 1234 abcdefghijklmnop"), 0);
+        row("one row's worth", TypeCodablockF, QStringLiteral("ABCDEFGH"), 0);
+        row("digits", TypeCodablockF, QStringLiteral("12345678901234567890123456789012"), 0);
+        row("twelve columns", TypeCodablockF,
+            QStringLiteral("The quick brown fox jumps over the lazy dog, 0123456789 times."), 12);
+        row("HIBC", TypeHibcCodablockF, QStringLiteral("A123BJC5D6E71"), 0);
+        row("HIBC, space and symbols", TypeHibcCodablockF, QStringLiteral("A99912345/$$52001510X3 %"), 9);
     }
 
     void codablockRows()
     {
+        QFETCH(int, type);
         QFETCH(QString, content);
         QFETCH(int, columns);
-        ZintBarcode barcode(TypeCodablockF);
+        QFETCH(QString, data);
+        ZintBarcode barcode{BarcodeType(type)};
         barcode.setQuietZone(0);
         barcode.setColumns(columns);
         barcode.setData(content);
@@ -912,7 +932,7 @@ private slots:
         QVERIFY2(!image.isNull(), qPrintable(barcode.errorString()));
         const QVector<int> bands = rowBands(image);
         QVERIFY(bands.size() >= 2);
-        QString data;
+        QString read;
         for (const int y : bands) {
             const TestSupport::Decoded row = TestSupport::decode(rowSymbol(image, y), ZXing::BarcodeFormat::Code128);
             QVERIFY2(row.valid, qPrintable(QStringLiteral("row at %1: %2").arg(y).arg(row.error)));
@@ -923,10 +943,10 @@ private slots:
                 codeSet.append(QLatin1Char(qGray(image.pixel(x, y)) < 128 ? '1' : '0'));
             const int indicator = codeSet == QLatin1String("10111011110") ? 2 : 1;
             QVERIFY(row.text.size() > indicator);
-            data += row.text.mid(indicator);
+            read += row.text.mid(indicator);
         }
-        QVERIFY2(data.startsWith(content), qPrintable(data));
-        QVERIFY2(data.size() - content.size() >= 2 && data.size() - content.size() <= 4, qPrintable(data));
+        QVERIFY2(read.startsWith(data), qPrintable(read));
+        QVERIFY2(read.size() - data.size() >= 2 && read.size() - data.size() <= 4, qPrintable(read));
     }
 
     // GS1 Composite over GS1-128: the linear component reads back as its element string; each
