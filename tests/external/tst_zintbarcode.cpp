@@ -985,10 +985,9 @@ private slots:
         QCOMPARE(read.text, elements);
         QCOMPARE(read.symbologyIdentifier, QStringLiteral("]C1"));
 
-        // The two-dimensional rows: those above the linear one whose first dark module starts a
-        // row address pattern (the separator row above the linear component is none).
+        // The two-dimensional rows: all above the separator row over the linear component.
         int rows = 0, previous = -1;
-        for (const int y : bands) {
+        for (const int y : bands.mid(0, bands.size() - 2)) {
             int left = 0;
             while (left < image.width() && qGray(image.pixel(left, y)) >= 128)
                 ++left;
@@ -996,10 +995,8 @@ private slots:
             while (right > left && qGray(image.pixel(right - 1, y)) >= 128)
                 --right;
             const QVector<int> runs = runsFrom(image, y, left, right);
-            if (y == bands.last() || runs.size() < 6 + 8 + 6 + 1 || runs.mid(0, 6) == QVector<int>(6, 1))
-                continue;
-            if (std::accumulate(runs.cbegin(), runs.cbegin() + 6, 0) != 10)
-                continue; // the separator
+            QVERIFY2(runs.size() >= 6 + 8 + 6 + 1, qPrintable(QStringLiteral("row at %1").arg(y)));
+            QCOMPARE(std::accumulate(runs.cbegin(), runs.cbegin() + 6, 0), 10);
             ++rows;
             QCOMPARE(runs.last(), 1);
             QCOMPARE(std::accumulate(runs.cend() - 7, runs.cend() - 1, 0), 10);
@@ -1060,8 +1057,8 @@ private slots:
     }
 
     // Han Xin Code: version v is 21 + 2v modules square; in each corner a finder of nested L-shaped
-    // bands, dark, light, dark, light and a 3×3 dark core, turned to that corner, with a light
-    // separator along its inner sides.
+    // bands, dark, light, dark, light and a 3×3 dark core (which way each one turns is not
+    // checked), with a light separator along its inner sides.
     void hanXinFinders_data()
     {
         QTest::addColumn<int>("version");
