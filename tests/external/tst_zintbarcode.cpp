@@ -202,6 +202,135 @@ QString pharmacodeModules(int value)
     return modules;
 }
 
+// The widths of the runs of a linear symbol's first pixel row, bar first, from a cache image
+// without quiet zone.
+QVector<int> runWidths(const QImage &image)
+{
+    QVector<int> runs;
+    bool dark = true;
+    for (int x = 0; x < image.width(); ++x) {
+        const bool pixel = qGray(image.pixel(x, 0)) < 128;
+        if (runs.isEmpty() || pixel != dark)
+            runs.append(0);
+        dark = pixel;
+        ++runs.last();
+    }
+    return runs;
+}
+
+// The runs as the two-width standards write them, n narrow and w wide, once all narrow runs are
+// one width and all wide ones another, at least twice it; empty otherwise.
+QString narrowWide(const QVector<int> &runs)
+{
+    if (runs.isEmpty())
+        return QString();
+    const int narrow = *std::min_element(runs.cbegin(), runs.cend());
+    const int wide = *std::max_element(runs.cbegin(), runs.cend());
+    if (wide != narrow && wide < 2 * narrow)
+        return QString();
+    QString out;
+    for (const int run : runs) {
+        if (run != narrow && run != wide)
+            return QString();
+        out.append(run == narrow ? QLatin1Char('n') : QLatin1Char('w'));
+    }
+    return out;
+}
+
+// Code 11: three bars and two spaces a character, 1 marking a wide one, for 0 to 9, "-" and the
+// start/stop character; a narrow space between characters. The C check character weighs the
+// characters 1 to 10 from the right ("-" counting 10), the K one the characters and C 1 to 9,
+// each modulo 11, 10 written as "-".
+QString code11Elements(const QString &content)
+{
+    static const char *const characters[12] = {"00001", "10001", "01001", "11000", "00101", "10100",
+                                               "01100", "00011", "10010", "10000", "00100", "00110"};
+    QVector<int> values;
+    for (const QChar c : content)
+        values << (c == QLatin1Char('-') ? 10 : c.digitValue());
+    for (const int cycle : {10, 9}) {
+        int sum = 0;
+        for (int i = 0; i < values.size(); ++i)
+            sum += values.at(values.size() - 1 - i) * (i % cycle + 1);
+        values << sum % 11;
+    }
+    values.prepend(11);
+    values << 11;
+    QString out;
+    for (const int value : values) {
+        if (!out.isEmpty())
+            out.append(QLatin1Char('n'));
+        for (const char *w = characters[value]; *w; ++w)
+            out.append(*w == '1' ? QLatin1Char('w') : QLatin1Char('n'));
+    }
+    return out;
+}
+
+// MSI Plessey: each digit its four bits, most significant first, a 1 a wide bar and narrow
+// space, a 0 a narrow bar and wide space, after a wide bar and narrow space, and before the stop
+// character's narrow bar, wide space and narrow bar.
+QString msiElements(const QString &digits)
+{
+    QString out = QStringLiteral("wn");
+    for (const QChar c : digits) {
+        for (int bit = 3; bit >= 0; --bit)
+            out += (c.digitValue() >> bit) & 1 ? QStringLiteral("wn") : QStringLiteral("nw");
+    }
+    return out + QStringLiteral("nwn");
+}
+
+// Whether pixel row y of image is dark across, a bar binding stacked rows.
+bool isBindingBar(const QImage &image, int y)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) >= 128)
+            return false;
+    }
+    return true;
+}
+
+// The bands of a stacked symbol's image: the first pixel row of each run of equal rows, binding
+// bars left out.
+QVector<int> rowBands(const QImage &image)
+{
+    QVector<int> bands;
+    for (int y = 0; y < image.height(); ++y) {
+        if ((y == 0 || image.copy(0, y, image.width(), 1) != image.copy(0, y - 1, image.width(), 1))
+            && !isBindingBar(image, y))
+            bands.append(y);
+    }
+    return bands;
+}
+
+// One pixel row of image as a linear symbol three pixels a module, 30 high, for the reader.
+QImage rowSymbol(const QImage &image, int y)
+{
+    return image.copy(0, y, image.width(), 1).scaled(image.width() * 3, 30);
+}
+
+// The widths of the runs of a pixel row from x on, first of whichever colour is there.
+QVector<int> runsFrom(const QImage &image, int y, int x, int end)
+{
+    QVector<int> runs;
+    for (int i = x; i < end; ++i) {
+        if (i == x || (qGray(image.pixel(i, y)) < 128) != (qGray(image.pixel(i - 1, y)) < 128))
+            runs.append(0);
+        ++runs.last();
+    }
+    return runs;
+}
+
+// A PDF417 codeword's cluster, 0, 3 or 6, from its bar widths; -1 for no codeword (not 4 bars
+// and 4 spaces of 1 to 6 modules, 17 in all).
+int pdf417Cluster(const QVector<int> &elements)
+{
+    if (elements.size() != 8 || std::accumulate(elements.cbegin(), elements.cend(), 0) != 17
+        || std::any_of(elements.cbegin(), elements.cend(), [](int e) { return e < 1 || e > 6; }))
+        return -1;
+    const int cluster = (elements[0] - elements[2] + elements[4] - elements[6] + 9) % 9;
+    return cluster % 3 == 0 ? cluster : -1;
+}
+
 QString randomDigits(QRandomGenerator &random, int count)
 {
     QString out;
@@ -725,6 +854,334 @@ private slots:
         for (int x = 0; x < image.width(); ++x)
             modules.append(QLatin1Char(qGray(image.pixel(x, 0)) < 128 ? '1' : '0'));
         QCOMPARE(modules, pharmacodeModules(value));
+    }
+
+    // Code 11 with both its check characters, and MSI Plessey without a check digit, against
+    // their standards' character tables.
+    void twoWidthTable_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("elements");
+        for (const QString &content : {QStringLiteral("0123456789-"), QStringLiteral("123-45"),
+                                       QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("-"),
+                                       QStringLiteral("73"), QStringLiteral("98765432109876543210")}) {
+            QTest::newRow(qPrintable(QStringLiteral("Code 11 ") + content))
+                << int(TypeCode11) << content << code11Elements(content);
+        }
+        for (const QString &content : {QStringLiteral("0123456789"), QStringLiteral("1234567"),
+                                       QStringLiteral("0"), QStringLiteral("8"), QStringLiteral("9999999999999")}) {
+            QTest::newRow(qPrintable(QStringLiteral("MSI Plessey ") + content))
+                << int(TypeMsiPlessey) << content << msiElements(content);
+        }
+    }
+
+    void twoWidthTable()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        QFETCH(QString, elements);
+        const auto barcode = make(BarcodeType(type));
+        barcode->setQuietZone(0);
+        barcode->setData(content);
+        const QImage image = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
+        QCOMPARE(narrowWide(runWidths(image)), elements);
+    }
+
+    // Codablock-F: every row is a Code 128 symbol of its own (start, row check character and
+    // stop read by the reader), a row indicator first; the rows' data, in order, is the content
+    // and then the two symbol check characters (not recomputed here).
+    void codablockRows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("data");
+        const auto row = [](const char *name, BarcodeType type, const QString &content, int columns) {
+            QString data = content;
+            if (type == TypeHibcCodablockF) {
+                // HIBC: "+" first, and last the modulo 43 check character over the characters'
+                // Code 39 values.
+                const QString code39 = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+                data.prepend(QLatin1Char('+'));
+                int sum = 0;
+                for (const QChar c : data)
+                    sum += code39.indexOf(c);
+                data.append(code39.at(sum % 43));
+            }
+            QTest::newRow(name) << int(type) << content << columns << data;
+        };
+        row("letters and digits", TypeCodablockF, QStringLiteral("Codablock-F 1234 abcdefghijklmnop"), 0);
+        row("one row's worth", TypeCodablockF, QStringLiteral("ABCDEFGH"), 0);
+        row("digits", TypeCodablockF, QStringLiteral("12345678901234567890123456789012"), 0);
+        row("twelve columns", TypeCodablockF,
+            QStringLiteral("The quick brown fox jumps over the lazy dog, 0123456789 times."), 12);
+        row("HIBC", TypeHibcCodablockF, QStringLiteral("A123BJC5D6E71"), 0);
+        row("HIBC, space and symbols", TypeHibcCodablockF, QStringLiteral("A99912345/$$52001510X3 %"), 9);
+    }
+
+    void codablockRows()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        QFETCH(int, columns);
+        QFETCH(QString, data);
+        ZintBarcode barcode{BarcodeType(type)};
+        barcode.setQuietZone(0);
+        barcode.setColumns(columns);
+        barcode.setData(content);
+        const QImage image = barcode.toImage(barcode.trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode.errorString()));
+        const QVector<int> bands = rowBands(image);
+        QVERIFY(bands.size() >= 2);
+        QString read;
+        for (const int y : bands) {
+            const TestSupport::Decoded row = TestSupport::decode(rowSymbol(image, y), ZXing::BarcodeFormat::Code128);
+            QVERIFY2(row.valid, qPrintable(QStringLiteral("row at %1: %2").arg(y).arg(row.error)));
+            // The row indicator follows the start character and the code set character: one
+            // character of code set A or B, or a pair of digits after Code C.
+            QString codeSet;
+            for (int x = 11; x < 22; ++x)
+                codeSet.append(QLatin1Char(qGray(image.pixel(x, y)) < 128 ? '1' : '0'));
+            const int indicator = codeSet == QLatin1String("10111011110") ? 2 : 1;
+            QVERIFY(row.text.size() > indicator);
+            read += row.text.mid(indicator);
+        }
+        QVERIFY2(read.startsWith(data), qPrintable(read));
+        QVERIFY2(read.size() - data.size() >= 2 && read.size() - data.size() <= 4, qPrintable(read));
+    }
+
+    // GS1 Composite over GS1-128: the linear component reads back as its element string; each
+    // row of the two-dimensional component is, as in MicroPDF417, a row address pattern (3 bars
+    // and 3 spaces, 10 modules), codewords of one cluster, the next row's cluster 3 on modulo 9,
+    // a row address pattern again and a one-module stop bar.
+    void compositeComponents_data()
+    {
+        QTest::addColumn<QString>("linear");
+        QTest::addColumn<QString>("composite");
+        QTest::addColumn<QString>("elements");
+        QTest::newRow("batch") << QStringLiteral("(01)09501101530003") << QStringLiteral("(10)AB12")
+                               << QStringLiteral("0109501101530003");
+        QTest::newRow("dates and serial")
+            << QStringLiteral("(01)03812345678908") << QStringLiteral("(17)261231(21)ABCDEFGHIJ123456")
+            << QStringLiteral("0103812345678908");
+        QTest::newRow("long linear") << QStringLiteral("(00)123456789012345675")
+                                     << QStringLiteral("(10)LOT-77") << QStringLiteral("00123456789012345675");
+    }
+
+    void compositeComponents()
+    {
+        QFETCH(QString, linear);
+        QFETCH(QString, composite);
+        QFETCH(QString, elements);
+        ZintBarcode barcode(TypeGs1Composite);
+        barcode.setQuietZone(0);
+        barcode.setLinearComponent(linear);
+        barcode.setData(composite);
+        const QImage image = barcode.toImage(barcode.trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode.errorString()));
+        const QVector<int> bands = rowBands(image);
+        const TestSupport::Decoded read =
+            TestSupport::decode(rowSymbol(image, bands.last()), ZXing::BarcodeFormat::Code128);
+        QVERIFY2(read.valid, qPrintable(read.error));
+        QCOMPARE(read.text, elements);
+        QCOMPARE(read.symbologyIdentifier, QStringLiteral("]C1"));
+
+        // The two-dimensional rows: all above the separator row over the linear component.
+        int rows = 0, previous = -1;
+        for (const int y : bands.mid(0, bands.size() - 2)) {
+            int left = 0;
+            while (left < image.width() && qGray(image.pixel(left, y)) >= 128)
+                ++left;
+            int right = image.width();
+            while (right > left && qGray(image.pixel(right - 1, y)) >= 128)
+                --right;
+            const QVector<int> runs = runsFrom(image, y, left, right);
+            QVERIFY2(runs.size() >= 6 + 8 + 6 + 1, qPrintable(QStringLiteral("row at %1").arg(y)));
+            QCOMPARE(std::accumulate(runs.cbegin(), runs.cbegin() + 6, 0), 10);
+            ++rows;
+            QCOMPARE(runs.last(), 1);
+            QCOMPARE(std::accumulate(runs.cend() - 7, runs.cend() - 1, 0), 10);
+            // Codewords between the address patterns (a wide component has a third one inside).
+            int cluster = -1;
+            for (int i = 6; i + 8 <= runs.size() - 7;) {
+                const int found = pdf417Cluster(runs.mid(i, 8));
+                if (found < 0 && std::accumulate(runs.cbegin() + i, runs.cbegin() + i + 6, 0) == 10) {
+                    i += 6;
+                    continue;
+                }
+                QVERIFY2(found >= 0, qPrintable(QStringLiteral("row at %1, element %2").arg(y).arg(i)));
+                QVERIFY(cluster < 0 || found == cluster);
+                cluster = found;
+                i += 8;
+            }
+            QVERIFY(cluster >= 0);
+            if (previous >= 0)
+                QCOMPARE(cluster, (previous + 3) % 9);
+            previous = cluster;
+        }
+        QVERIFY(rows >= 3);
+    }
+
+    // DotCode: dots on a checkerboard, so that none touches another along a row or column, in a
+    // grid whose width and height add up to an odd number.
+    void dotCodeGrid_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("short") << QStringLiteral("DotCode 123");
+        QTest::newRow("one") << QStringLiteral("1");
+        QTest::newRow("digits") << QString(60, QLatin1Char('7'));
+        QTest::newRow("text") << QStringLiteral(
+            "A longer text for a larger DotCode symbol, with punctuation!");
+    }
+
+    void dotCodeGrid()
+    {
+        QFETCH(QString, content);
+        const auto barcode = make(TypeDotCode);
+        barcode->setQuietZone(0);
+        barcode->setData(content);
+        const QImage image = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
+        QCOMPARE((image.width() + image.height()) % 2, 1);
+        int parity = -1, dots = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) >= 128)
+                    continue;
+                ++dots;
+                if (parity < 0)
+                    parity = (x + y) % 2;
+                QVERIFY2((x + y) % 2 == parity, qPrintable(QStringLiteral("dot at %1, %2").arg(x).arg(y)));
+            }
+        }
+        QVERIFY(dots > 0);
+    }
+
+    // Han Xin Code: version v is 21 + 2v modules square; in each corner a finder of nested L-shaped
+    // bands, dark, light, dark, light and a 3×3 dark core (which way each one turns is not
+    // checked), with a light separator along its inner sides.
+    void hanXinFinders_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("expectedVersion");
+        QTest::newRow("smallest that holds it") << 0 << 1;
+        QTest::newRow("2") << 2 << 2;
+        QTest::newRow("17") << 17 << 17;
+        QTest::newRow("84") << 84 << 84;
+    }
+
+    void hanXinFinders()
+    {
+        QFETCH(int, version);
+        QFETCH(int, expectedVersion);
+        ZintBarcode barcode(TypeHanXin);
+        barcode.setQuietZone(0);
+        barcode.setVersion(version);
+        barcode.setData(QStringLiteral("Han Xin"));
+        const QImage image = barcode.toImage(barcode.trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode.errorString()));
+        const int size = 21 + 2 * expectedVersion;
+        QCOMPARE(image.size(), QSize(size, size));
+        const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+        // A band of the nested Ls is the distance from the L's outer corner, the smaller of the two.
+        const auto finderDark = [](int i, int j) {
+            return std::min(i, j) == 0 || std::min(i, j) == 2 || std::min(i, j) >= 4;
+        };
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(size - 7, 0), QPoint(0, size - 7), QPoint(size - 7, size - 7)}) {
+            bool found = false;
+            for (int orientation = 0; orientation < 4 && !found; ++orientation) {
+                found = true;
+                for (int y = 0; y < 7 && found; ++y) {
+                    for (int x = 0; x < 7 && found; ++x) {
+                        const int i = orientation & 1 ? 6 - x : x, j = orientation & 2 ? 6 - y : y;
+                        found = dark(corner.x() + x, corner.y() + y) == finderDark(i, j);
+                    }
+                }
+            }
+            QVERIFY2(found, qPrintable(QStringLiteral("finder at %1, %2").arg(corner.x()).arg(corner.y())));
+            const int sx = corner.x() == 0 ? 7 : size - 8, sy = corner.y() == 0 ? 7 : size - 8;
+            for (int k = 0; k < 8; ++k) {
+                QVERIFY(!dark(sx, corner.y() == 0 ? k : size - 1 - k));
+                QVERIFY(!dark(corner.x() == 0 ? k : size - 1 - k, sy));
+            }
+        }
+    }
+
+    // Code 16K: 70 modules a row, 2 to 16 rows, five characters a row and two check characters
+    // closing the last, so at least (characters + 2) / 5 rows; after each row's start pattern
+    // (7 modules, from a bar) and a one-module bar, the five characters in Code 128's patterns
+    // (three pairs of elements of 1 to 4 modules, 11 in all, an even count in the first of each
+    // pair), then the stop pattern.
+    void code16kRows_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("minimumRows");
+        QTest::newRow("short") << QStringLiteral("Code 16K") << 2;
+        QTest::newRow("digits, two a character") << QString(40, QLatin1Char('4')) << 5;
+        QTest::newRow("text") << QStringLiteral(
+            "Code 16K stacks Code 128 characters five a row, up to 16 rows.")
+                              << 13;
+        QTest::newRow("largest") << QString(77, QLatin1Char('x')) << 16;
+    }
+
+    void code16kRows()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, minimumRows);
+        const auto barcode = make(TypeCode16K);
+        barcode->setQuietZone(0);
+        barcode->setData(content);
+        const QImage image = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
+        QCOMPARE(image.width(), 70);
+        const QVector<int> bands = rowBands(image);
+        QVERIFY(bands.size() >= minimumRows && bands.size() <= 16);
+        for (const int y : bands) {
+            QVERIFY(qGray(image.pixel(0, y)) < 128);
+            QVERIFY(qGray(image.pixel(7, y)) < 128);
+            for (int character = 0; character < 5; ++character) {
+                const int x = 8 + 11 * character;
+                QVERIFY(qGray(image.pixel(x, y)) >= 128);
+                const QVector<int> runs = runsFrom(image, y, x, x + 11);
+                QCOMPARE(runs.size(), 6);
+                QVERIFY(std::all_of(runs.cbegin(), runs.cend(), [](int e) { return e <= 4; }));
+                QCOMPARE((runs[0] + runs[2] + runs[4]) % 2, 0);
+                // The character ends with a dark element and the next begins with a light one.
+                QVERIFY(qGray(image.pixel(x + 10, y)) < 128);
+            }
+        }
+    }
+
+    // Code 16K and Codablock-F bind their rows: a dark bar across the symbol between each two
+    // rows and above and below them. libzint leaves those to its own renderer, and the bridge
+    // paints its module rows only.
+    void boundRows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("Code 16K") << int(TypeCode16K) << QStringLiteral("Code 16K with rows bound");
+        QTest::newRow("Codablock-F") << int(TypeCodablockF) << QStringLiteral("Codablock-F with rows bound");
+    }
+
+    void boundRows()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, content);
+        const auto barcode = make(BarcodeType(type));
+        barcode->setQuietZone(0);
+        barcode->setData(content);
+        const QImage image = barcode->toImage(barcode->trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
+        QEXPECT_FAIL("", "the bridge draws no binding bars", Abort);
+        QVERIFY(isBindingBar(image, 0));
+        QVERIFY(isBindingBar(image, image.height() - 1));
+        // Between each two rows of modules a bar.
+        const QVector<int> bands = rowBands(image);
+        for (int i = 1; i < bands.size(); ++i)
+            QVERIFY(isBindingBar(image, bands.at(i) - 1));
     }
 
     // Royal Mail Mailmark: barcode C (format, version, class, a supply chain ID of 2 digits,
