@@ -810,22 +810,24 @@ void TestScanReading::otherBinarizer_readsWhatTheChosenOneMisses()
         QCOMPARE(viewed.first().text(), QStringLiteral("Other binarizer"));
         QCOMPARE(viewed.first().boundingRect(), plainOther.first().boundingRect());
     }
-    // In a scene of four symbols, zxing-cpp 3.1's half-size view alone reads a PDF417 symbol that is
-    // not there; a still image has no second frame to wait for, so such a read needs a second view.
-    void TestScanReading::stillImage_readOfOneExtraViewAloneNeedsAnother()
-    {
-        CameraScene::Parameters parameters = scene(Condition::Several, 1, Symbology::DataMatrix, 1001);
-        const CameraScene::Scene shown = CameraScene::make(parameters);
-        QStringList contents;
-        for (const CameraScene::SymbolTruth &truth : shown.symbols)
-            contents << truth.content;
-        ScanOptions options = stillImage();
-        options.maxSymbols = 4;
-        const QList<ScanResult> results = scanStill(shown.videoFrame(Nv12), options);
-        QVERIFY(!results.isEmpty());
-        for (const ScanResult &result : results)
-            QVERIFY2(contents.contains(result.content().toString()), qPrintable(result.content().toString()));
-    }
+}
 
-    QTEST_GUILESS_MAIN(TestScanReading)
+// In a scene of four symbols, zxing-cpp 3.1's half-size view alone reads a PDF417 symbol that is
+// not there; a still image has no second frame to wait for, so such a read needs a second view.
+void TestScanReading::stillImage_readOfOneExtraViewAloneNeedsAnother()
+{
+    CameraScene::Parameters parameters = scene(Condition::Several, 1, Symbology::DataMatrix, 1001);
+    const CameraScene::Scene shown = CameraScene::make(parameters);
+    QStringList contents;
+    for (const CameraScene::SymbolTruth &truth : shown.symbols)
+        contents << truth.content;
+    ScanOptions options = stillImage();
+    options.maxSymbols = 4;
+    const QList<ScanResult> results = scanStill(shown.videoFrame(Nv12), options);
+    QVERIFY(!results.isEmpty());
+    for (const ScanResult &result : results)
+        QVERIFY2(contents.contains(result.content().toString()), qPrintable(result.content().toString()));
+}
+
+QTEST_GUILESS_MAIN(TestScanReading)
 #include "tst_scanreading.moc"
