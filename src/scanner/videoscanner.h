@@ -60,6 +60,8 @@ class LINVARSCANNER_EXPORT VideoScanner : public QAbstractVideoFilter
     Q_PROPERTY(int binarizer READ binarizer WRITE setBinarizer NOTIFY binarizerChanged)
     Q_PROPERTY(qreal maximumScanRate READ maximumScanRate WRITE setMaximumScanRate NOTIFY maximumScanRateChanged)
     Q_PROPERTY(int holdTime READ holdTime WRITE setHoldTime NOTIFY holdTimeChanged)
+    Q_PROPERTY(int textMode READ textMode WRITE setTextMode NOTIFY textModeChanged)
+    Q_PROPERTY(QString characterSet READ characterSet WRITE setCharacterSet NOTIFY characterSetChanged)
 
 public:
     /// A scanner that reads every format, with the default ScanOptions.
@@ -150,6 +152,16 @@ public:
     int holdTime() const;
     /// Sets the hold time; negative values mean 0.
     void setHoldTime(int milliseconds);
+    /// ScanOptions::textMode as int: 0 plain (default), 1 ECI, 2 human-readable, 3 escaped,
+    /// 4 hexadecimal.
+    int textMode() const;
+    /// Sets ScanOptions::textMode; values that name no mode are ignored.
+    void setTextMode(int mode);
+    /// ScanOptions::characterSet: the character set of content that names none; empty
+    /// (default) lets the reader guess.
+    QString characterSet() const;
+    /// Sets ScanOptions::characterSet.
+    void setCharacterSet(const QString &name);
 
 Q_SIGNALS:
     /// A scanned frame's result was applied and differs from the previous one.
@@ -188,6 +200,10 @@ Q_SIGNALS:
     void maximumScanRateChanged();
     /// holdTime() changed.
     void holdTimeChanged();
+    /// textMode() changed.
+    void textModeChanged();
+    /// characterSet() changed.
+    void characterSetChanged();
 
 private:
     friend class VideoScannerPrivate;

@@ -174,6 +174,8 @@ void VideoScannerPrivate::setScanOptions(VideoScanner *q, const ScanOptions &opt
     announce(old.code39FullAscii != options.code39FullAscii, &VideoScanner::code39FullAsciiChanged);
     announce(old.regionOfInterest != options.regionOfInterest, &VideoScanner::regionOfInterestChanged);
     announce(old.binarizer != options.binarizer, &VideoScanner::binarizerChanged);
+    announce(old.textMode != options.textMode, &VideoScanner::textModeChanged);
+    announce(old.characterSet != options.characterSet, &VideoScanner::characterSetChanged);
 }
 
 // Owner thread: after the newest copy was published, with sequentially consistent order. The

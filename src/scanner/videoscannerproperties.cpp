@@ -191,6 +191,28 @@ void VideoScanner::setBinarizer(int binarizer)
     setOption(this, d, &ScanOptions::binarizer, ScanOptions::Binarizer(binarizer), "setBinarizer");
 }
 
+int VideoScanner::textMode() const
+{
+    return int(d->scanOptions().textMode);
+}
+
+void VideoScanner::setTextMode(int mode)
+{
+    if (mode < int(ScanOptions::TextMode::Plain) || mode > int(ScanOptions::TextMode::Hex))
+        return;
+    setOption(this, d, &ScanOptions::textMode, ScanOptions::TextMode(mode), "setTextMode");
+}
+
+QString VideoScanner::characterSet() const
+{
+    return d->scanOptions().characterSet;
+}
+
+void VideoScanner::setCharacterSet(const QString &name)
+{
+    setOption(this, d, &ScanOptions::characterSet, name, "setCharacterSet");
+}
+
 qreal VideoScanner::maximumScanRate() const
 {
     return d->maximumScanRate();

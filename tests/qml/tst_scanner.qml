@@ -76,6 +76,8 @@ TestCase {
         compare(scanner.tryInvert, true)
         compare(scanner.maximumScanRate, 0)
         compare(scanner.holdTime, 0)
+        compare(scanner.textMode, 0)
+        compare(scanner.characterSet, "")
         var changes = signalSpy.createObject(scanner, { target: scanner, signalName: "regionOfInterestChanged" })
         scanner.regionOfInterest = Qt.rect(0.25, 0.25, 0.5, 0.5)
         compare(scanner.regionOfInterest, Qt.rect(0.25, 0.25, 0.5, 0.5))
@@ -84,10 +86,19 @@ TestCase {
         scanner.tryInvert = false
         scanner.maximumScanRate = 5
         scanner.holdTime = 300
+        scanner.textMode = 2
+        scanner.characterSet = "Shift_JIS"
         compare(scanner.maximumResults, 4)
         compare(scanner.tryInvert, false)
         compare(scanner.maximumScanRate, 5)
         compare(scanner.holdTime, 300)
+        compare(scanner.textMode, 2)
+        compare(scanner.characterSet, "Shift_JIS")
+        // A number that names no mode leaves the mode as it was.
+        scanner.textMode = 5
+        compare(scanner.textMode, 2)
+        scanner.textMode = -1
+        compare(scanner.textMode, 2)
     }
 
     // Before any frame the result is an empty value whose eight properties all read.

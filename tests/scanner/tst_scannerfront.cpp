@@ -275,6 +275,8 @@ void TestScannerFront::setters_fromAnotherThreadAreRefused()
          }},
         {"setMaximumScanRate", [&] { scanner.setMaximumScanRate(3); }},
         {"setHoldTime", [&] { scanner.setHoldTime(700); }},
+        {"setTextMode", [&] { scanner.setTextMode(4); }},
+        {"setCharacterSet", [&] { scanner.setCharacterSet(QStringLiteral("Shift_JIS")); }},
     };
     QStringList warnings;
     // The warnings come from the other threads; the handler collects them behind a lock.
@@ -408,6 +410,12 @@ void TestScannerFront::option_reachesTheNextAcceptedFrame_data()
                                << with([](ScanOptions &o) {
                                       o.binarizer = ScanOptions::Binarizer::FixedThreshold;
                                   });
+    QTest::newRow("textMode") << QByteArray("textMode") << QVariant(int(ScanOptions::TextMode::Escaped))
+                              << with([](ScanOptions &o) { o.textMode = ScanOptions::TextMode::Escaped; });
+    QTest::newRow("textMode, last") << QByteArray("textMode") << QVariant(int(ScanOptions::TextMode::Hex))
+                                    << with([](ScanOptions &o) { o.textMode = ScanOptions::TextMode::Hex; });
+    QTest::newRow("characterSet") << QByteArray("characterSet") << QVariant(QStringLiteral("ISO-8859-1"))
+                                  << with([](ScanOptions &o) { o.characterSet = QStringLiteral("ISO-8859-1"); });
 }
 
 void TestScannerFront::option_reachesTheNextAcceptedFrame()

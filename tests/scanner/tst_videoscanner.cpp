@@ -178,6 +178,8 @@ void TestVideoScanner::metaObject_listsSignalsAndProperties()
         {"binarizerChanged()", QByteArray()},
         {"maximumScanRateChanged()", QByteArray()},
         {"holdTimeChanged()", QByteArray()},
+        {"textModeChanged()", QByteArray()},
+        {"characterSetChanged()", QByteArray()},
     };
     QCOMPARE(meta.methodCount() - meta.methodOffset(), signalList.size());
     for (int i = 0; i < signalList.size(); ++i) {
@@ -208,6 +210,8 @@ void TestVideoScanner::metaObject_listsSignalsAndProperties()
         {"binarizer", "int", true, "binarizerChanged"},
         {"maximumScanRate", "double", true, "maximumScanRateChanged"},
         {"holdTime", "int", true, "holdTimeChanged"},
+        {"textMode", "int", true, "textModeChanged"},
+        {"characterSet", "QString", true, "characterSetChanged"},
     };
     QCOMPARE(meta.propertyCount() - meta.propertyOffset(), properties.size());
     for (int i = 0; i < properties.size(); ++i) {

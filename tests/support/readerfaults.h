@@ -13,7 +13,10 @@ namespace ReaderFaults {
 
 // zxing-cpp 2.x drops a 0x1D byte in the first or second place of Aztec content, or in the
 // third after two digits (it takes it for an FNC1 in first position, or for one marking an
-// application indicator); 3.x reads it.
+// application indicator); 3.x reads it. Nothing 2.x gives an application brings it back: its
+// bytes, its ECI bytes and every text mode lack it, and its symbology identifier (]z1, ]z2)
+// and content type are those of a symbol with that FNC1, a GS1 one among them, so that putting
+// the byte back would misread every GS1 Aztec symbol.
 constexpr bool AztecDropsEarlyGroupSeparator = ZXING_VERSION_MAJOR < 3;
 
 // Whether decoded is the Aztec content as the reader in use gives it back.

@@ -404,6 +404,66 @@ private slots:
                                                    + object.value(QLatin1String("gs1")).toString()));
     }
 
+    // --text-mode renders whatever was read as text, and --character-set decides how bytes that
+    // name no character set are taken; a mode the tool does not know is refused.
+    void scan_textModeAndCharacterSet_data()
+    {
+        QTest::addColumn<QStringList>("encode");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("jsonText");
+        const QStringList separated{"--type", "qr", "--bytes", "41 1d 42"};
+        QTest::newRow("plain") << separated << QStringList{"--text-mode", "plain"} << 0
+                               << "A\x1d"
+                                  "B";
+        QTest::newRow("escaped") << separated << QStringList{"--text-mode", "escaped"} << 0 << "A<GS>B";
+        QTest::newRow("hex, any case") << separated << QStringList{"--text-mode", "HEX"} << 0 << "41 1D 42";
+        QTest::newRow("bytes, hex") << QStringList{"--type", "qr", "--bytes", "01 02 ff"}
+                                    << QStringList{"--text-mode", "hex"} << 0 << "01 02 FF";
+        const QStringList gs1{"--type", "datamatrix", "--gs1", "(17)260101(10)X1"};
+        QTest::newRow("GS1, plain") << gs1 << QStringList{} << 0 << "1726010110X1";
+        QTest::newRow("GS1, hri") << gs1 << QStringList{"--text-mode", "hri"} << 0 << "(17)260101(10)X1";
+        // The identifier's modifier under the ECI protocol is the engine's: only what follows is compared.
+        QTest::newRow("GS1, eci") << gs1 << QStringList{"--text-mode", "eci"} << 0 << "\\0000261726010110X1";
+        // "テスト" in Shift_JIS; in ISO 8859-1 the same bytes hold control characters.
+        const QStringList shiftJis{"--type", "qr", "--bytes", "83 65 83 58 83 67"};
+        QTest::newRow("Shift_JIS bytes as Shift_JIS") << shiftJis << QStringList{"--character-set", "Shift_JIS"}
+                                                      << 0 << QString::fromUtf8("\u30c6\u30b9\u30c8");
+        QTest::newRow("Latin-1 bytes as ISO 8859-1")
+            << QStringList{"--type", "qr", "--bytes", "63 61 66 e9"}
+            << QStringList{"--character-set", "ISO-8859-1"} << 0 << QString::fromUtf8("caf\u00e9");
+        QTest::newRow("unknown mode") << separated << QStringList{"--text-mode", "base64"} << 2 << QString();
+        QTest::newRow("mode missing") << separated << QStringList{"--text-mode"} << 2 << QString();
+    }
+
+    void scan_textModeAndCharacterSet()
+    {
+        QFETCH(QStringList, encode);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, jsonText);
+        const QString file = m_dir.filePath(QStringLiteral("textmode.png"));
+        const Run made = runTool(QStringList{QStringLiteral("encode"), QStringLiteral("--scale"),
+                                             QStringLiteral("3"), QStringLiteral("-o"), file}
+                                 + encode);
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        const Run json =
+            runTool(QStringList{QStringLiteral("scan"), QStringLiteral("--json")} + options + QStringList{file});
+        QCOMPARE(json.exitCode, exitCode);
+        if (exitCode != 0) {
+            QVERIFY2(json.err.startsWith(QLatin1String("linvar: ")), qPrintable(json.err));
+            if (options.size() == 2)
+                QVERIFY2(json.err.contains(QLatin1String("plain, eci, hri, escaped, hex")), qPrintable(json.err));
+            return;
+        }
+        const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        const QString text = object.value(QLatin1String("text")).toString();
+        if (options.contains(QStringLiteral("eci")))
+            QVERIFY2(text.startsWith(QLatin1String("]d")) && text.endsWith(jsonText), qPrintable(text));
+        else
+            QCOMPARE(text, jsonText);
+    }
+
     // Only the tool's own lines on stderr, whatever the libraries underneath print (libpng writes
     // straight to the descriptor), unless --verbose lets them through.
     void scan_quietUnlessVerbose_data()

@@ -149,6 +149,8 @@ int runScan(const QStringList &arguments)
         {QStringLiteral("max-pixels"), QString(), QStringLiteral("N")},
         {QStringLiteral("max-results"), QString(), QStringLiteral("N")},
         {QStringLiteral("codabar-start-stop"), QString()},
+        {QStringLiteral("text-mode"), QString(), QStringLiteral("MODE")},
+        {QStringLiteral("character-set"), QString(), QStringLiteral("NAME")},
         {QStringLiteral("verbose"), QString()},
         {QStringLiteral("realtime"), QString()},
     });
@@ -199,6 +201,10 @@ int runScan(const QStringList &arguments)
                                                &scan.options.maxSymbols, &error))
         return Cli::fail(error);
     scan.options.codabarStartStop = parser.isSet(QStringLiteral("codabar-start-stop"));
+    if (parser.isSet(QStringLiteral("text-mode"))
+        && !ScanOptionsParser::parseTextMode(parser.value(QStringLiteral("text-mode")), &scan.options.textMode, &error))
+        return Cli::fail(Cli::escaped(error));
+    scan.options.characterSet = parser.value(QStringLiteral("character-set")).trimmed();
     qint64 maxPixels = DefaultMaxPixels;
     if (parser.isSet(QStringLiteral("max-pixels"))) {
         bool ok = false;

@@ -39,6 +39,18 @@ QString ownName(const QString &name)
     return name;
 }
 
+struct TextModeName {
+    const char *name;
+    Linvar::ScanOptions::TextMode mode;
+};
+constexpr TextModeName TextModeNames[] = {
+    {"plain", Linvar::ScanOptions::TextMode::Plain},
+    {"eci", Linvar::ScanOptions::TextMode::ECI},
+    {"hri", Linvar::ScanOptions::TextMode::HumanReadable},
+    {"escaped", Linvar::ScanOptions::TextMode::Escaped},
+    {"hex", Linvar::ScanOptions::TextMode::Hex},
+};
+
 } // namespace
 
 QStringList pixelFormatNames()
@@ -66,6 +78,20 @@ bool parseMaxResults(const QString &text, int *maxResults, QString *error)
     if (ok && *maxResults >= 1 && *maxResults <= 255)
         return true;
     *error = QStringLiteral("--max-results takes a whole number from 1 to 255");
+    return false;
+}
+
+bool parseTextMode(const QString &name, Linvar::ScanOptions::TextMode *mode, QString *error)
+{
+    QStringList names;
+    for (const TextModeName &known : TextModeNames) {
+        if (name.trimmed().compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0) {
+            *mode = known.mode;
+            return true;
+        }
+        names << QLatin1String(known.name);
+    }
+    *error = QStringLiteral("unknown text mode '%1'; known: %2").arg(name, names.join(QLatin1String(", ")));
     return false;
 }
 

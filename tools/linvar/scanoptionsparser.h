@@ -2,6 +2,7 @@
 #ifndef LINVAR_TOOL_SCANOPTIONSPARSER_H
 #define LINVAR_TOOL_SCANOPTIONSPARSER_H
 
+#include "scanoptions.h"
 #include "videoframes.h"
 
 #include <QString>
@@ -21,6 +22,10 @@ bool parsePixelFormat(const QString &name, Linvar::VideoFrames::PixelFormat *for
 
 // The number of --max-results, 1 to 255; false and *error otherwise.
 bool parseMaxResults(const QString &text, int *maxResults, QString *error);
+
+// The text mode of --text-mode (plain, eci, hri, escaped, hex), in any letter case; false and
+// *error (listing every name) otherwise.
+bool parseTextMode(const QString &name, Linvar::ScanOptions::TextMode *mode, QString *error);
 
 } // namespace ScanOptionsParser
 
