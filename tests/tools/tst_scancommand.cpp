@@ -429,6 +429,9 @@ private slots:
         const QStringList shiftJis{"--type", "qr", "--bytes", "83 65 83 58 83 67"};
         QTest::newRow("Shift_JIS bytes as Shift_JIS") << shiftJis << QStringList{"--character-set", "Shift_JIS"}
                                                       << 0 << QString::fromUtf8("\u30c6\u30b9\u30c8");
+        // Named otherwise than the reader would guess, the bytes are no text.
+        QTest::newRow("Shift_JIS bytes as ISO 8859-1")
+            << shiftJis << QStringList{"--character-set", "ISO-8859-1"} << 0 << QString();
         QTest::newRow("Latin-1 bytes as ISO 8859-1")
             << QStringList{"--type", "qr", "--bytes", "63 61 66 e9"}
             << QStringList{"--character-set", "ISO-8859-1"} << 0 << QString::fromUtf8("caf\u00e9");
@@ -458,7 +461,10 @@ private slots:
         }
         const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
         const QString text = object.value(QLatin1String("text")).toString();
-        if (options.contains(QStringLiteral("eci")))
+        if (jsonText.isNull())
+            QVERIFY2(!object.contains(QLatin1String("text")) && object.contains(QLatin1String("bytes")),
+                     qPrintable(json.out));
+        else if (options.contains(QStringLiteral("eci")))
             QVERIFY2(text.startsWith(QLatin1String("]d")) && text.endsWith(jsonText), qPrintable(text));
         else
             QCOMPARE(text, jsonText);
