@@ -20,7 +20,9 @@ work=${FUZZ_WORK:-$build_dir/fuzz-work}
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 mkdir -p "$build_dir"
+# Line tables are enough for a fault's stack trace.
 CC=clang CXX=clang++ BUILD_DIR=$build_dir "$root/scripts/setup.sh" -DLINVAR_BUILD_FUZZERS=ON \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
     -DLINVAR_BUILD_TESTS=OFF -DLINVAR_BUILD_TOOLS=OFF -DLINVAR_BUILD_QML=OFF -Wno-dev \
     > "$build_dir/fuzz-setup.log" 2>&1 || { tail -n 60 "$build_dir/fuzz-setup.log"; exit 1; }
 

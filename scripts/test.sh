@@ -17,8 +17,11 @@ run_suite() { # name, ctest arguments...; configure arguments come from CONFIGUR
     local name=$1 start=$SECONDS status=0
     shift
     echo "=== $name build"
+    # Line tables are all a failure's stack trace needs; full debug information costs a third
+    # more compile time.
     # shellcheck disable=SC2086
-    BUILD_DIR="$root/build-ci/$name" "$root/scripts/setup.sh" ${CONFIGURE:-} || status=$?
+    BUILD_DIR="$root/build-ci/$name" "$root/scripts/setup.sh" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+        ${CONFIGURE:-} || status=$?
     if [ $status -eq 0 ]; then
         echo "=== $name tests"
         ctest --test-dir "$root/build-ci/$name" --output-on-failure --parallel "$jobs" "$@" || status=$?
