@@ -76,6 +76,20 @@ QVideoFrame blankFrame()
 #endif
 }
 
+// A pipeline thread, started, that offers blank frames to the scanner until stop is set.
+std::unique_ptr<QThread> feedBlankFrames(VideoScannerPrivate *d, const std::atomic<bool> &stop)
+{
+    std::unique_ptr<QThread> pipeline(QThread::create([d, &stop] {
+        const QVideoFrame frame = blankFrame();
+        while (!stop.load()) {
+            d->newFrame(frame, false);
+            QThread::yieldCurrentThread();
+        }
+    }));
+    pipeline->start();
+    return pipeline;
+}
+
 ScanResult symbol(const QString &text, const QRect &rect = QRect(10, 10, 40, 40))
 {
     return ScanResultPrivate::create(text, rect, Format::QRCode);
@@ -246,14 +260,7 @@ void TestScannerFront::setters_fromAnotherThreadAreRefused()
     VideoScanner scanner;
     VideoScannerPrivate *d = VideoScannerPrivate::get(&scanner);
     std::atomic<bool> stop{false};
-    const QVideoFrame frame = blankFrame();
-    std::unique_ptr<QThread> pipeline(QThread::create([&] {
-        while (!stop.load()) {
-            d->newFrame(frame, false);
-            QThread::yieldCurrentThread();
-        }
-    }));
-    pipeline->start();
+    const std::unique_ptr<QThread> pipeline = feedBlankFrames(d, stop);
 
     const ScanOptions before = scanner.scanOptions();
     const auto setters = std::vector<std::pair<const char *, std::function<void()>>>{
@@ -493,14 +500,7 @@ void TestScannerFront::options_changedWhileAnotherThreadOffersFrames()
     b.regionOfInterest = QRectF(0.1, 0.2, 0.3, 0.4);
     b.maxSymbols = 7;
     std::atomic<bool> stop{false};
-    const QVideoFrame frame = blankFrame();
-    std::unique_ptr<QThread> pipeline(QThread::create([&] {
-        while (!stop.load()) {
-            d->newFrame(frame, false);
-            QThread::yieldCurrentThread();
-        }
-    }));
-    pipeline->start();
+    const std::unique_ptr<QThread> pipeline = feedBlankFrames(d, stop);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; (i < 400 || accepted.load() < 50) && !timer.hasExpired(30000); ++i) {
