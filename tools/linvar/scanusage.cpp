@@ -56,7 +56,15 @@ const char ScanUsage[] =
     "      Exits with 0 when every image gave a result, 1 when one gave none, 2 when one\n"
     "      could not be read.\n"
     "  linvar scan [--formats QRCode,EAN13,...] [--json] [--realtime] [--verbose] --video FILE\n"
+#ifdef LINVAR_TOOL_VIDEO_DECODER
+    "      Scans every frame of FILE in turn and prints each new result with the time of its\n"
+    "      frame in the clip, in seconds. Decodes as fast as the scanner reads, so no frame is\n"
+    "      skipped; --realtime plays the clip at its own pace instead, skipping the frames that\n"
+    "      come while the scanner is busy. Exits with 0 when something was found, 1 when not,\n"
+    "      2 when the file cannot be played (missing, no video stream, a decoder error).\n";
+#else
     "      Plays FILE through the scanner and prints each new result with the time of its\n"
     "      frame in seconds. Plays at sixteen times the clip's speed, or at its own pace with\n"
     "      --realtime. Exits with 0 when something was found, 1 when not, 2 when the file\n"
     "      cannot be played.\n";
+#endif

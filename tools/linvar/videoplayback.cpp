@@ -37,14 +37,10 @@ QString describe(const ScanResult &result)
 
 } // namespace
 
-int VideoPlayback::run(const Session &session, const QString &fileName, bool json)
+void VideoPlayback::printResults(VideoScanner &scanner, bool json, bool *found)
 {
-    VideoScanner &scanner = session.scanner;
-    QMediaPlayer &player = session.player;
-
-    bool found = false;
-    QObject::connect(&scanner, &VideoScanner::resultContentChanged, [&](const ScanResult &result) {
-        found = found || result.hasContent();
+    QObject::connect(&scanner, &VideoScanner::resultContentChanged, [json, found](const ScanResult &result) {
+        *found = *found || result.hasContent();
         const qint64 time = result.frameTime();
         if (json) {
             QJsonObject object = ScanOutput::json(result);
@@ -54,7 +50,15 @@ int VideoPlayback::run(const Session &session, const QString &fileName, bool jso
         }
         Cli::print(QStringLiteral("%1 s: %2").arg(timeText(time), describe(result)));
     });
+}
 
+int VideoPlayback::run(const Session &session, const QString &fileName, bool json)
+{
+    VideoScanner &scanner = session.scanner;
+    QMediaPlayer &player = session.player;
+
+    bool found = false;
+    printResults(scanner, json, &found);
     QEventLoop loop;
     bool ended = false;
     // Every applied result, an unchanged one too, so the last frame's is seen.

@@ -26,6 +26,10 @@ struct Session {
     bool realtime = false; // play at the clip's own pace
 };
 
+// Prints every new result of scanner from now on, each with its frame's time, and sets *found
+// once one has content; found outlives scanner's results.
+void printResults(Linvar::VideoScanner &scanner, bool json, bool *found);
+
 // Plays fileName through session and prints every new result; the exit code of scanVideo().
 int run(const Session &session, const QString &fileName, bool json);
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "videoplayback.h"
 #include "videoscan.h"
+#ifdef LINVAR_TOOL_VIDEO_DECODER
+#include "videodecoding.h"
+#endif
 
 #include "videoscanner.h"
 
 #include <QAbstractVideoSurface>
 #include <QMediaPlayer>
+#include <QVideoSurfaceFormat>
 
 #include <memory>
 
@@ -50,6 +54,18 @@ int scanVideo(const QString &fileName, Format::BarcodeFormats formats, bool json
 {
     VideoScanner scanner;
     scanner.setFormats(formats);
+#ifdef LINVAR_TOOL_VIDEO_DECODER
+    if (!realtime) {
+        // The filter's own runnable, as a VideoOutput runs it on each frame.
+        const std::unique_ptr<QVideoFilterRunnable> runnable(scanner.createFilterRunnable());
+        return VideoDecoding::run(
+            scanner,
+            [&](QVideoFrame &frame) {
+                runnable->run(&frame, QVideoSurfaceFormat(frame.size(), frame.pixelFormat()), {});
+            },
+            fileName, json);
+    }
+#endif
     ScanningSurface surface(&scanner);
     QMediaPlayer player;
     player.setMuted(true);
