@@ -2,6 +2,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -44,6 +46,25 @@ struct Line {
     QString result;
 };
 
+// A symbol of its own for each segment of a clip: the type linvar encode takes, the format name
+// linvar scan prints, and the content.
+struct Segment {
+    const char *type;
+    const char *format;
+    const char *content;
+};
+
+// Eight segments, four formats, no two neighbours alike: each new content is one line.
+const Segment Segments[] = {
+    {"qr", "QRCode", "ONE"},     {"datamatrix", "DataMatrix", "TWO"},
+    {"aztec", "Aztec", "THREE"}, {"code128", "Code128", "FOUR"},
+    {"qr", "QRCode", "FIVE"},    {"datamatrix", "DataMatrix", "SIX"},
+    {"aztec", "Aztec", "SEVEN"}, {"code128", "Code128", "EIGHT"},
+};
+// Each segment is shown for this many frames only, less than a third of a second: a scanner
+// that skips frames while it is busy misses some.
+constexpr int FramesPerSegment = 3;
+
 // "1.300 s: QRCode text: FIRST" lines of the tool's output.
 QList<Line> parseLines(const QString &out)
 {
@@ -69,6 +90,8 @@ private Q_SLOTS:
     void initTestCase();
     void scan_printsEachNewResultWithItsFrameTime_data();
     void scan_printsEachNewResultWithItsFrameTime();
+    void scan_findsEverySegmentAtItsFrame_data();
+    void scan_findsEverySegmentAtItsFrame();
     void scan_withOtherFormats_findsNothing();
     void scan_ofClipWithoutSymbol_exitsOne_data();
     void scan_ofClipWithoutSymbol_exitsOne();
@@ -76,13 +99,15 @@ private Q_SLOTS:
     void scan_refusals();
 
 private:
-    // Writes a clip of FramesPerSecond frames a second: one second per entry of segments, each
-    // showing the PNG at that path centred on white, or only white for an empty path.
-    bool writeClip(const QString &fileName, const QStringList &segments);
+    // Writes a clip of FramesPerSecond frames a second: framesPerSegment frames (one second by
+    // default) per entry of segments, each showing the PNG at that path centred on white, or
+    // only white for an empty path.
+    bool writeClip(const QString &fileName, const QStringList &segments, int framesPerSegment = FramesPerSecond);
 
     QTemporaryDir m_dir;
     QString m_clip;
     QString m_blankClip;
+    QString m_segmentClip; // one segment of FramesPerSegment frames per entry of Segments
 };
 
 void tst_VideoScan::initTestCase()
@@ -101,9 +126,38 @@ void tst_VideoScan::initTestCase()
                        m_dir.filePath(QStringLiteral("SECOND.png"))}));
     m_blankClip = m_dir.filePath(QStringLiteral("blank.avi"));
     QVERIFY(writeClip(m_blankClip, {QString()}));
+
+    QStringList symbols;
+    for (const Segment &segment : Segments) {
+        const QString symbol = m_dir.filePath(QLatin1String(segment.content) + QLatin1String(".png"));
+        const Run encoded = runTool({QStringLiteral("encode"), QStringLiteral("--type"),
+                                     QLatin1String(segment.type), QStringLiteral("--scale"), QStringLiteral("3"),
+                                     QStringLiteral("-o"), symbol, QLatin1String(segment.content)});
+        QVERIFY2(encoded.exitCode == 0, qPrintable(encoded.err));
+        symbols << symbol;
+    }
+    m_segmentClip = m_dir.filePath(QStringLiteral("segments.avi"));
+    QVERIFY(writeClip(m_segmentClip, symbols, FramesPerSegment));
+
+    // Files that hold no video a decoder can give: sound alone, and the clip with its codec's
+    // four-character code changed to one no decoder knows.
+    const Run sound =
+        run(QStringLiteral(GST_LAUNCH),
+            {QStringLiteral("-q"), QStringLiteral("audiotestsrc"), QStringLiteral("num-buffers=10"),
+             QStringLiteral("!"), QStringLiteral("wavenc"), QStringLiteral("!"), QStringLiteral("filesink"),
+             QStringLiteral("location=") + m_dir.filePath(QStringLiteral("sound.wav"))});
+    QVERIFY2(sound.exitCode == 0, qPrintable(sound.err));
+    QFile clip(m_clip);
+    QVERIFY(clip.open(QIODevice::ReadOnly));
+    QByteArray unknownCodec = clip.readAll();
+    QVERIFY(unknownCodec.contains("MJPG"));
+    unknownCodec.replace("MJPG", "QZQZ");
+    QFile unknown(m_dir.filePath(QStringLiteral("unknowncodec.avi")));
+    QVERIFY(unknown.open(QIODevice::WriteOnly));
+    QCOMPARE(unknown.write(unknownCodec), qint64(unknownCodec.size()));
 }
 
-bool tst_VideoScan::writeClip(const QString &fileName, const QStringList &segments)
+bool tst_VideoScan::writeClip(const QString &fileName, const QStringList &segments, int framesPerSegment)
 {
     const QString framePattern = m_dir.filePath(QStringLiteral("frame%04d.png"));
     int index = 0;
@@ -117,7 +171,7 @@ bool tst_VideoScan::writeClip(const QString &fileName, const QStringList &segmen
             QPainter(&frame).drawImage((frame.width() - symbol.width()) / 2,
                                        (frame.height() - symbol.height()) / 2, symbol);
         }
-        for (int k = 0; k < FramesPerSecond; ++k) {
+        for (int k = 0; k < framesPerSegment; ++k) {
             if (!frame.save(QString::asprintf(qPrintable(framePattern), index++)))
                 return false;
         }
@@ -175,6 +229,62 @@ void tst_VideoScan::scan_printsEachNewResultWithItsFrameTime()
     QVERIFY2(found.at(1).seconds >= 2.0 && found.at(1).seconds < 3.0, qPrintable(scanned.out));
 }
 
+void tst_VideoScan::scan_findsEverySegmentAtItsFrame_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("text") << false;
+    QTest::newRow("json") << true;
+}
+
+// Decoded without a player's clock, every frame is scanned: each segment's symbol is printed
+// once, in order, with the time of the segment's first frame or, for a read the scanner
+// confirms on a second frame, of the next one.
+void tst_VideoScan::scan_findsEverySegmentAtItsFrame()
+{
+#ifndef LINVAR_TOOL_DECODES_VIDEO
+    QSKIP("the tool plays clips through Qt Multimedia, which skips frames while the scanner is busy");
+#endif
+    QFETCH(bool, json);
+    QStringList arguments{QStringLiteral("scan")};
+    if (json)
+        arguments << QStringLiteral("--json");
+    arguments << QStringLiteral("--video") << m_segmentClip;
+    const Run scanned = runTool(arguments);
+    QVERIFY2(scanned.exitCode == 0, qPrintable(scanned.out + scanned.err));
+    QCOMPARE(scanned.err, QString());
+
+    QList<Line> found;
+    for (const QString &text : scanned.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!json) {
+            found << parseLines(text);
+            continue;
+        }
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(text));
+        QVERIFY2(object.value(QStringLiteral("time")).isDouble(), qPrintable(text));
+        found.append({object.value(QStringLiteral("time")).toDouble(),
+                      QStringLiteral("%1 text: %2")
+                          .arg(object.value(QStringLiteral("format")).toString(),
+                               object.value(QStringLiteral("text")).toString())});
+    }
+    const int count = int(sizeof Segments / sizeof *Segments);
+    QVERIFY2(found.size() == count, qPrintable(scanned.out));
+    constexpr double frame = 1.0 / FramesPerSecond;
+    for (int k = 0; k < count; ++k) {
+        QCOMPARE(found.at(k).result,
+                 QStringLiteral("%1 text: %2")
+                     .arg(QLatin1String(Segments[k].format), QLatin1String(Segments[k].content)));
+        // The text gives milliseconds; the clip's frames are a tenth of a second apart.
+        const double start = k * FramesPerSegment * frame;
+        QVERIFY2(found.at(k).seconds >= start - 0.0005 && found.at(k).seconds <= start + frame + 0.0005,
+                 qPrintable(QStringLiteral("%1 at %2 s, its segment starts at %3 s")
+                                .arg(found.at(k).result)
+                                .arg(found.at(k).seconds)
+                                .arg(start)));
+    }
+}
+
 void tst_VideoScan::scan_withOtherFormats_findsNothing()
 {
     const Run scanned = runTool({QStringLiteral("scan"), QStringLiteral("--formats"),
@@ -213,20 +323,46 @@ void tst_VideoScan::scan_refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
+    // What the tool that decodes clips itself says after the message; GStreamer's own words
+    // where it is GStreamer that gives up.
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("decoderOnly"); // what a player may well play, or refuse in other ways
 
     QTest::newRow("missing file") << QStringList{QStringLiteral("--video"), QStringLiteral("missing.avi")}
-                                  << QStringLiteral("cannot play 'missing.avi'");
+                                  << QStringLiteral("cannot play 'missing.avi'")
+                                  << QStringLiteral(": no such file") << false;
+    QTest::newRow("missing file, realtime")
+        << QStringList{QStringLiteral("--realtime"), QStringLiteral("--video"), QStringLiteral("missing.avi")}
+        << QStringLiteral("cannot play 'missing.avi'") << QString() << false;
     QTest::newRow("not a video") << QStringList{QStringLiteral("--video"), QStringLiteral("notes.txt")}
-                                 << QStringLiteral("cannot play 'notes.txt'");
+                                 << QStringLiteral("cannot play 'notes.txt'") << QStringLiteral(": ") << false;
+    QTest::newRow("directory") << QStringList{QStringLiteral("--video"), QStringLiteral(".")}
+                               << QStringLiteral("cannot play '.'") << QStringLiteral(": it is a directory")
+                               << true;
+    QTest::newRow("no video stream") << QStringList{QStringLiteral("--video"), QStringLiteral("sound.wav")}
+                                     << QStringLiteral("cannot play 'sound.wav'")
+                                     << QStringLiteral(": it holds no video stream") << true;
+    QTest::newRow("no decoder for the video")
+        << QStringList{QStringLiteral("--video"), QStringLiteral("unknowncodec.avi")}
+        << QStringLiteral("cannot play 'unknowncodec.avi'") << QStringLiteral(": ") << true;
     QTest::newRow("video and images")
         << QStringList{QStringLiteral("--video"), QStringLiteral("clip.avi"), QStringLiteral("FIRST.png")}
-        << QStringLiteral("scan takes either --video FILE or IMAGE files");
+        << QStringLiteral("scan takes either --video FILE or IMAGE files") << QString() << false;
 }
 
 void tst_VideoScan::scan_refusals()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
+    QFETCH(QString, reason);
+    QFETCH(bool, decoderOnly);
+#ifdef LINVAR_TOOL_DECODES_VIDEO
+    const bool decoder = !arguments.contains(QStringLiteral("--realtime"));
+#else
+    const bool decoder = false;
+#endif
+    if (decoderOnly && !decoder)
+        QSKIP("a case of the tool that decodes clips itself");
 
     QFile notes(m_dir.filePath(QStringLiteral("notes.txt")));
     QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -240,9 +376,17 @@ void tst_VideoScan::scan_refusals()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     QCOMPARE(process.exitCode(), 2);
-    // The player's backend may warn first; the tool's own line says why it gave up.
-    QVERIFY2(err.contains(QStringLiteral("linvar: ") + message), qPrintable(err));
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    if (!decoder || reason.isEmpty()) {
+        // The player's backend may warn first; the tool's own line says why it gave up.
+        QVERIFY2(err.contains(QStringLiteral("linvar: ") + message), qPrintable(err));
+        return;
+    }
+    // One line, the tool's, and a reason in it.
+    QVERIFY2(err.startsWith(QStringLiteral("linvar: ") + message + reason), qPrintable(err));
+    QVERIFY2(err.count(QLatin1Char('\n')) == 1 && err.endsWith(QLatin1Char('\n')), qPrintable(err));
+    // Never an empty reason.
+    QVERIFY2(!err.trimmed().endsWith(QLatin1Char(':')), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(tst_VideoScan)

@@ -56,6 +56,7 @@ public:
     GstElement *m_sink = nullptr;    // not owned: the pipeline holds it
     GstBus *m_bus = nullptr;
     QString m_error;
+    QString m_missing; // the plugin GStreamer said it lacks
     bool m_ended = false;
     // Written on a streaming thread, read on the caller's; a pad is added before the last is
     // announced.
@@ -101,10 +102,16 @@ bool VideoDecoderPrivate::readBus()
 {
     // Popped as they come, so that a long clip's messages do not pile up.
     while (GstMessage *message = gst_bus_pop(m_bus)) {
-        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && m_error.isEmpty()) {
+        const GstStructure *structure = gst_message_get_structure(message);
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT && structure
+            && gst_structure_has_name(structure, "missing-plugin") && m_missing.isEmpty()) {
+            // "video/x-h265 decoder": what the error that follows means, in so many words.
+            m_missing = QString::fromUtf8(gst_structure_get_string(structure, "name"));
+        } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && m_error.isEmpty()) {
             GError *error = nullptr;
             gst_message_parse_error(message, &error, nullptr);
-            m_error = errorText(error);
+            const QString said = errorText(error);
+            m_error = m_missing.isEmpty() ? said : QStringLiteral("GStreamer has no ") + m_missing;
         }
         gst_message_unref(message);
     }
