@@ -47,19 +47,20 @@ struct Line {
 };
 
 // A symbol of its own for each segment of a clip: the type linvar encode takes, the format name
-// linvar scan prints, and the content.
+// linvar scan prints, the content, and pixels a module, so that it fits into a frame.
 struct Segment {
     const char *type;
     const char *format;
     const char *content;
+    int scale;
 };
 
 // Eight segments, four formats, no two neighbours alike: each new content is one line.
 const Segment Segments[] = {
-    {"qr", "QRCode", "ONE"},     {"datamatrix", "DataMatrix", "TWO"},
-    {"aztec", "Aztec", "THREE"}, {"code128", "Code128", "FOUR"},
-    {"qr", "QRCode", "FIVE"},    {"datamatrix", "DataMatrix", "SIX"},
-    {"aztec", "Aztec", "SEVEN"}, {"code128", "Code128", "EIGHT"},
+    {"qr", "QRCode", "ONE", 3},     {"datamatrix", "DataMatrix", "TWO", 3},
+    {"aztec", "Aztec", "THREE", 3}, {"code128", "Code128", "FOUR", 2},
+    {"qr", "QRCode", "FIVE", 3},    {"datamatrix", "DataMatrix", "SIX", 3},
+    {"aztec", "Aztec", "SEVEN", 3}, {"code128", "Code128", "EIGHT", 2},
 };
 // Each segment is shown for this many frames only, less than a third of a second: a scanner
 // that skips frames while it is busy misses some.
@@ -130,9 +131,10 @@ void tst_VideoScan::initTestCase()
     QStringList symbols;
     for (const Segment &segment : Segments) {
         const QString symbol = m_dir.filePath(QLatin1String(segment.content) + QLatin1String(".png"));
-        const Run encoded = runTool({QStringLiteral("encode"), QStringLiteral("--type"),
-                                     QLatin1String(segment.type), QStringLiteral("--scale"), QStringLiteral("3"),
-                                     QStringLiteral("-o"), symbol, QLatin1String(segment.content)});
+        const Run encoded =
+            runTool({QStringLiteral("encode"), QStringLiteral("--type"), QLatin1String(segment.type),
+                     QStringLiteral("--scale"), QString::number(segment.scale), QStringLiteral("-o"), symbol,
+                     QLatin1String(segment.content)});
         QVERIFY2(encoded.exitCode == 0, qPrintable(encoded.err));
         symbols << symbol;
     }
@@ -344,7 +346,7 @@ void tst_VideoScan::scan_refusals_data()
                                      << QStringLiteral(": it holds no video stream") << true;
     QTest::newRow("no decoder for the video")
         << QStringList{QStringLiteral("--video"), QStringLiteral("unknowncodec.avi")}
-        << QStringLiteral("cannot play 'unknowncodec.avi'") << QStringLiteral(": ") << true;
+        << QStringLiteral("cannot play 'unknowncodec.avi'") << QStringLiteral(": GStreamer has no ") << true;
     QTest::newRow("video and images")
         << QStringList{QStringLiteral("--video"), QStringLiteral("clip.avi"), QStringLiteral("FIRST.png")}
         << QStringLiteral("scan takes either --video FILE or IMAGE files") << QString() << false;

@@ -8,8 +8,9 @@
 
 // linvar scan --video: plays fileName and prints every new result with the time of its frame.
 // Returns 0 when something was found, 1 when not, 2 when the file cannot be played. With json,
-// each result is one JSON object a line, with the time in seconds (null when unknown). Plays
-// as fast as it can unless realtime.
+// each result is one JSON object a line, with the time in seconds (null when unknown). Unless
+// realtime, where the tool was built with its decoder (videodecoding.h) every frame is scanned
+// as fast as the scanner reads, else the clip is played at sixteen times its pace.
 int scanVideo(const QString &fileName, Linvar::Format::BarcodeFormats formats, bool json, bool realtime = false);
 
 #endif
