@@ -62,9 +62,9 @@ const Segment Segments[] = {
     {"qr", "QRCode", "FIVE", 3},    {"datamatrix", "DataMatrix", "SIX", 3},
     {"aztec", "Aztec", "SEVEN", 3}, {"code128", "Code128", "EIGHT", 2},
 };
-// Each segment is shown for this many frames only, less than a third of a second: a scanner
-// that skips frames while it is busy misses some.
-constexpr int FramesPerSegment = 3;
+// Each segment is shown for two frames only, a fifth of a second: a scanner that skips a frame
+// while it is busy finds that symbol late or not at all.
+constexpr int FramesPerSegment = 2;
 
 // "1.300 s: QRCode text: FIRST" lines of the tool's output.
 QList<Line> parseLines(const QString &out)
@@ -239,8 +239,8 @@ void tst_VideoScan::scan_findsEverySegmentAtItsFrame_data()
 }
 
 // Decoded without a player's clock, every frame is scanned: each segment's symbol is printed
-// once, in order, with the time of the segment's first frame or, for a read the scanner
-// confirms on a second frame, of the next one.
+// once, in order, with the time of the segment's first frame (each symbol is clean enough to
+// stand on a single read).
 void tst_VideoScan::scan_findsEverySegmentAtItsFrame()
 {
 #ifndef LINVAR_TOOL_DECODES_VIDEO
@@ -277,9 +277,9 @@ void tst_VideoScan::scan_findsEverySegmentAtItsFrame()
         QCOMPARE(found.at(k).result,
                  QStringLiteral("%1 text: %2")
                      .arg(QLatin1String(Segments[k].format), QLatin1String(Segments[k].content)));
-        // The text gives milliseconds; the clip's frames are a tenth of a second apart.
+        // Nearer to the first frame than to the second: found there, with that frame's time.
         const double start = k * FramesPerSegment * frame;
-        QVERIFY2(found.at(k).seconds >= start - 0.0005 && found.at(k).seconds <= start + frame + 0.0005,
+        QVERIFY2(qAbs(found.at(k).seconds - start) < frame / 2,
                  qPrintable(QStringLiteral("%1 at %2 s, its segment starts at %3 s")
                                 .arg(found.at(k).result)
                                 .arg(found.at(k).seconds)
