@@ -12,6 +12,7 @@
 #include <gst/video/video.h>
 
 #include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -131,6 +132,12 @@ QVideoFrame VideoDecoderPrivate::frameOf(GstSample *sample)
     }
     const int width = GST_VIDEO_FRAME_WIDTH(&mapped);
     const int height = GST_VIDEO_FRAME_HEIGHT(&mapped);
+    // Qt counts a frame's bytes in an int.
+    if (width <= 0 || height <= 0 || qint64(width + 3) * height > INT_MAX) {
+        gst_video_frame_unmap(&mapped);
+        m_error = QStringLiteral("a frame of %1x%2 pixels is more than a frame can hold").arg(width).arg(height);
+        return QVideoFrame();
+    }
     const auto *source = static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, 0));
     const int sourceStride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, 0);
     const QSize size(width, height);
