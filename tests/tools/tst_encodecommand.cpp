@@ -781,6 +781,9 @@ private slots:
                                                 << "#80ffff00" << 6 << 8 << -1 << false;
         QTest::newRow("transparent background, qr") << int(Linvar::TypeQRCode) << "black"
                                                     << "#00ffffff" << 6 << 8 << -1 << false;
+        // A dark corner module is the first colour met, the translucent background the second.
+        QTest::newRow("translucent background met second") << int(Linvar::TypeDataMatrix) << "black"
+                                                           << "#80ffff00" << 6 << 8 << 0 << false;
     }
 
     void encode_pngColourType()
