@@ -60,8 +60,9 @@ bench() {
             j=$(((i + round) % ${#names[@]}))
             order+=(-n "${names[j]}" "${commands[j]}")
         done
+        # hyperfine's advice on outliers would fill the report; its errors still show.
         hyperfine -N --warmup 2 --runs "$per_round" --style none --export-json "$work/round$round.json" \
-            "${order[@]}" > /dev/null
+            "${order[@]}" > /dev/null 2> "$work/hyperfine.log" || { cat "$work/hyperfine.log" >&2; exit 1; }
     done
     python3 - "${names[-1]}" "$work"/round*.json <<'PYTHON'
 import json, statistics, sys
