@@ -44,9 +44,9 @@ QString failure(const QString &path, int error)
 // The regular file target replaced by bytes through a file beside it, renamed over it once
 // whole: a reader sees the old file or the new one, never part of either, and a failed write
 // leaves nothing behind. Unlike QSaveFile, nothing waits for the disk: that sync (a journal
-// commit) took most of a small symbol's run, and a shell's "> PATH" does not wait either. The
-// file keeps the permissions of the one it replaces; a new one gets what the umask leaves of
-// rw-rw-rw-, as open() gives. path is the name in the messages.
+// commit) took milliseconds, far more than making a small symbol, and a shell's "> PATH" does
+// not wait either. The file keeps the permissions of the one it replaces; a new one gets what
+// the umask leaves of rw-rw-rw-, as open() gives. path is the name in the messages.
 QString replaceFile(const QString &path, const QString &target, const QByteArray &bytes)
 {
     const QByteArray name = QFile::encodeName(target);
@@ -101,7 +101,7 @@ QString write(const QString &path, const QByteArray &bytes)
             return QStringLiteral("cannot write '%1': it is a directory").arg(path);
         if (!S_ISREG(status.st_mode))
             return writeInPlace(path, bytes);
-        // QSaveFile would rename over a file the user may not write, in a directory they may.
+        // The rename would replace a file the user may not write, in a directory they may.
         if (!QFileInfo(path).isWritable())
             return failure(path, EACCES);
     }
