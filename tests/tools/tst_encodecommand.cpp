@@ -2,6 +2,7 @@
 // linvar encode: contents, options, refusals, output files and batches.
 #include "decoder.h"
 #include "encodecommand.h"
+#include "outputfile.h"
 #include "tooltest.h"
 
 #include "abstractbarcode.h"
@@ -496,6 +497,53 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), linked ? 2 : 1);
     }
 
+    // A replaced file keeps its permissions, a link's target too; a new file gets what the umask
+    // leaves of rw-rw-rw-, as the shell's "> PATH" gives it. Nothing else is left beside it.
+    void outputFile_permissions_data()
+    {
+        QTest::addColumn<QString>("setup"); // what stands at PATH before the write
+        QTest::addColumn<int>("mode");      // the existing file's; 0 for none
+        QTest::addColumn<int>("mask");      // the umask of the write
+        QTest::addColumn<int>("expected");
+        QTest::newRow("new, umask 022") << "nothing" << 0 << 022 << 0644;
+        QTest::newRow("new, umask 077") << "nothing" << 0 << 077 << 0600;
+        QTest::newRow("new, umask 0") << "nothing" << 0 << 0 << 0666;
+        QTest::newRow("existing rw-r-----") << "file" << 0640 << 022 << 0640;
+        QTest::newRow("existing rwxr-xr-x") << "file" << 0755 << 077 << 0755;
+        QTest::newRow("link to rw-------") << "link" << 0600 << 022 << 0600;
+    }
+
+    void outputFile_permissions()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, mode);
+        QFETCH(int, mask);
+        QFETCH(int, expected);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.png"));
+        const QString target = setup == QLatin1String("link") ? dir.filePath(QStringLiteral("target.png")) : path;
+        if (setup != QLatin1String("nothing")) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old content") == 11);
+            old.close();
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0);
+        }
+        if (setup == QLatin1String("link"))
+            QVERIFY(QFile::link(target, path));
+        const QByteArray bytes("new content, longer than the old");
+        const mode_t previous = ::umask(mode_t(mask));
+        const QString error = OutputFile::write(path, bytes);
+        ::umask(previous);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(readFile(path), bytes);
+        QCOMPARE(QFileInfo(path).isSymLink(), setup == QLatin1String("link"));
+        struct stat status;
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & 07777), expected);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(),
+                 setup == QLatin1String("link") ? 2 : 1);
+    }
+
     // A named pipe stays a pipe, and its reader gets the whole file.
     void encode_outputPaths_fifo()
     {
@@ -733,6 +781,9 @@ private slots:
                                                 << "#80ffff00" << 6 << 8 << -1 << false;
         QTest::newRow("transparent background, qr") << int(Linvar::TypeQRCode) << "black"
                                                     << "#00ffffff" << 6 << 8 << -1 << false;
+        // A dark corner module is the first colour met, the translucent background the second.
+        QTest::newRow("translucent background met second") << int(Linvar::TypeDataMatrix) << "black"
+                                                           << "#80ffff00" << 6 << 8 << 0 << false;
     }
 
     void encode_pngColourType()

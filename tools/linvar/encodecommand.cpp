@@ -61,7 +61,7 @@ QString encodeOne(AbstractBarcode &barcode, const QString &typeName, const QComm
         return error;
     const QSizeF size = geometry.request;
     const bool raster = EncodeOutput::isRaster(kind);
-    const QImage image = raster ? barcode.toImage(size) : QImage();
+    QImage image = raster ? barcode.toImage(size) : QImage();
     const QSize imageSize = raster ? image.size() : barcode.imageSize(size);
     if (imageSize.isEmpty()) {
         const QSizeF symbol = barcode.trueMinimumSize();
@@ -74,7 +74,8 @@ QString encodeOne(AbstractBarcode &barcode, const QString &typeName, const QComm
     }
     *written = imageSize;
     QString renderError;
-    const QByteArray bytes = EncodeOutput::render(barcode, image, imageSize, kind, geometry, &renderError);
+    const QByteArray bytes =
+        EncodeOutput::render(barcode, std::move(image), imageSize, kind, geometry, &renderError);
     if (!renderError.isEmpty())
         return renderError;
     return OutputFile::write(fileName, bytes);

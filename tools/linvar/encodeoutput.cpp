@@ -57,30 +57,35 @@ QByteArray encodedImage(const QImage &image, const char *format, int quality, QS
 QImage twoColourImage(const QImage &image)
 {
     const QImage rgb = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_ARGB32);
-    QVector<QRgb> colours;
     QImage mono(rgb.size(), QImage::Format_Mono);
     if (mono.isNull())
         return image;
+    // The first colour met is bit 0, the second bit 1. Asked once, not a call into Qt a pixel.
+    QRgb colours[2] = {0, 0};
+    int count = 0;
+    const int width = rgb.width();
+    const QRgb opaque = rgb.format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
     for (int y = 0; y < rgb.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         uchar *bits = mono.scanLine(y);
         memset(bits, 0, size_t(mono.bytesPerLine()));
-        for (int x = 0; x < rgb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             // Premultiplied or not, an opaque pixel is the colour itself.
-            const QRgb pixel = rgb.format() == QImage::Format_RGB32 ? (line[x] | 0xff000000u) : line[x];
-            if (colours.isEmpty() || pixel != colours.first()) {
+            const QRgb pixel = line[x] | opaque;
+            if (count > 0 && pixel == colours[0])
+                continue;
+            if (count < 2) {
                 if (qAlpha(pixel) != 255)
                     return image;
-                if (colours.size() < 2)
-                    colours.append(pixel);
-                else if (pixel != colours.at(1))
-                    return image;
-                if (pixel != colours.first())
-                    bits[x >> 3] |= uchar(0x80 >> (x & 7));
+                colours[count++] = pixel;
+            } else if (pixel != colours[1]) {
+                return image;
             }
+            if (pixel != colours[0])
+                bits[x >> 3] |= uchar(0x80 >> (x & 7));
         }
     }
-    mono.setColorTable(colours);
+    mono.setColorTable(QVector<QRgb>(colours, colours + count));
     mono.setDotsPerMeterX(image.dotsPerMeterX());
     mono.setDotsPerMeterY(image.dotsPerMeterY());
     return mono;

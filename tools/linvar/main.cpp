@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <clocale>
 #include <memory>
 
 namespace {
@@ -37,20 +38,38 @@ bool encodeNeedsGui(int argc, char *argv[])
     return false;
 }
 
+// The arguments as QCoreApplication gives them, for a process that makes none.
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // encode draws text and PDF pages, which need Qt's GUI part; it never shows a window.
-    const bool gui = argc > 1 && qstrcmp(argv[1], "encode") == 0 && encodeNeedsGui(argc, argv);
+    const bool encode = argc > 1 && qstrcmp(argv[1], "encode") == 0;
+    const bool gui = encode && encodeNeedsGui(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
     if (gui) {
         Cli::keepLibraryMessagesOff();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        app.reset(new QGuiApplication(argc, argv));
+    } else if (encode) {
+        // Any other encode runs without an application object: its event dispatcher and set-up
+        // serve nothing here. Its one effect that matters is the C library's locale taken from
+        // the environment, as Qt's application takes it: the arguments are decoded in it.
+        std::setlocale(LC_ALL, "");
+    } else {
+        // scan finds its module beside the tool, through the application's directory.
+        app.reset(new QCoreApplication(argc, argv));
     }
-    const std::unique_ptr<QCoreApplication> app(gui ? new QGuiApplication(argc, argv)
-                                                    : new QCoreApplication(argc, argv));
-    const QStringList arguments = app->arguments().mid(1);
+    const QStringList arguments = (app ? app->arguments() : argumentsOf(argc, argv)).mid(1);
     const QString command = arguments.value(0);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         QTextStream out(stdout);
