@@ -3,11 +3,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,52 +37,6 @@ QString writeInPlace(const QString &path, const QByteArray &bytes)
     return QString();
 }
 
-QString failure(const QString &path, int error)
-{
-    return QStringLiteral("cannot write '%1': %2").arg(path, qt_error_string(error));
-}
-
-// The regular file target replaced by bytes through a file beside it, renamed over it once
-// whole: a reader sees the old file or the new one, never part of either, and a failed write
-// leaves nothing behind. Unlike QSaveFile, nothing waits for the disk: that sync (a journal
-// commit) took milliseconds, far more than making a small symbol, and a shell's "> PATH" does
-// not wait either. The file keeps the permissions of the one it replaces; a new one gets what
-// the umask leaves of rw-rw-rw-, as open() gives. path is the name in the messages.
-QString replaceFile(const QString &path, const QString &target, const QByteArray &bytes)
-{
-    const QByteArray name = QFile::encodeName(target);
-    struct stat existing;
-    mode_t mode;
-    if (::stat(name.constData(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    QByteArray temporary = name + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return failure(path, errno);
-    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    for (qsizetype done = 0; error == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n < 0 && errno != EINTR)
-            error = errno;
-    }
-    // close() is where a file system that writes late (NFS) reports a full disk.
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.constData(), name.constData()) != 0)
-        error = errno;
-    if (error == 0)
-        return QString();
-    ::unlink(temporary.constData());
-    return failure(path, error);
-}
-
 } // namespace
 
 QString write(const QString &path, const QByteArray &bytes)
@@ -101,11 +56,15 @@ QString write(const QString &path, const QByteArray &bytes)
             return QStringLiteral("cannot write '%1': it is a directory").arg(path);
         if (!S_ISREG(status.st_mode))
             return writeInPlace(path, bytes);
-        // The rename would replace a file the user may not write, in a directory they may.
+        // QSaveFile would rename over a file the user may not write, in a directory they may.
         if (!QFileInfo(path).isWritable())
-            return failure(path, EACCES);
+            return QStringLiteral("cannot write '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(EACCES)));
     }
-    return replaceFile(path, replaced(path), bytes);
+    const QString target = replaced(path);
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
+    return QString();
 }
 
 bool isStandardOutput(const QString &path)

@@ -10,10 +10,9 @@ namespace OutputFile {
 
 // Writes bytes to path: "-" is standard output; a device, FIFO or socket (/dev/null,
 // /dev/stdout, a named pipe) is written in place; a regular file, new or existing, is replaced
-// at once (a whole file renamed over it, with the old one's permissions), so that a failed write
-// leaves nothing behind. A symbolic link is followed: its target is written and the link stays.
-// A directory or a file that may not be written is refused. The error, with its reason, or an
-// empty string.
+// at once (QSaveFile), so that a failed write leaves nothing behind. A symbolic link is followed:
+// its target is written and the link stays. A directory or a file that may not be written is
+// refused. The error, with its reason, or an empty string.
 QString write(const QString &path, const QByteArray &bytes);
 
 // True when path is the file standard output already is (/dev/stdout, /proc/self/fd/1, the tty
