@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "aztecbarcode.h"
 #include "decoder.h"
-#include "readerfaults.h"
 #include "stuffing_p.h"
 
 #include <QRandomGenerator>
@@ -101,6 +100,8 @@ QByteArray longestPrefixFitting(const QByteArray &content, const Aztec::SymbolSi
     return content.left(low);
 }
 
+// Skips when only a reader the build was not given reads the symbol right; callers check
+// nothing after it.
 void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
 {
     AztecBarcode aztec;
@@ -113,7 +114,9 @@ void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
 
     const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
     QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
-    QVERIFY2(TestSupport::ReaderFaults::sameAztecContent(content, decoded.bytes),
+    if (!decoded.missingReader.isEmpty())
+        QSKIP(qPrintable(decoded.missingReader));
+    QVERIFY2(decoded.bytes == content,
              QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes))
                  .constData());
 }
@@ -161,11 +164,49 @@ private slots:
     void largestContents()
     {
         QFETCH(QByteArray, content);
-        verifyRoundTrip(content, 151);
         // One more character no longer fits.
         AztecBarcode aztec;
         aztec.setData(content + content.right(1));
         QVERIFY(aztec.toImage(QSizeF(1000, 1000)).isNull());
+        verifyRoundTrip(content, 151);
+    }
+
+    // Group separators (0x1D) where a reader may take them for an FNC1 in first position or for
+    // one after an application indicator (a letter, or two digits): plain content, read back
+    // byte for byte. GS1 symbols encode FNC1 otherwise (tst_gs1roundtrip).
+    void groupSeparators_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("alone") << QByteArray("\x1d");
+        QTest::newRow("first") << QByteArray("\x1d"
+                                             "0112345678901231");
+        QTest::newRow("first, twice") << QByteArray("\x1d\x1d"
+                                                    "AB");
+        QTest::newRow("second, after a letter") << QByteArray("A\x1d"
+                                                              "BC");
+        QTest::newRow("second, after a digit") << QByteArray("7\x1d"
+                                                             "99");
+        QTest::newRow("second, last") << QByteArray("z\x1d");
+        QTest::newRow("third, after two digits") << QByteArray("12\x1d"
+                                                               "34");
+        QTest::newRow("third, after two letters") << QByteArray("AB\x1d"
+                                                                "CD");
+        QTest::newRow("third, after a digit and a letter") << QByteArray("1A\x1d"
+                                                                         "2");
+        QTest::newRow("fourth, after three digits") << QByteArray("123\x1d"
+                                                                  "4");
+        QTest::newRow("after bytes") << QByteArray("\xe9\x1d\xe9");
+        QTest::newRow("late") << QByteArray("ABCDEFGH\x1d"
+                                            "12");
+        QTest::newRow("first and late") << QByteArray("\x1d"
+                                                      "10ABC\x1d"
+                                                      "21XYZ");
+        QTest::newRow("first, long content") << QByteArray("\x1d") + QByteArray(900, 'k');
+    }
+    void groupSeparators()
+    {
+        QFETCH(QByteArray, content);
+        verifyRoundTrip(content);
     }
 
     // Seeded random byte strings of random lengths, from all bytes or from printable
