@@ -102,23 +102,28 @@ QByteArray longestPrefixFitting(const QByteArray &content, const Aztec::SymbolSi
 
 // Skips when only a reader the build was not given reads the symbol right; callers check
 // nothing after it.
-void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
+void verifyRoundTrip(const QVariant &content, const QByteArray &expected, int expectedSide = 0)
 {
     AztecBarcode aztec;
-    aztec.setData(content);
+    TestSupport::setContent(aztec, content);
     const QImage image = TestSupport::enlarged(aztec, 2);
-    QVERIFY2(!image.isNull(), TestSupport::describe(content).constData());
+    QVERIFY2(!image.isNull(), TestSupport::describe(expected).constData());
     const QImage symbol = aztec.toImage(aztec.trueMinimumSize());
     if (expectedSide > 0)
         QCOMPARE(symbol.width(), expectedSide);
 
     const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
-    QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
+    QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(expected)));
     if (!decoded.missingReader.isEmpty())
         QSKIP(qPrintable(decoded.missingReader));
-    QVERIFY2(decoded.bytes == content,
-             QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes))
+    QVERIFY2(decoded.bytes == expected,
+             QByteArray(TestSupport::describe(expected) + " decoded as " + TestSupport::describe(decoded.bytes))
                  .constData());
+}
+
+void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
+{
+    verifyRoundTrip(content, content, expectedSide);
 }
 
 } // namespace
@@ -176,37 +181,31 @@ private slots:
     // byte for byte. GS1 symbols encode FNC1 otherwise (tst_gs1roundtrip).
     void groupSeparators_data()
     {
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("alone") << QByteArray("\x1d");
-        QTest::newRow("first") << QByteArray("\x1d"
-                                             "0112345678901231");
-        QTest::newRow("first, twice") << QByteArray("\x1d\x1d"
-                                                    "AB");
-        QTest::newRow("second, after a letter") << QByteArray("A\x1d"
-                                                              "BC");
-        QTest::newRow("second, after a digit") << QByteArray("7\x1d"
-                                                             "99");
-        QTest::newRow("second, last") << QByteArray("z\x1d");
-        QTest::newRow("third, after two digits") << QByteArray("12\x1d"
-                                                               "34");
-        QTest::newRow("third, after two letters") << QByteArray("AB\x1d"
-                                                                "CD");
-        QTest::newRow("third, after a digit and a letter") << QByteArray("1A\x1d"
-                                                                         "2");
-        QTest::newRow("fourth, after three digits") << QByteArray("123\x1d"
-                                                                  "4");
-        QTest::newRow("after bytes") << QByteArray("\xe9\x1d\xe9");
-        QTest::newRow("late") << QByteArray("ABCDEFGH\x1d"
-                                            "12");
-        QTest::newRow("first and late") << QByteArray("\x1d"
-                                                      "10ABC\x1d"
-                                                      "21XYZ");
-        QTest::newRow("first, long content") << QByteArray("\x1d") + QByteArray(900, 'k');
+        QTest::addColumn<QVariant>("content");
+        // '^' stands for the separator.
+        const auto gs = [](const char *content) { return QVariant(QByteArray(content).replace('^', '\x1d')); };
+        QTest::newRow("alone") << gs("^");
+        QTest::newRow("first") << gs("^0112345678901231");
+        QTest::newRow("first, twice") << gs("^^AB");
+        QTest::newRow("second, after a letter") << gs("A^BC");
+        QTest::newRow("second, after a digit") << gs("7^99");
+        QTest::newRow("second, last") << gs("z^");
+        QTest::newRow("third, after two digits") << gs("12^34");
+        QTest::newRow("third, after two letters") << gs("AB^CD");
+        QTest::newRow("third, after a digit and a letter") << gs("1A^2");
+        QTest::newRow("fourth, after three digits") << gs("123^4");
+        QTest::newRow("after bytes") << gs("\xe9^\xe9");
+        QTest::newRow("late") << gs("ABCDEFGH^12");
+        QTest::newRow("first and late") << gs("^10ABC^21XYZ");
+        QTest::newRow("first, long content") << QVariant(QByteArray("\x1d") + QByteArray(900, 'k'));
+        // Text beyond Latin-1 goes as UTF-8 behind an ECI, which comes before the separator.
+        QTest::newRow("first, after an ECI") << QVariant(QStringLiteral("\x1d\u20acuro"));
     }
     void groupSeparators()
     {
-        QFETCH(QByteArray, content);
-        verifyRoundTrip(content);
+        QFETCH(QVariant, content);
+        const bool text = content.userType() == QMetaType::QString;
+        verifyRoundTrip(content, text ? content.toString().toUtf8() : content.toByteArray());
     }
 
     // Seeded random byte strings of random lengths, from all bytes or from printable
