@@ -209,6 +209,9 @@ void TestAztecOptimal::neverLongerThanGreedy_andReadBack()
             TestSupport::decode(TestSupport::enlarged(aztec, 2), ZXing::BarcodeFormat::Aztec);
         QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
         if (!decoded.missingReader.isEmpty()) {
+            QVERIFY2(TestSupport::zxing3Decoder().isEmpty(),
+                     qPrintable(QLatin1String("left unchecked, though the build reads it again with ")
+                                + TestSupport::zxing3Decoder()));
             missingReader = decoded.missingReader;
             ++unchecked;
             continue;
@@ -220,7 +223,7 @@ void TestAztecOptimal::neverLongerThanGreedy_andReadBack()
     // The contents mix modes enough that the greedy choice is often not the shortest.
     QVERIFY(shorter > 100);
     if (unchecked > 0)
-        QSKIP(qPrintable(QStringLiteral("%1 contents not read back: %2").arg(unchecked).arg(missingReader)));
+        QSKIP(qPrintable(QStringLiteral("%1 of %2 contents unchecked: %3").arg(unchecked).arg(1500).arg(missingReader)));
 }
 
 // Short contents, so that the reference's run states stay few, with runs across the 31-byte

@@ -114,8 +114,12 @@ void verifyRoundTrip(const QVariant &content, const QByteArray &expected, int ex
 
     const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
     QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(expected)));
-    if (!decoded.missingReader.isEmpty())
+    if (!decoded.missingReader.isEmpty()) {
+        QVERIFY2(TestSupport::zxing3Decoder().isEmpty(),
+                 qPrintable(QLatin1String("left unchecked, though the build reads it again with ")
+                            + TestSupport::zxing3Decoder()));
         QSKIP(qPrintable(decoded.missingReader));
+    }
     QVERIFY2(decoded.bytes == expected,
              QByteArray(TestSupport::describe(expected) + " decoded as " + TestSupport::describe(decoded.bytes))
                  .constData());
@@ -194,6 +198,7 @@ private slots:
         QTest::newRow("third, after two letters") << gs("AB^CD");
         QTest::newRow("third, after a digit and a letter") << gs("1A^2");
         QTest::newRow("fourth, after three digits") << gs("123^4");
+        QTest::newRow("first, before bytes") << gs("^\xe9\xff\x80");
         QTest::newRow("after bytes") << gs("\xe9^\xe9");
         QTest::newRow("late") << gs("ABCDEFGH^12");
         QTest::newRow("first and late") << gs("^10ABC^21XYZ");

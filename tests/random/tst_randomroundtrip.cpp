@@ -363,6 +363,9 @@ private slots:
             QString missing;
             const QString error = ::roundTrip(symbology, sample, &missing);
             if (!missing.isEmpty()) {
+                QVERIFY2(TestSupport::zxing3Decoder().isEmpty(),
+                         qPrintable(QLatin1String("left unchecked, though the build reads it again with ")
+                                    + TestSupport::zxing3Decoder()));
                 missingReader = missing;
                 ++unchecked;
             }
@@ -374,7 +377,8 @@ private slots:
                                     .arg(describe(sample.content), error)));
         }
         if (unchecked > 0)
-            QSKIP(qPrintable(QStringLiteral("%1 contents not read back: %2").arg(unchecked).arg(missingReader)));
+            QSKIP(qPrintable(
+                QStringLiteral("%1 of %2 contents unchecked: %3").arg(unchecked).arg(count).arg(missingReader)));
     }
 };
 

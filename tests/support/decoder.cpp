@@ -95,13 +95,12 @@ Decoded decodeDataBarWithZbar(const QImage &grey)
     return decoded;
 }
 
-// Whether 2.x's Aztec symbology identifier tells of an FNC1 in first or second
-// position, with or without ECI: what 2.x reports, too, where it took a 0x1D byte of the
-// content for such an FNC1 and dropped it.
+// Whether 2.x's Aztec symbology identifier tells of an FNC1 in first or second position (]z1,
+// ]z2, with or without an ECI): what 2.x reports, too, where it took a 0x1D byte of the content
+// for such an FNC1 and dropped it (first, second after a letter, third after two digits).
 bool aztecFnc1Position(const std::string &identifier)
 {
-    return identifier.size() == 3 && identifier.compare(0, 2, "]z") == 0
-        && std::string("1245").find(identifier[2]) != std::string::npos;
+    return identifier == "]z1" || identifier == "]z2";
 }
 
 // Hex digits, two a byte, to bytes; false on anything else.
@@ -123,7 +122,7 @@ bool parseHex(const QByteArray &hex, QByteArray *bytes)
 // and error-correction level stay 2.x's.
 Decoded readAztecWithZxing3(const QImage &grey, Decoded decoded)
 {
-    static const QString program = QStringLiteral(LINVAR_ZXING3_DECODE);
+    const QString program = zxing3Decoder();
     if (program.isEmpty()) {
         decoded.missingReader = QStringLiteral(
             "zxing-cpp 2.x may have dropped a 0x1D byte of this Aztec symbol, and no zxing-cpp 3.x "
@@ -246,6 +245,15 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
         return readAztecWithZxing3(grey, decoded);
 #endif
     return decoded;
+}
+
+QString zxing3Decoder()
+{
+#if ZXING_VERSION_MAJOR < 3
+    return QStringLiteral(LINVAR_ZXING3_DECODE);
+#else
+    return QString();
+#endif
 }
 
 QImage enlarged(Linvar::AbstractBarcode &barcode, int factor)

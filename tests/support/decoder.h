@@ -43,6 +43,11 @@ struct Decoded {
 // without it, missingReader says so.
 Decoded decode(const QImage &image, ZXing::BarcodeFormats formats = ZXing::BarcodeFormat::None, int margin = 10);
 
+// The program through which zxing-cpp 3.x reads again the Aztec symbols that 2.x may read
+// wrong, in a build that reads with 2.x and was given one (LINVAR_TEST_ZXING3_PREFIX); empty
+// otherwise. A test that skips a reading for its missingReader checks that it is empty.
+QString zxing3Decoder();
+
 // The generator's symbol enlarged by factor (factor × factor pixels a module; linear symbols
 // 50 rows high) through toImage().
 QImage enlarged(Linvar::AbstractBarcode &barcode, int factor = 3);
