@@ -123,6 +123,9 @@ void verifyRoundTrip(const QVariant &content, const QByteArray &expected, int ex
     QVERIFY2(decoded.bytes == expected,
              QByteArray(TestSupport::describe(expected) + " decoded as " + TestSupport::describe(decoded.bytes))
                  .constData());
+    // Text goes behind its ECI, which the reader follows.
+    if (content.userType() == QMetaType::QString)
+        QCOMPARE(decoded.text, content.toString());
 }
 
 void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
