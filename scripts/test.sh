@@ -53,10 +53,12 @@ TSAN_OPTIONS=halt_on_error=1 \
     CONFIGURE="-DLINVAR_SANITIZE=thread -DLINVAR_BUILD_QML=OFF -DLINVAR_BUILD_EXAMPLES=OFF -DLINVAR_BUILD_TOOLS=OFF" \
     run_suite thread -L scanner -E 'tst_scanreading|tst_imagescanner' \
     || failed+=(thread)
-CMAKE_PREFIX_PATH=$zxing2 CONFIGURE="-DLINVAR_QT_MAJOR=6" run_suite qt6 || failed+=(qt6)
+# The Qt 6 builds read with 2.3.0; their tests read the Aztec symbols 2.x reads wrong with 3.1.1.
+CMAKE_PREFIX_PATH=$zxing2 CONFIGURE="-DLINVAR_QT_MAJOR=6 -DLINVAR_TEST_ZXING3_PREFIX=$zxing3" run_suite qt6 \
+    || failed+=(qt6)
 CMAKE_PREFIX_PATH=$zxing2 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    CONFIGURE="-DLINVAR_QT_MAJOR=6 -DLINVAR_SANITIZE=address,undefined" run_suite qt6-sanitize -LE install \
-    || failed+=(qt6-sanitize)
+    CONFIGURE="-DLINVAR_QT_MAJOR=6 -DLINVAR_SANITIZE=address,undefined -DLINVAR_TEST_ZXING3_PREFIX=$zxing3" \
+    run_suite qt6-sanitize -LE install || failed+=(qt6-sanitize)
 
 echo "=== Qt 5 and Qt 6 installed side by side"
 "$root/scripts/check-side-by-side.sh" "$root/build-ci/normal" "$root/build-ci/qt6" || failed+=(side-by-side)

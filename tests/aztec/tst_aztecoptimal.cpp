@@ -4,7 +4,6 @@
 #include "aztecbarcode.h"
 #include "decoder.h"
 #include "highlevel_p.h"
-#include "readerfaults.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -189,6 +188,8 @@ void TestAztecOptimal::neverLongerThanGreedy_andReadBack()
 {
     QRandomGenerator random(2407);
     int shorter = 0;
+    QString missingReader;
+    int unchecked = 0;
     for (int i = 0; i < 1500; ++i) {
         const QByteArray content = draw(random);
         const int greedy = Aztec::highLevelEncode(content).size();
@@ -207,12 +208,22 @@ void TestAztecOptimal::neverLongerThanGreedy_andReadBack()
         const TestSupport::Decoded decoded =
             TestSupport::decode(TestSupport::enlarged(aztec, 2), ZXing::BarcodeFormat::Aztec);
         QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
-        QVERIFY2(TestSupport::ReaderFaults::sameAztecContent(content, decoded.bytes),
+        if (!decoded.missingReader.isEmpty()) {
+            QVERIFY2(TestSupport::zxing3Decoder().isEmpty(),
+                     qPrintable(QLatin1String("left unchecked, though the build reads it again with ")
+                                + TestSupport::zxing3Decoder()));
+            missingReader = decoded.missingReader;
+            ++unchecked;
+            continue;
+        }
+        QVERIFY2(decoded.bytes == content,
                  QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes))
                      .constData());
     }
     // The contents mix modes enough that the greedy choice is often not the shortest.
     QVERIFY(shorter > 100);
+    if (unchecked > 0)
+        QSKIP(qPrintable(QStringLiteral("%1 of %2 contents unchecked: %3").arg(unchecked).arg(1500).arg(missingReader)));
 }
 
 // Short contents, so that the reference's run states stay few, with runs across the 31-byte

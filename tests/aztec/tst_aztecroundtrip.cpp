@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "aztecbarcode.h"
 #include "decoder.h"
-#include "readerfaults.h"
 #include "stuffing_p.h"
 
 #include <QRandomGenerator>
@@ -101,21 +100,37 @@ QByteArray longestPrefixFitting(const QByteArray &content, const Aztec::SymbolSi
     return content.left(low);
 }
 
-void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
+// Skips when only a reader the build was not given reads the symbol right; callers check
+// nothing after it.
+void verifyRoundTrip(const QVariant &content, const QByteArray &expected, int expectedSide = 0)
 {
     AztecBarcode aztec;
-    aztec.setData(content);
+    TestSupport::setContent(aztec, content);
     const QImage image = TestSupport::enlarged(aztec, 2);
-    QVERIFY2(!image.isNull(), TestSupport::describe(content).constData());
+    QVERIFY2(!image.isNull(), TestSupport::describe(expected).constData());
     const QImage symbol = aztec.toImage(aztec.trueMinimumSize());
     if (expectedSide > 0)
         QCOMPARE(symbol.width(), expectedSide);
 
     const TestSupport::Decoded decoded = TestSupport::decode(image, ZXing::BarcodeFormat::Aztec);
-    QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(content)));
-    QVERIFY2(TestSupport::ReaderFaults::sameAztecContent(content, decoded.bytes),
-             QByteArray(TestSupport::describe(content) + " decoded as " + TestSupport::describe(decoded.bytes))
+    QVERIFY2(decoded.valid, qPrintable(decoded.error + QLatin1String(": ") + TestSupport::describe(expected)));
+    if (!decoded.missingReader.isEmpty()) {
+        QVERIFY2(TestSupport::zxing3Decoder().isEmpty(),
+                 qPrintable(QLatin1String("left unchecked, though the build reads it again with ")
+                            + TestSupport::zxing3Decoder()));
+        QSKIP(qPrintable(decoded.missingReader));
+    }
+    QVERIFY2(decoded.bytes == expected,
+             QByteArray(TestSupport::describe(expected) + " decoded as " + TestSupport::describe(decoded.bytes))
                  .constData());
+    // Text goes behind its ECI, which the reader follows.
+    if (content.userType() == QMetaType::QString)
+        QCOMPARE(decoded.text, content.toString());
+}
+
+void verifyRoundTrip(const QByteArray &content, int expectedSide = 0)
+{
+    verifyRoundTrip(content, content, expectedSide);
 }
 
 } // namespace
@@ -161,11 +176,44 @@ private slots:
     void largestContents()
     {
         QFETCH(QByteArray, content);
-        verifyRoundTrip(content, 151);
         // One more character no longer fits.
         AztecBarcode aztec;
         aztec.setData(content + content.right(1));
         QVERIFY(aztec.toImage(QSizeF(1000, 1000)).isNull());
+        verifyRoundTrip(content, 151);
+    }
+
+    // Group separators (0x1D) where a reader may take them for an FNC1 in first position or for
+    // one after an application indicator (a letter, or two digits): plain content, read back
+    // byte for byte. GS1 symbols encode FNC1 otherwise (tst_gs1roundtrip).
+    void groupSeparators_data()
+    {
+        QTest::addColumn<QVariant>("content");
+        // '^' stands for the separator.
+        const auto gs = [](const char *content) { return QVariant(QByteArray(content).replace('^', '\x1d')); };
+        QTest::newRow("alone") << gs("^");
+        QTest::newRow("first") << gs("^0112345678901231");
+        QTest::newRow("first, twice") << gs("^^AB");
+        QTest::newRow("second, after a letter") << gs("A^BC");
+        QTest::newRow("second, after a digit") << gs("7^99");
+        QTest::newRow("second, last") << gs("z^");
+        QTest::newRow("third, after two digits") << gs("12^34");
+        QTest::newRow("third, after two letters") << gs("AB^CD");
+        QTest::newRow("third, after a digit and a letter") << gs("1A^2");
+        QTest::newRow("fourth, after three digits") << gs("123^4");
+        QTest::newRow("first, before bytes") << gs("^\xe9\xff\x80");
+        QTest::newRow("after bytes") << gs("\xe9^\xe9");
+        QTest::newRow("late") << gs("ABCDEFGH^12");
+        QTest::newRow("first and late") << gs("^10ABC^21XYZ");
+        QTest::newRow("first, long content") << QVariant(QByteArray("\x1d") + QByteArray(900, 'k'));
+        // Text beyond Latin-1 goes as UTF-8 behind an ECI, which comes before the separator.
+        QTest::newRow("first, after an ECI") << QVariant(QStringLiteral("\x1d\u20acuro"));
+    }
+    void groupSeparators()
+    {
+        QFETCH(QVariant, content);
+        const bool text = content.userType() == QMetaType::QString;
+        verifyRoundTrip(content, text ? content.toString().toUtf8() : content.toByteArray());
     }
 
     // Seeded random byte strings of random lengths, from all bytes or from printable

@@ -7,7 +7,6 @@
 #include "aztecbarcode.h"
 #include "barcodefactory.h"
 #include "decoder.h"
-#include "readerfaults.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -277,18 +276,7 @@ struct Symbology {
     ZXing::BarcodeFormat format;
     int factor; // pixels a module when decoding
     std::function<Sample(QRandomGenerator &)> draw;
-    std::function<bool(const QByteArray &, const QByteArray &, const QImage &)> sameContent;
 };
-
-bool equalBytes(const QByteArray &expected, const QByteArray &decoded, const QImage &)
-{
-    return decoded == expected;
-}
-
-bool sameAztecContent(const QByteArray &expected, const QByteArray &decoded, const QImage &)
-{
-    return TestSupport::ReaderFaults::sameAztecContent(expected, decoded);
-}
 
 QString describe(const QVariant &content)
 {
@@ -297,8 +285,9 @@ QString describe(const QVariant &content)
     return QStringLiteral("%1 \"%2\"").arg(text ? "text (UTF-8)" : "bytes", QString::fromLatin1(TestSupport::describe(bytes)));
 }
 
-// Empty when the sample went through, else what went wrong.
-QString roundTrip(const Symbology &symbology, const Sample &sample)
+// Empty when the sample went through, else what went wrong. missingReader is set, and the
+// content left unchecked, when only a reader the build was not given reads the symbol right.
+QString roundTrip(const Symbology &symbology, const Sample &sample, QString *missingReader)
 {
     const std::unique_ptr<AbstractBarcode> barcode(createBarcode(symbology.type));
     if (!barcode)
@@ -318,7 +307,11 @@ QString roundTrip(const Symbology &symbology, const Sample &sample)
         return QStringLiteral("not read back: ") + decoded.error;
     if (decoded.format != symbology.format)
         return QStringLiteral("read back as another symbology");
-    if (!symbology.sameContent(sample.expected, decoded.bytes, symbol))
+    if (!decoded.missingReader.isEmpty()) {
+        *missingReader = decoded.missingReader;
+        return QString();
+    }
+    if (decoded.bytes != sample.expected)
         return QStringLiteral("read back as \"%1\", expected \"%2\"")
             .arg(QString::fromLatin1(TestSupport::describe(decoded.bytes)),
                  QString::fromLatin1(TestSupport::describe(sample.expected)));
@@ -345,15 +338,15 @@ private slots:
     {
         QTest::addColumn<Symbology>("symbology");
         using F = ZXing::BarcodeFormat;
-        QTest::newRow("Code 39") << Symbology{TypeCode39, F::Code39, 2, drawCode39, equalBytes};
-        QTest::newRow("Code 93") << Symbology{TypeCode93, F::Code93, 2, drawCode93, equalBytes};
-        QTest::newRow("Code 128") << Symbology{TypeCode128, F::Code128, 2, drawCode128, equalBytes};
-        QTest::newRow("EAN-13") << Symbology{TypeEan13, F::EAN13, 2, drawEan13, equalBytes};
-        QTest::newRow("QR Code") << Symbology{TypeQRCode, F::QRCode, 3, drawQRCode, equalBytes};
-        QTest::newRow("Data Matrix") << Symbology{TypeDataMatrix, F::DataMatrix, 3, drawDataMatrix, equalBytes};
-        QTest::newRow("PDF417") << Symbology{TypePdf417, F::PDF417, 3, drawPdf417, equalBytes};
+        QTest::newRow("Code 39") << Symbology{TypeCode39, F::Code39, 2, drawCode39};
+        QTest::newRow("Code 93") << Symbology{TypeCode93, F::Code93, 2, drawCode93};
+        QTest::newRow("Code 128") << Symbology{TypeCode128, F::Code128, 2, drawCode128};
+        QTest::newRow("EAN-13") << Symbology{TypeEan13, F::EAN13, 2, drawEan13};
+        QTest::newRow("QR Code") << Symbology{TypeQRCode, F::QRCode, 3, drawQRCode};
+        QTest::newRow("Data Matrix") << Symbology{TypeDataMatrix, F::DataMatrix, 3, drawDataMatrix};
+        QTest::newRow("PDF417") << Symbology{TypePdf417, F::PDF417, 3, drawPdf417};
         // Three pixels a module: zxing-cpp 3.x misses the odd Aztec symbol at two.
-        QTest::newRow("Aztec") << Symbology{TypeAztec, F::Aztec, 3, drawAztec, sameAztecContent};
+        QTest::newRow("Aztec") << Symbology{TypeAztec, F::Aztec, 3, drawAztec};
     }
 
     void roundTrip()
@@ -363,9 +356,19 @@ private slots:
         const quint32 seeds[] = {seed(), quint32(symbology.type)};
         QRandomGenerator random(seeds, 2);
         const int count = contentsPerSymbology();
+        QString missingReader;
+        int unchecked = 0;
         for (int i = 0; i < count; ++i) {
             const Sample sample = symbology.draw(random);
-            const QString error = ::roundTrip(symbology, sample);
+            QString missing;
+            const QString error = ::roundTrip(symbology, sample, &missing);
+            if (!missing.isEmpty()) {
+                QVERIFY2(TestSupport::zxing3Decoder().isEmpty(),
+                         qPrintable(QLatin1String("left unchecked, though the build reads it again with ")
+                                    + TestSupport::zxing3Decoder()));
+                missingReader = missing;
+                ++unchecked;
+            }
             QVERIFY2(error.isEmpty(),
                      qPrintable(QStringLiteral("seed %1, content %2 of %3, %4: %5")
                                     .arg(seed())
@@ -373,6 +376,9 @@ private slots:
                                     .arg(count)
                                     .arg(describe(sample.content), error)));
         }
+        if (unchecked > 0)
+            QSKIP(qPrintable(
+                QStringLiteral("%1 of %2 contents unchecked: %3").arg(unchecked).arg(count).arg(missingReader)));
     }
 };
 

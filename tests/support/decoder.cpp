@@ -4,9 +4,11 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <string>
 
 #include <ReadBarcode.h>
 #include <Version.h>
@@ -45,28 +47,44 @@ ZXing::ReaderOptions optionsFor(ZXing::BarcodeFormats formats)
 }
 
 #if ZXING_VERSION_MAJOR < 3
+// Runs a reader program on grey, saved as a PNG file that is the last argument; its standard
+// output, or a null array with error set when it could not run or crashed.
+QByteArray runReader(const QString &program, QStringList arguments, const QImage &grey, int *exitCode, QString *error)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("symbol.png"));
+    if (!dir.isValid() || !grey.save(file)) {
+        *error = QStringLiteral("cannot write the image for ") + program;
+        return QByteArray();
+    }
+    arguments.append(file);
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+        *error = program + QStringLiteral(" did not run: ") + process.errorString();
+        return QByteArray();
+    }
+    *exitCode = process.exitCode();
+    if (*exitCode != 0)
+        *error = QString::fromLocal8Bit(process.readAllStandardError().trimmed());
+    return process.readAllStandardOutput();
+}
+
 // zxing-cpp 2.x reads none of libzint's GS1 DataBar Omnidirectional symbols, which 3.x and
 // zbar read: zbar's command-line reader, an independent one, reads them in its place. Its
 // output is the element string, as 3.x gives it; it tells no symbology identifier or corners.
 Decoded decodeDataBarWithZbar(const QImage &grey)
 {
     Decoded decoded;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("symbol.png"));
-    if (!dir.isValid() || !grey.save(file)) {
-        decoded.error = QStringLiteral("cannot write the image for zbarimg");
+    int exitCode = -1;
+    const QByteArray output = runReader(QStringLiteral("zbarimg"),
+                                        {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                         QStringLiteral("-Sdisable"), QStringLiteral("-Sdatabar.enable")},
+                                        grey, &exitCode, &decoded.error);
+    if (output.isNull())
         return decoded;
-    }
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"),
-               {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                QStringLiteral("-Sdatabar.enable"), file});
-    if (!zbar.waitForFinished(30000) || zbar.exitStatus() != QProcess::NormalExit) {
-        decoded.error = QStringLiteral("zbarimg did not run: ") + zbar.errorString();
-        return decoded;
-    }
-    const QList<QByteArray> lines = zbar.readAllStandardOutput().split('\n');
-    if (zbar.exitCode() != 0 || lines.isEmpty() || lines.first().isEmpty()) {
+    const QList<QByteArray> lines = output.split('\n');
+    if (exitCode != 0 || lines.isEmpty() || lines.first().isEmpty()) {
         decoded.error = QStringLiteral("no symbol found (zbarimg)");
         return decoded;
     }
@@ -74,6 +92,82 @@ Decoded decodeDataBarWithZbar(const QImage &grey)
     decoded.format = ZXing::BarcodeFormat::DataBar;
     decoded.bytes = lines.first();
     decoded.text = QString::fromLatin1(decoded.bytes);
+    return decoded;
+}
+
+// Whether 2.x's Aztec symbology identifier tells of an FNC1 in first or second position (]z1,
+// ]z2, with or without an ECI): what 2.x reports, too, where it took a 0x1D byte of the content
+// for such an FNC1 and dropped it (first, second after a letter, third after two digits).
+bool aztecFnc1Position(const std::string &identifier)
+{
+    return identifier == "]z1" || identifier == "]z2";
+}
+
+// Hex digits, two a byte, to bytes; false on anything else.
+bool parseHex(const QByteArray &hex, QByteArray *bytes)
+{
+    if (hex.size() % 2 != 0)
+        return false;
+    static const QByteArray digits("0123456789abcdefABCDEF");
+    for (const char c : hex) {
+        if (!digits.contains(c))
+            return false;
+    }
+    *bytes = QByteArray::fromHex(hex);
+    return true;
+}
+
+// The Aztec symbol in grey read again by the second reader: decoded, 2.x's reading, with its
+// content, symbology identifier and ECI flag replaced by those of zxing-cpp 3.x; its corners
+// and error-correction level stay 2.x's.
+Decoded readAztecWithZxing3(const QImage &grey, Decoded decoded)
+{
+    const QString program = zxing3Decoder();
+    if (program.isEmpty()) {
+        decoded.missingReader = QStringLiteral(
+            "zxing-cpp 2.x may have dropped a 0x1D byte of this Aztec symbol, and no zxing-cpp 3.x "
+            "reads it again (configure with -DLINVAR_TEST_ZXING3_PREFIX=PREFIX)");
+        return decoded;
+    }
+    int exitCode = -1;
+    QString error;
+    const QByteArray output = runReader(program, {QStringLiteral("Aztec")}, grey, &exitCode, &error);
+    decoded.valid = false;
+    if (output.isNull() || exitCode != 0) {
+        decoded.error = QStringLiteral("zxing-cpp 3.x (%1, exit code %2): %3").arg(program).arg(exitCode).arg(error);
+        return decoded;
+    }
+    QByteArray bytes;
+    QByteArray text;
+    QByteArray identifier;
+    QByteArray eci;
+    int fields = 0;
+    for (const QByteArray &line : output.split('\n')) {
+        const int space = line.indexOf(' ');
+        const QByteArray key = line.left(space);
+        const QByteArray value = space < 0 ? QByteArray() : line.mid(space + 1);
+        if (key == "bytes" && parseHex(value, &bytes)) {
+            fields |= 1;
+        } else if (key == "text" && parseHex(value, &text)) {
+            fields |= 2;
+        } else if (key == "identifier") {
+            identifier = value;
+            fields |= 4;
+        } else if (key == "eci" && (value == "0" || value == "1")) {
+            eci = value;
+            fields |= 8;
+        }
+    }
+    if (fields != 15) {
+        decoded.error = QStringLiteral("zxing-cpp 3.x (%1) gave no reading: %2")
+                            .arg(program, QString::fromLatin1(TestSupport::describe(output)));
+        return decoded;
+    }
+    decoded.valid = true;
+    decoded.bytes = bytes;
+    decoded.text = QString::fromUtf8(text);
+    decoded.symbologyIdentifier = QString::fromLatin1(identifier);
+    decoded.eci = eci == "1";
     return decoded;
 }
 #endif
@@ -146,7 +240,20 @@ Decoded decode(const QImage &image, ZXing::BarcodeFormats formats, int margin)
     decoded.symbologyIdentifier = QString::fromStdString(found.symbologyIdentifier());
     for (const ZXing::PointI &corner : found.position())
         decoded.corners.append(QPoint(corner.x, corner.y) - QPoint(margin, margin));
+#if ZXING_VERSION_MAJOR < 3
+    if (found.format() == ZXing::BarcodeFormat::Aztec && aztecFnc1Position(found.symbologyIdentifier()))
+        return readAztecWithZxing3(grey, decoded);
+#endif
     return decoded;
+}
+
+QString zxing3Decoder()
+{
+#if ZXING_VERSION_MAJOR < 3
+    return QStringLiteral(LINVAR_ZXING3_DECODE);
+#else
+    return QString();
+#endif
 }
 
 QImage enlarged(Linvar::AbstractBarcode &barcode, int factor)

@@ -27,13 +27,26 @@ struct Decoded {
     // The symbol's top-left, top-right, bottom-right and bottom-left corners in image pixels,
     // as the reader located them.
     QVector<QPoint> corners;
+    // Set when the reading may not be the symbol's content and the reader that would read it
+    // right is not at hand: what is missing. The rest is then the build's reader's reading, which
+    // tests that check the exact content skip.
+    QString missingReader;
 };
 
 // Decodes image (any format) with the zxing-cpp reader, restricted to formats when not None.
 // A white margin of margin pixels is added first, since some symbols carry no quiet zone.
 // With zxing-cpp 2.x, which reads none of libzint's GS1 DataBar Omnidirectional symbols, zbar's
-// reader reads those asked for alone (DataBar) that it does not.
+// reader reads those asked for alone (DataBar) that it does not. An Aztec symbol that 2.x reads
+// with an FNC1 in first or second position, where it drops a 0x1D byte of the content, is read
+// again by zxing-cpp 3.x in a program of its own when the build was given one
+// (LINVAR_TEST_ZXING3_PREFIX), which gives its content, symbology identifier and ECI flag;
+// without it, missingReader says so.
 Decoded decode(const QImage &image, ZXing::BarcodeFormats formats = ZXing::BarcodeFormat::None, int margin = 10);
+
+// The program through which zxing-cpp 3.x reads again the Aztec symbols that 2.x may read
+// wrong, in a build that reads with 2.x and was given one (LINVAR_TEST_ZXING3_PREFIX); empty
+// otherwise. A test that skips a reading for its missingReader checks that it is empty.
+QString zxing3Decoder();
 
 // The generator's symbol enlarged by factor (factor × factor pixels a module; linear symbols
 // 50 rows high) through toImage().
