@@ -75,7 +75,7 @@ int compactWidth(const ZXing::BitMatrix &matrix, int margin)
     return matrix.width();
 }
 
-// The image of the last row the thread painted, for the next row of the same width: the
+// The image of the last symbol the thread painted, for the next of the same size: the
 // generator that holds it drops it when its content changes, before it paints again, so that
 // generating content after content allocates no image. Taken only while nothing else holds
 // it: bits() would copy a shared image first, and no image handed out may change.
@@ -86,26 +86,28 @@ QImage &lastRow()
 }
 
 // The writer's 1-D matrix is one row of modules, repeated for the height asked for, so its
-// first row is the symbol. Bars and spaces alternate unpredictably, so no branch per module:
-// the colour is chosen by a mask.
-QImage paintRow(const ZXing::BitMatrix &matrix, QRgb bar, QRgb space, int left, int right)
+// first row is the symbol; it is painted rows times. Bars and spaces alternate unpredictably,
+// so no branch per module: the colour is chosen by a mask.
+QImage paintRow(const ZXing::BitMatrix &matrix, QRgb bar, QRgb space, int left, int right, int rows)
 {
     const int width = matrix.width();
-    if (width <= 0 || matrix.height() <= 0)
+    if (width <= 0 || matrix.height() <= 0 || rows <= 0)
         return QImage();
     QImage &image = lastRow();
     const int total = width + left + right;
-    if (image.width() != total || image.height() != 1 || !image.isDetached()) {
-        image = QImage(total, 1, QImage::Format_ARGB32);
+    if (image.width() != total || image.height() != rows || !image.isDetached()) {
+        image = QImage(total, rows, QImage::Format_ARGB32);
         if (image.isNull())
             return image;
     }
     const QRgb difference = bar ^ space;
-    QRgb *pixel = reinterpret_cast<QRgb *>(image.bits());
-    pixel = std::fill_n(pixel, left, space);
+    QRgb *const first = reinterpret_cast<QRgb *>(image.bits());
+    QRgb *pixel = std::fill_n(first, left, space);
     for (int x = 0; x < width; ++x)
         *pixel++ = space ^ (difference & (0u - QRgb(matrix.get(x, 0))));
     std::fill_n(pixel, right, space);
+    for (int y = 1; y < rows; ++y)
+        std::copy_n(first, total, reinterpret_cast<QRgb *>(image.scanLine(y)));
     return image;
 }
 
@@ -225,11 +227,11 @@ QImage write(const WriterRequest &request, const std::wstring &content, const QC
 }
 
 QImage writeRow(WriterFormat format, QStringView content, QRgb bar, QRgb space, int leftQuietZone,
-                int rightQuietZone, QString *refusal)
+                int rightQuietZone, QString *refusal, int rows)
 {
     try {
         const ZXing::BitMatrix matrix = encodeRow(format, content);
-        return paintRow(matrix, bar, space, leftQuietZone, rightQuietZone);
+        return paintRow(matrix, bar, space, leftQuietZone, rightQuietZone, rows);
     } catch (const std::invalid_argument &error) {
         if (refusal)
             *refusal = QString::fromUtf8(error.what());
