@@ -127,11 +127,12 @@ void AbstractBarcodePrivate::recompute()
 {
     if (!m_cache.isNull() || m_failed)
         return;
+    // Read in place: a copy would cost two atomic counts a call.
     int length = 0;
     if (m_data.userType() == QMetaType::QString)
-        length = m_data.toString().size();
+        length = int(static_cast<const QString *>(m_data.constData())->size());
     else if (m_data.userType() == QMetaType::QByteArray)
-        length = m_data.toByteArray().size();
+        length = int(static_cast<const QByteArray *>(m_data.constData())->size());
     if (length == 0)
         return;
     m_error.clear();

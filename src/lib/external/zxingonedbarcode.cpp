@@ -49,7 +49,7 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
     const int right = frame.quietZone.right();
     QString refusal;
     QImage image = ZXingUtil::writeRow(d_ptr->m_format, text, foregroundColor().rgba(), backgroundColor().rgba(),
-                                       left, right, &refusal, addOn.isEmpty() ? frame.rows : 1);
+                                       left, right, &refusal, addOn.isEmpty() ? frame.rows : 1, &d_ptr->m_buffers);
     if (image.isNull()) {
         setErrorString(QStringLiteral("The writer refused the content (%1).").arg(refusal));
         return image;
