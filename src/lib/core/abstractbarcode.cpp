@@ -153,7 +153,7 @@ void AbstractBarcodePrivate::recompute()
     m_failed = m_cache.isNull() && !m_error.isEmpty();
     if (m_cache.isNull() || m_framed)
         return;
-    const Frame to = frame();
+    const Frame to = frameAsked();
     if (m_quietZone < 0 && to.rows == 1)
         return;
     m_cache = reframe(m_cache, m_defaultQuietZone, to.quietZone, to.rows, m_background.rgba());
@@ -164,6 +164,11 @@ void AbstractBarcodePrivate::recompute()
 AbstractBarcodePrivate::Frame AbstractBarcodePrivate::frame()
 {
     m_framed = true;
+    return frameAsked();
+}
+
+AbstractBarcodePrivate::Frame AbstractBarcodePrivate::frameAsked() const
+{
     const bool linear = m_dimension == AbstractBarcode::DimensionsOneD;
     Frame frame;
     frame.rows = linear ? m_barHeight : 1;

@@ -50,6 +50,8 @@ public:
     // of one that does not (a subclass outside this library) is framed after it is painted.
     Frame frame();
     static Frame frame(AbstractBarcode *barcode) { return barcode->d->frame(); }
+    // The same, without taking it on.
+    Frame frameAsked() const;
 
     QVariant m_data; // invalid, a QString or a QByteArray
     QImage m_cache;  // one pixel per module; null when stale or when painting failed
