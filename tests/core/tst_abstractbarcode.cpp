@@ -5,6 +5,8 @@
 
 using Linvar::AbstractBarcode;
 
+Q_DECLARE_METATYPE(QMargins)
+
 namespace {
 
 // A generator whose symbol is a fixed-size image in the foreground colour, with a checkerboard
@@ -43,6 +45,34 @@ private:
     QSize m_symbol;
 };
 
+// A generator outside the library that paints its own quiet zone of background around the
+// fake's symbol, as it declares with setDefaultQuietZone().
+class QuietFakeBarcode : public FakeBarcode
+{
+public:
+    QuietFakeBarcode(Dimensions dimension, QSize symbol, const QMargins &own)
+        : FakeBarcode(dimension, symbol)
+        , m_own(own)
+    {
+        setDefaultQuietZone(own);
+    }
+
+protected:
+    QImage paintImage(const QSizeF &size) override
+    {
+        const QImage symbol = FakeBarcode::paintImage(size);
+        QImage image(symbol.size().grownBy(m_own), QImage::Format_ARGB32);
+        image.fill(backgroundColor());
+        for (int y = 0; y < symbol.height(); ++y)
+            for (int x = 0; x < symbol.width(); ++x)
+                image.setPixel(x + m_own.left(), y + m_own.top(), symbol.pixel(x, y));
+        return image;
+    }
+
+private:
+    QMargins m_own;
+};
+
 // Every pixel of out is the module of cache that covers it, exactly.
 bool isBlockEnlargement(const QImage &cache, const QImage &out, int sx, int sy)
 {
@@ -64,6 +94,55 @@ class TestAbstractBarcode : public QObject
     Q_OBJECT
 
 private slots:
+    void foreignSubclass_framedAsAsked_data()
+    {
+        QTest::addColumn<bool>("linear");
+        QTest::addColumn<int>("quietZone");
+        QTest::addColumn<int>("barHeight");
+        QTest::addColumn<QMargins>("frame"); // the quiet zone expected, in pixels
+        QTest::addColumn<int>("rows");       // pixel rows a row of the symbol takes
+        const QMargins own1D(2, 0, 3, 0);
+        const QMargins own2D(1, 2, 3, 4);
+        QTest::newRow("linear, own zone") << true << -1 << 1 << own1D << 1;
+        QTest::newRow("linear, own zone, taller") << true << -1 << 3 << own1D << 3;
+        QTest::newRow("linear, zone of 5") << true << 5 << 1 << QMargins(5, 0, 5, 0) << 1;
+        QTest::newRow("linear, no zone, taller") << true << 0 << 4 << QMargins() << 4;
+        QTest::newRow("matrix, own zone") << false << -1 << 1 << own2D << 1;
+        QTest::newRow("matrix, zone of 4, height ignored") << false << 4 << 3 << QMargins(4, 4, 4, 4) << 1;
+        QTest::newRow("matrix, no zone") << false << 0 << 1 << QMargins() << 1;
+    }
+
+    // A subclass outside the library knows nothing of the frame: its own quiet zone is replaced
+    // by the one asked for after painting, and a linear symbol's rows repeated.
+    void foreignSubclass_framedAsAsked()
+    {
+        QFETCH(bool, linear);
+        QFETCH(int, quietZone);
+        QFETCH(int, barHeight);
+        QFETCH(QMargins, frame);
+        QFETCH(int, rows);
+        const QSize symbol = linear ? QSize(7, 2) : QSize(5, 5);
+        QuietFakeBarcode barcode(linear ? AbstractBarcode::DimensionsOneD : AbstractBarcode::DimensionsTwoD,
+                                 symbol, linear ? QMargins(2, 0, 3, 0) : QMargins(1, 2, 3, 4));
+        barcode.setBackgroundColor(QColor(200, 220, 240));
+        barcode.setData(QStringLiteral("x"));
+        barcode.setQuietZone(quietZone);
+        barcode.setBarHeight(barHeight);
+        const QImage image = barcode.toImage(barcode.trueMinimumSize());
+        QCOMPARE(image.size(), QSize(symbol.width(), symbol.height() * rows).grownBy(frame));
+        const QRect inner(QPoint(frame.left(), frame.top()), QSize(symbol.width(), symbol.height() * rows));
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QPoint p(x, y);
+                const int sx = x - inner.left();
+                const int sy = (y - inner.top()) / rows;
+                const QRgb expected = !inner.contains(p) || (sx + sy) % 2 ? barcode.backgroundColor().rgba()
+                                                                          : barcode.foregroundColor().rgba();
+                QCOMPARE(image.pixel(p), expected);
+            }
+        }
+    }
+
     void noContent_paintsNothing()
     {
         FakeBarcode barcode(AbstractBarcode::DimensionsOneD, QSize(58, 1));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "abstractbarcode_p.h"
 #include "barcodefactory.h"
 #include "decoder.h"
 
@@ -115,6 +116,12 @@ private slots:
         QTest::newRow("Code 128") << TypeCode128 << "bars";
         QTest::newRow("Code 39") << TypeCode39 << "BARS";
         QTest::newRow("EAN-13") << TypeEan13 << "400638133393";
+        QTest::newRow("EAN-13 with add-on") << TypeEan13 << "400638133393 12";
+        QTest::newRow("UPC-E") << TypeUpcE << "0425261";
+        QTest::newRow("ITF") << TypeItf << "15400141288763";
+        QTest::newRow("Codabar") << TypeCodabar << "A40156B";
+        QTest::newRow("Code 93") << TypeCode93 << "BARS";
+        QTest::newRow("DataBar, through libzint") << TypeDataBar << "0950110153000";
     }
 
     // Every row of a tall linear symbol is the one row of the default, with or without a
@@ -123,6 +130,8 @@ private slots:
     {
         QFETCH(BarcodeType, type);
         QFETCH(QString, content);
+        if (!isBarcodeTypeAvailable(type))
+            QSKIP("This build has no libzint.");
         const Symbol row = symbolOf(type, content, 3);
         const Symbol tall = symbolOf(type, content, 3, 40);
         QCOMPARE(tall.barcode->barHeight(), 40);
@@ -137,6 +146,29 @@ private slots:
         const Symbol flat = symbolOf(TypeQRCode, QStringLiteral("matrix"), -1);
         const Symbol tall = symbolOf(TypeQRCode, QStringLiteral("matrix"), -1, 40);
         QCOMPARE(tall.image, flat.image);
+    }
+
+    void paintsInItsFrame_data()
+    {
+        replacesTheSymbologysOwn_data();
+        QTest::newRow("Code 11, through libzint") << TypeCode11 << "123-45" << QMargins(10, 0, 10, 0);
+        QTest::newRow("MaxiCode, through libzint") << TypeMaxiCode << "quiet" << QMargins(6, 6, 6, 6);
+    }
+
+    // Each generator of this library paints its symbol straight into the quiet zone and rows
+    // asked for; the framing after painting, a second copy of the image, is for subclasses
+    // outside it.
+    void paintsInItsFrame()
+    {
+        QFETCH(BarcodeType, type);
+        QFETCH(QString, content);
+        if (!isBarcodeTypeAvailable(type))
+            QSKIP("This build has no libzint.");
+        for (const int quietZone : {-1, 0, 5}) {
+            const Symbol s = symbolOf(type, content, quietZone, 2);
+            QVERIFY(!s.image.isNull());
+            QVERIFY2(AbstractBarcodePrivate::get(s.barcode.get())->m_framed, qPrintable(QString::number(quietZone)));
+        }
     }
 
     void zeroQuietZone_stillReadsWithMarginAdded_data() { replacesTheSymbologysOwn_data(); }

@@ -303,6 +303,40 @@ private slots:
         QCOMPARE(b->toImage(b->trueMinimumSize()), before);
         QCOMPARE(a->toImage(a->trueMinimumSize()), before);
     }
+
+    // A row handed out stays as it was when the next one of its size is painted, from the
+    // thread's buffers or a generator's own, one row high or several.
+    void rowKeptWhileTheNextPaints_data()
+    {
+        QTest::addColumn<bool>("ownBuffers");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("thread's buffers") << false << 1;
+        QTest::newRow("thread's buffers, 3 rows") << false << 3;
+        QTest::newRow("own buffers") << true << 1;
+        QTest::newRow("own buffers, 3 rows") << true << 3;
+    }
+
+    void rowKeptWhileTheNextPaints()
+    {
+        QFETCH(bool, ownBuffers);
+        QFETCH(int, rows);
+        ZXingUtil::RowBuffers buffers;
+        ZXingUtil::RowBuffers *const kept = ownBuffers ? &buffers : nullptr;
+        const auto write = [&](const QString &content) {
+            QString refusal;
+            return ZXingUtil::writeRow(ZXingUtil::WriterFormat::Ean8, content, qRgb(0, 0, 0),
+                                       qRgb(255, 255, 255), 7, 7, &refusal, rows, kept);
+        };
+        const QImage first = write(QStringLiteral("9638507"));
+        QCOMPARE(first.height(), rows);
+        const QImage pixels = first.copy();
+        const QImage second = write(QStringLiteral("1234567"));
+        QCOMPARE(second.size(), first.size());
+        QVERIFY(second != pixels);
+        QCOMPARE(first, pixels);
+        for (int y = 1; y < rows; ++y)
+            QCOMPARE(second.copy(0, y, second.width(), 1), second.copy(0, 0, second.width(), 1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOneDBarcodes)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "aztecbarcode.h"
+#include "abstractbarcode_p.h"
 #include "checkwords_p.h"
 #include "content_p.h"
 #include "gs1_p.h"
@@ -127,11 +128,17 @@ QImage AztecBarcode::paintImage(const QSizeF &size)
     // Opaque colours keep the opaque format, so such symbols stay as they always were. Painted
     // at the symbol's own size: the same modules as the canvas steps below, cut to the symbol.
     const bool opaque = foregroundColor().alpha() == 255 && backgroundColor().alpha() == 255;
-    QImage image(symbol.side(), symbol.side(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    const QMargins quiet = AbstractBarcodePrivate::frame(this).quietZone;
+    const int side = symbol.side();
+    QImage image(side + quiet.left() + quiet.right(), side + quiet.top() + quiet.bottom(),
+                 opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     if (image.isNull())
         return image;
     image.fill(backgroundColor());
-    Aztec::paintSymbol(&image, symbol, bits, modeMessage, foregroundColor());
+    // The symbol's square within the quiet zone, painted through an image on the same pixels.
+    QImage square(image.bits() + qsizetype(quiet.top()) * image.bytesPerLine() + quiet.left() * sizeof(QRgb),
+                  side, side, image.bytesPerLine(), image.format());
+    Aztec::paintSymbol(&square, symbol, bits, modeMessage, foregroundColor());
     return image;
 }
 

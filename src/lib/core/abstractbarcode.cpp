@@ -72,7 +72,8 @@ QImage enlarge(const QImage &src, int sx, int sy)
 }
 
 // image with its quiet zone `from` (pixels) replaced by `to`, the new margins in quiet, and its
-// rows repeated rows times; a copy of pixels, so the symbol itself stays exact.
+// rows repeated rows times; a copy of pixels, so the symbol itself stays exact. Only for
+// subclasses outside this library, which paint their own default quiet zone.
 QImage reframe(const QImage &image, const QMargins &from, const QMargins &to, int rows, QRgb quiet)
 {
     const QImage src = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_ARGB32);
@@ -126,11 +127,12 @@ void AbstractBarcodePrivate::recompute()
 {
     if (!m_cache.isNull() || m_failed)
         return;
+    // Read in place: a copy would cost two atomic counts a call.
     int length = 0;
     if (m_data.userType() == QMetaType::QString)
-        length = m_data.toString().size();
+        length = int(static_cast<const QString *>(m_data.constData())->size());
     else if (m_data.userType() == QMetaType::QByteArray)
-        length = m_data.toByteArray().size();
+        length = int(static_cast<const QByteArray *>(m_data.constData())->size());
     if (length == 0)
         return;
     m_error.clear();
@@ -146,23 +148,36 @@ void AbstractBarcodePrivate::recompute()
         m_failed = true;
         return;
     }
+    m_framed = false;
     m_cache = q->paintImage(QSizeF());
     m_failed = m_cache.isNull() && !m_error.isEmpty();
-    if (m_cache.isNull())
+    if (m_cache.isNull() || m_framed)
         return;
+    const Frame to = frameAsked();
+    if (m_quietZone < 0 && to.rows == 1)
+        return;
+    m_cache = reframe(m_cache, m_defaultQuietZone, to.quietZone, to.rows, m_background.rgba());
+    // The text was placed for the generator's own quiet zone.
+    m_text.shift(to.quietZone.left() - m_defaultQuietZone.left());
+}
+
+AbstractBarcodePrivate::Frame AbstractBarcodePrivate::frame()
+{
+    m_framed = true;
+    return frameAsked();
+}
+
+AbstractBarcodePrivate::Frame AbstractBarcodePrivate::frameAsked() const
+{
     const bool linear = m_dimension == AbstractBarcode::DimensionsOneD;
-    const int rows = linear ? m_barHeight : 1;
-    if (m_quietZone < 0 && rows == 1)
-        return;
-    QMargins to = m_defaultQuietZone;
+    Frame frame;
+    frame.rows = linear ? m_barHeight : 1;
+    frame.quietZone = m_defaultQuietZone;
     if (m_quietZone >= 0) {
         const int m = m_quietZone;
-        to = linear ? QMargins(m, 0, m, 0) : QMargins(m, m, m, m);
+        frame.quietZone = linear ? QMargins(m, 0, m, 0) : QMargins(m, m, m, m);
     }
-    const QRgb quiet = m_background.rgba();
-    m_cache = reframe(m_cache, m_defaultQuietZone, to, rows, quiet);
-    // The text was placed for the generator's own quiet zone.
-    m_text.shift(to.left() - m_defaultQuietZone.left());
+    return frame;
 }
 
 QFont AbstractBarcodePrivate::fontFor(qreal dpi, qreal *maxPixels) const

@@ -39,6 +39,20 @@ public:
     // For generators of this library, which describe their text while painting the cache.
     static AbstractBarcodePrivate *get(AbstractBarcode *barcode) { return barcode->d; }
 
+    // What a generator paints around its modules: the quiet zone in pixels on each side (its
+    // default, or quietZone() modules; none above and below a linear symbol) and the pixel rows
+    // each row of modules takes (barHeight() for a linear symbol, else 1).
+    struct Frame {
+        QMargins quietZone;
+        int rows = 1;
+    };
+    // The frame of the next painting. A generator that asks paints its cache in it; the cache
+    // of one that does not (a subclass outside this library) is framed after it is painted.
+    Frame frame();
+    static Frame frame(AbstractBarcode *barcode) { return barcode->d->frame(); }
+    // The same, without taking it on.
+    Frame frameAsked() const;
+
     QVariant m_data; // invalid, a QString or a QByteArray
     QImage m_cache;  // one pixel per module; null when stale or when painting failed
     QString m_error; // why the last painting failed
@@ -64,6 +78,7 @@ public:
     SymbolPainter::Runs m_runs; // of m_cache when m_runsValid
     bool m_runsValid = false;
     bool m_quietZoneMarks = false;
+    bool m_framed = false; // the last paintImage() asked for frame() and painted in it
 
     // The font the text is drawn in on a device of dpi dots an inch, in pixels. Retail digits
     // are sized from the module, in OCR-B (a monospaced face where it is missing) unless a font

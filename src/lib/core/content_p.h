@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <utility>
 
 namespace Linvar {
 
@@ -27,9 +28,15 @@ public:
     bool isEmpty() const { return m_text.isEmpty() && m_bytes.isEmpty(); }
     // The text, or the bytes read as Latin-1 with zero bytes kept (the QByteArray overload of
     // QString::fromLatin1 would stop at the first one).
-    QString text() const
+    QString text() const &
     {
         return m_isText ? m_text : QString::fromLatin1(m_bytes.constData(), m_bytes.size());
+    }
+    // The same from a Content about to go, its text moved out rather than shared: each copy of a
+    // shared string is an atomic count, dearer than the rest of a short symbol's bookkeeping.
+    QString text() &&
+    {
+        return m_isText ? std::move(m_text) : QString::fromLatin1(m_bytes.constData(), m_bytes.size());
     }
     const QByteArray &bytes() const { return m_bytes; }
 

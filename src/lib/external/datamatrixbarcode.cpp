@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "datamatrixbarcode.h"
+#include "abstractbarcode_p.h"
 #include "content_p.h"
 #include "gs1_p.h"
 #include "moduleimage_p.h"
@@ -50,21 +51,24 @@ Encoder createEncoder(DataMatrixBarcode::Shape shape)
 
 // The library's rendering, margin included, one pixel a module. The unused fourth byte is never
 // read: the library leaves it undefined.
-QImage imageFrom(const DmtxImage &rendered, const QColor &foreground, const QColor &background)
+// libdmtx renders Margin modules of quiet around the symbol; they are left out for quietZone.
+QImage imageFrom(const DmtxImage &rendered, const QColor &foreground, const QColor &background, const QMargins &quietZone)
 {
     const auto pixel = [&rendered](int x, int y) {
-        return rendered.pxl + y * rendered.rowSizeBytes + x * BytesPerPixel;
+        return rendered.pxl + (y + Margin) * rendered.rowSizeBytes + (x + Margin) * BytesPerPixel;
     };
+    const int columns = rendered.width - 2 * Margin;
+    const int rows = rendered.height - 2 * Margin;
+    const QRgb light = background.rgba();
     if (foreground == QColor(Qt::black) && background == QColor(Qt::white)) {
-        return ModuleImage::paint(rendered.width, rendered.height, 0, 0, [&](int x, int y) {
+        return ModuleImage::paint(columns, rows, quietZone, light, [&](int x, int y) {
             const unsigned char *rgb = pixel(x, y);
             return qRgb(rgb[0], rgb[1], rgb[2]);
         });
     }
     // Dark modules have every colour byte 0; green decides.
     const QRgb dark = foreground.rgba();
-    const QRgb light = background.rgba();
-    return ModuleImage::paint(rendered.width, rendered.height, 0, light,
+    return ModuleImage::paint(columns, rows, quietZone, light,
                               [&](int x, int y) { return pixel(x, y)[1] != 0 ? light : dark; });
 }
 
@@ -163,7 +167,8 @@ QImage DataMatrixBarcode::paintImage(const QSizeF &size)
                            : QStringLiteral("The content does not fit in a Data Matrix symbol."));
         return QImage();
     }
-    return imageFrom(*encoder->image, foregroundColor(), backgroundColor());
+    return imageFrom(*encoder->image, foregroundColor(), backgroundColor(),
+                     AbstractBarcodePrivate::frame(this).quietZone);
 }
 
 } // namespace Linvar

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Linvar {
 namespace EanAddOn {
@@ -70,11 +71,11 @@ QVector<bool> modules(const QString &digits)
     return out;
 }
 
-QImage append(const QImage &main, int rightQuietZone, const QString &digits, QRgb bar, QRgb space)
+QImage append(const QImage &main, int rightQuietZone, const QString &digits, QRgb bar, QRgb space, int rows)
 {
     const QVector<bool> addOn = modules(digits);
     const int kept = main.width() - rightQuietZone;
-    QImage out(kept + Gap + addOn.size() + rightQuietZone, 1, QImage::Format_ARGB32);
+    QImage out(kept + Gap + addOn.size() + rightQuietZone, rows, QImage::Format_ARGB32);
     if (out.isNull() || kept <= 0)
         return QImage();
     const QImage row = main.convertToFormat(QImage::Format_ARGB32);
@@ -85,6 +86,9 @@ QImage append(const QImage &main, int rightQuietZone, const QString &digits, QRg
     for (const bool isBar : addOn)
         *pixel++ = isBar ? bar : space;
     std::fill_n(pixel, rightQuietZone, space);
+    const size_t rowBytes = size_t(out.width()) * sizeof(QRgb);
+    for (int y = 1; y < rows; ++y)
+        std::memcpy(out.scanLine(y), out.constScanLine(0), rowBytes);
     return out;
 }
 

@@ -24,8 +24,8 @@ QString refusal(const QString &digits);
 LINVAR_AUTOTEST_EXPORT QVector<bool> modules(const QString &digits);
 
 // main (a row with rightQuietZone modules of quiet at its end) with the add-on after it: the gap,
-// the add-on's bars and the same quiet zone again.
-QImage append(const QImage &main, int rightQuietZone, const QString &digits, QRgb bar, QRgb space);
+// the add-on's bars and the same quiet zone again, the row repeated rows times down.
+QImage append(const QImage &main, int rightQuietZone, const QString &digits, QRgb bar, QRgb space, int rows = 1);
 
 } // namespace EanAddOn
 } // namespace Linvar

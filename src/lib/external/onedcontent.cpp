@@ -73,13 +73,13 @@ QString checkDigitRefusal(const QString &content, int digits, int expected)
     return QString();
 }
 
-// A GTIN of digits digits, its check digit (computed over those digits) optional.
+// A GTIN of digits digits, its check digit (computed over those digits, only when given) optional.
 QString gtinRefusal(const char *symbology, const QString &content, int digits)
 {
     const QString refusal = numberRefusal(symbology, content, digits);
-    return refusal.isEmpty()
-        ? checkDigitRefusal(content, digits, Gs1::checkDigit(QStringView(content).left(digits)))
-        : refusal;
+    if (!refusal.isEmpty() || content.size() == digits)
+        return refusal;
+    return checkDigitRefusal(content, digits, Gs1::checkDigit(QStringView(content).left(digits)));
 }
 
 constexpr int UpcADigits = 11; // without the check digit
@@ -153,6 +153,8 @@ QString upcERefusal(const QString &content)
         return refusal;
     if (content.at(0) != QLatin1Char('0') && content.at(0) != QLatin1Char('1'))
         return QStringLiteral("UPC-E numbers start with the number system 0 or 1, not %1.").arg(content.at(0));
+    if (content.size() == 7)
+        return QString();
     const std::array<QChar, UpcADigits> upcA = expanded(QStringView(content).left(7));
     return checkDigitRefusal(content, 7, Gs1::checkDigit(QStringView(upcA.data(), UpcADigits)));
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "pdf417barcode.h"
+#include "abstractbarcode_p.h"
 #include "content_p.h"
 #include "zxingutil_p.h"
 
@@ -117,7 +118,8 @@ QImage Pdf417Barcode::paintImage(const QSizeF &size)
     }
     ZXingUtil::WriterRequest request{ZXingUtil::WriterFormat::Pdf417};
     request.encoding = encodingFor(content);
-    request.margin = Margin;
+    // The writer draws no margin: the quiet zone is the frame's, painted with the symbol.
+    request.margin = 0;
     request.eccLevel = d_ptr->m_errorCorrectionLevel;
     request.pdf417Columns = d_ptr->m_columns;
     request.pdf417Rows = d_ptr->m_rows;
@@ -125,15 +127,16 @@ QImage Pdf417Barcode::paintImage(const QSizeF &size)
     request.width = RequestedWidth;
     request.height = RequestedHeight;
     const QVariant input = content.isText() ? QVariant(content.text()) : QVariant(content.bytes());
+    const QMargins quietZone = AbstractBarcodePrivate::frame(this).quietZone;
     QString refusal;
     QImage image = ZXingUtil::write(request, ZXingUtil::toStdWString(input), foregroundColor(),
-                                    backgroundColor(), QMargins(), &refusal);
+                                    backgroundColor(), quietZone, &refusal);
     // zxing-cpp 2.x and later take ISO 8859-1 for what it defines: Latin-1 text with C1
     // controls goes behind the binary ECI, its characters as bytes.
     if (image.isNull() && request.encoding == ZXingUtil::WriterEncoding::Default) {
         request.encoding = ZXingUtil::WriterEncoding::Binary;
         image = ZXingUtil::write(request, ZXingUtil::toStdWString(input), foregroundColor(),
-                                 backgroundColor(), QMargins(), &refusal);
+                                 backgroundColor(), quietZone, &refusal);
     }
     if (image.isNull())
         setErrorString(QStringLiteral("The content does not fit in a PDF417 symbol (%1).").arg(refusal));

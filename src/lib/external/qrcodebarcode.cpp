@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "qrcodebarcode.h"
+#include "abstractbarcode_p.h"
 #include "content_p.h"
 #include "gs1_p.h"
 #include "moduleimage_p.h"
@@ -262,7 +263,7 @@ QImage QRCodeBarcode::paintImage(const QSizeF &size)
     const QRgb dark = foregroundColor().rgba();
     const QRgb light = backgroundColor().rgba();
     // Bit 0 of a module byte is its colour; the other bits describe the module's role.
-    return ModuleImage::paint(width, width, QuietZone, light,
+    return ModuleImage::paint(width, width, AbstractBarcodePrivate::frame(this).quietZone, light,
                               [=](int x, int y) { return modules[y * width + x] & 1 ? dark : light; });
 }
 

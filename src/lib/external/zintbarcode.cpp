@@ -85,10 +85,9 @@ QString refusal(BarcodeType type, const QString &reason)
 // MaxiCode's hexagons and finder rings at MaxiCodePixelsPerModule, two colours only: each pixel
 // whose centre lies inside a pointy-topped hexagon or a ring is dark. Tested pixel by pixel
 // rather than filled by QPainter: a symbol has some 900 hexagons.
-QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, QRgb light)
+QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int margin, QRgb dark, QRgb light)
 {
     const qreal scale = ZintBarcode::MaxiCodePixelsPerModule;
-    const int margin = quietZone * ZintBarcode::MaxiCodePixelsPerModule;
     const QSize size(int(std::ceil(symbol.size.width() * scale)) + 2 * margin,
                      int(std::ceil(symbol.size.height() * scale)) + 2 * margin);
     // Reused: a new image this large is mapped afresh and faulted in page by page.
@@ -481,7 +480,8 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
 
     const QRgb dark = foregroundColor().rgba();
     const QRgb light = backgroundColor().rgba();
-    const int quiet = defaultQuietZone(type);
+    // The quiet zone (pixels) and rows the symbol is painted in.
+    const AbstractBarcodePrivate::Frame frame = AbstractBarcodePrivate::frame(this);
     const auto refused = [&](const ZintUtil::Symbol &symbol) {
         setErrorString(
             refusal(type, symbol.error.isEmpty() ? QStringLiteral("libzint made no symbol") : symbol.error));
@@ -491,7 +491,7 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
         const ZintUtil::Symbol symbol = ZintUtil::encode(request);
         if (!symbol.error.isEmpty() || symbol.rows <= 0 || symbol.columns <= 0)
             return refused(symbol);
-        return paintMaxiCode(symbol, quiet, dark, light);
+        return paintMaxiCode(symbol, frame.quietZone.left(), dark, light);
     }
 
     // The text is taken only when shown: showing it, like every setting, paints anew.
@@ -500,13 +500,11 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
     ZintUtil::Symbol symbol;
     const bool linear = capabilities & SymbologyTable::Linear;
     // Stacked, matrix and postal symbols: each row as many pixels high as its modules.
-    QImage image = ZintUtil::paint(request, dark, light,
-                                   linear ? QMargins(quiet, 0, quiet, 0) : QMargins(quiet, quiet, quiet, quiet),
-                                   linear, &symbol);
+    QImage image = ZintUtil::paint(request, dark, light, frame.quietZone, linear, &symbol, frame.rows);
     if (image.isNull())
         return refused(symbol);
     if (linear && !symbol.text.isEmpty())
-        d->m_text = HumanReadableText::centred(symbol.text, image.width(), quiet);
+        d->m_text = HumanReadableText::centred(symbol.text, image.width(), frame.quietZone.left());
     return image;
 }
 

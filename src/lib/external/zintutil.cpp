@@ -211,7 +211,8 @@ Symbol encode(const Request &request)
     return out;
 }
 
-QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quietZone, bool oneRow, Symbol *symbol)
+QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quietZone, bool oneRow,
+             Symbol *symbol, int barRows)
 {
     const zint_symbol *const zint = encodeInto(request, symbol);
     if (!zint || zint->rows <= 0 || zint->width <= 0)
@@ -229,7 +230,7 @@ QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quie
     const float share = flexible > 0 ? std::max(1.0f, (zint->height - fixed) / flexible) : 1.0f;
     const auto heightOf = [&](int row) {
         if (oneRow)
-            return 1;
+            return std::max(1, barRows);
         const float height = zint->row_height[row] > 0 ? zint->row_height[row] : share;
         return std::max(1, int(std::lround(height)));
     };
@@ -287,7 +288,7 @@ Symbol encode(const Request &)
     return out;
 }
 
-QImage paint(const Request &request, QRgb, QRgb, const QMargins &, bool, Symbol *symbol)
+QImage paint(const Request &request, QRgb, QRgb, const QMargins &, bool, Symbol *symbol, int)
 {
     *symbol = encode(request);
     return QImage();

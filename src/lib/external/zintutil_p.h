@@ -66,10 +66,11 @@ QString version();
 LINVAR_AUTOTEST_EXPORT Symbol encode(const Request &request);
 // Encodes request straight into the cache image, without the copies encode() makes: one pixel a
 // module in dark and light, each row as many pixels high as Symbol::heights gives (one row in
-// all when oneRow is set, for linear symbols), with quietZone pixels of light on its sides. A
-// refusal gives a null image and the reason in symbol->error; symbol->columns, rows and text
-// are set as encode() sets them, the other members are left empty.
-QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quietZone, bool oneRow, Symbol *symbol);
+// all when oneRow is set, for linear symbols, that row barRows pixels high), with quietZone
+// pixels of light on its sides. A refusal gives a null image and the reason in symbol->error;
+// symbol->columns, rows and text are set as encode() sets them, the other members are left empty.
+QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quietZone, bool oneRow,
+             Symbol *symbol, int barRows = 1);
 
 } // namespace ZintUtil
 } // namespace Linvar

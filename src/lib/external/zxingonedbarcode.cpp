@@ -42,10 +42,14 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
             return QImage();
         }
     }
-    // The writer draws no margin; the quiet zones are the symbology's, added here.
+    // The writer draws no margin: the quiet zones and the rows are the frame's, painted here.
+    AbstractBarcodePrivate *d = AbstractBarcodePrivate::get(this);
+    const AbstractBarcodePrivate::Frame frame = d->frame();
+    const int left = frame.quietZone.left();
+    const int right = frame.quietZone.right();
     QString refusal;
     QImage image = ZXingUtil::writeRow(d_ptr->m_format, text, foregroundColor().rgba(), backgroundColor().rgba(),
-                                       d_ptr->m_leftQuietZone, d_ptr->m_rightQuietZone, &refusal);
+                                       left, right, &refusal, addOn.isEmpty() ? frame.rows : 1, &d_ptr->m_buffers);
     if (image.isNull()) {
         setErrorString(QStringLiteral("The writer refused the content (%1).").arg(refusal));
         return image;
@@ -53,19 +57,17 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
     const int mainWidth = image.width();
     if (!addOn.isEmpty()) {
         // Opaque bars, as the writer's.
-        image = EanAddOn::append(image, d_ptr->m_rightQuietZone, addOn, foregroundColor().rgb(),
-                                 backgroundColor().rgba());
+        image = EanAddOn::append(image, right, addOn, foregroundColor().rgb(), backgroundColor().rgba(), frame.rows);
         if (image.isNull())
             return image;
     }
-    AbstractBarcodePrivate *d = AbstractBarcodePrivate::get(this);
     // The text is laid out only when shown: showing it, like every setting, paints anew.
     if (d_ptr->m_text && d->m_showText) {
-        d->m_text = d_ptr->m_text(text, d_ptr->m_leftQuietZone, mainWidth, d->m_quietZoneMarks && addOn.isEmpty());
+        d->m_text = d_ptr->m_text(text, left, mainWidth, d->m_quietZoneMarks && addOn.isEmpty());
         if (!addOn.isEmpty()) {
             // The add-on's digits under its bars; the mark, when asked for, after them.
-            const int from = mainWidth - d_ptr->m_rightQuietZone + EanAddOn::Gap;
-            const int to = image.width() - d_ptr->m_rightQuietZone;
+            const int from = mainWidth - right + EanAddOn::Gap;
+            const int to = image.width() - right;
             d->m_text.groups.append({addOn, from, to});
             if (d->m_quietZoneMarks)
                 d->m_text.groups.append({QStringLiteral(">"), to + 1, to + 1 + 7});

@@ -33,6 +33,7 @@ public:
     const Check m_check;
     const Text m_text;
     const bool m_takesAddOn; // EAN-13 and UPC-A: a 2- or 5-digit add-on after a space
+    ZXingUtil::RowBuffers m_buffers;
 };
 
 } // namespace Linvar

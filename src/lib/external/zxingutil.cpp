@@ -75,55 +75,51 @@ int compactWidth(const ZXing::BitMatrix &matrix, int margin)
     return matrix.width();
 }
 
-// The image of the last row the thread painted, for the next row of the same width: the
-// generator that holds it drops it when its content changes, before it paints again, so that
-// generating content after content allocates no image. Taken only while nothing else holds
-// it: bits() would copy a shared image first, and no image handed out may change.
-QImage &lastRow()
+RowBuffers &threadBuffers()
 {
-    thread_local QImage image;
-    return image;
+    thread_local RowBuffers buffers;
+    return buffers;
 }
 
 // The writer's 1-D matrix is one row of modules, repeated for the height asked for, so its
-// first row is the symbol. Bars and spaces alternate unpredictably, so no branch per module:
-// the colour is chosen by a mask.
-QImage paintRow(const ZXing::BitMatrix &matrix, QRgb bar, QRgb space, int left, int right)
+// first row is the symbol; it is painted rows times into *reused when it has the size. Bars and
+// spaces alternate unpredictably, so no branch per module: the colour is chosen by a mask.
+QImage paintRow(const ZXing::BitMatrix &matrix, QRgb bar, QRgb space, int left, int right, int rows, QImage *reused)
 {
     const int width = matrix.width();
-    if (width <= 0 || matrix.height() <= 0)
+    if (width <= 0 || matrix.height() <= 0 || rows <= 0)
         return QImage();
-    QImage &image = lastRow();
+    QImage &image = *reused;
     const int total = width + left + right;
-    if (image.width() != total || image.height() != 1 || !image.isDetached()) {
-        image = QImage(total, 1, QImage::Format_ARGB32);
+    if (image.width() != total || image.height() != rows || !image.isDetached()) {
+        image = QImage(total, rows, QImage::Format_ARGB32);
         if (image.isNull())
             return image;
     }
     const QRgb difference = bar ^ space;
-    QRgb *pixel = reinterpret_cast<QRgb *>(image.bits());
-    pixel = std::fill_n(pixel, left, space);
+    QRgb *const first = reinterpret_cast<QRgb *>(image.bits());
+    QRgb *pixel = std::fill_n(first, left, space);
     for (int x = 0; x < width; ++x)
         *pixel++ = space ^ (difference & (0u - QRgb(matrix.get(x, 0))));
     std::fill_n(pixel, right, space);
+    for (int y = 1; y < rows; ++y)
+        std::copy_n(first, total, reinterpret_cast<QRgb *>(image.scanLine(y)));
     return image;
 }
 
-// content as the writer's wide string, in a buffer kept for the thread, so that a symbol costs
-// no allocation once the buffer is long enough. One wchar_t a code point, as
-// QString::toStdWString gives.
-const std::wstring &wideText(QStringView content)
+// content as the writer's wide string, in *wide, so that a symbol costs no allocation once the
+// buffer is long enough. One wchar_t a code point, as QString::toStdWString gives.
+const std::wstring &wideText(QStringView content, std::wstring *wide)
 {
-    thread_local std::wstring buffer;
-    std::wstring &wide = buffer;
-    const bool surrogates = std::any_of(content.begin(), content.end(), [](QChar c) { return c.isSurrogate(); });
-    if (surrogates) {
-        wide = content.toString().toStdWString();
-        return wide;
-    }
-    wide.resize(size_t(content.size()));
-    std::transform(content.begin(), content.end(), wide.begin(), [](QChar c) { return wchar_t(c.unicode()); });
-    return wide;
+    wide->resize(size_t(content.size()));
+    bool surrogates = false;
+    std::transform(content.begin(), content.end(), wide->begin(), [&](QChar c) {
+        surrogates |= c.isSurrogate();
+        return wchar_t(c.unicode());
+    });
+    if (surrogates)
+        *wide = content.toString().toStdWString();
+    return *wide;
 }
 
 // zxing-cpp 3.x marks its old writer deprecated in favour of a new one that needs sources the
@@ -168,12 +164,12 @@ ZXing::BitMatrix encodeWith(const WriterRequest &request, const std::wstring &co
     return writer.encode(content, request.width, request.height);
 }
 
-ZXing::BitMatrix encodeRow(WriterFormat format, QStringView content)
+ZXing::BitMatrix encodeRow(WriterFormat format, QStringView content, std::wstring *wide)
 {
     ZXing::MultiFormatWriter writer(writerFormat(format));
     writer.setMargin(0);
     // The smallest size: one pixel a module, one row.
-    return writer.encode(wideText(content), 1, 1);
+    return writer.encode(wideText(content, wide), 1, 1);
 }
 
 QT_WARNING_POP
@@ -225,11 +221,12 @@ QImage write(const WriterRequest &request, const std::wstring &content, const QC
 }
 
 QImage writeRow(WriterFormat format, QStringView content, QRgb bar, QRgb space, int leftQuietZone,
-                int rightQuietZone, QString *refusal)
+                int rightQuietZone, QString *refusal, int rows, RowBuffers *buffers)
 {
+    RowBuffers &kept = buffers ? *buffers : threadBuffers();
     try {
-        const ZXing::BitMatrix matrix = encodeRow(format, content);
-        return paintRow(matrix, bar, space, leftQuietZone, rightQuietZone);
+        const ZXing::BitMatrix matrix = encodeRow(format, content, &kept.wide);
+        return paintRow(matrix, bar, space, leftQuietZone, rightQuietZone, rows, &kept.image);
     } catch (const std::invalid_argument &error) {
         if (refusal)
             *refusal = QString::fromUtf8(error.what());

@@ -68,12 +68,23 @@ LINVAR_AUTOTEST_EXPORT bool offersPdf417Layout();
 LINVAR_AUTOTEST_EXPORT QImage write(const WriterRequest &request, const std::wstring &content, const QColor &foreground,
                                     const QColor &background, const QMargins &quietZone, QString *refusal);
 
-// A linear symbol of the writer at its smallest scale, without the writer's margin: one row of
-// one pixel a module, in bar and space, with leftQuietZone and rightQuietZone pixels of space
-// on its sides; the same image as write() gives for it, made without its copies. Content the
-// writer refuses gives a null image and the writer's message in *refusal.
+// What writeRow() keeps from one symbol to the next, so that a symbol costs no allocation of
+// its own: the writer's input, and the image last painted, taken again for the next one of the
+// same size once nothing else holds it (bits() would copy a shared image, and no image handed
+// out may change). A generator holds its own, as it paints on one thread at a time.
+struct RowBuffers {
+    std::wstring wide;
+    QImage image;
+};
+
+// A linear symbol of the writer at its smallest scale, without the writer's margin: one pixel a
+// module, in bar and space, with leftQuietZone and rightQuietZone pixels of space on its sides,
+// the row repeated rows times down; for one row the same image as write() gives, made without
+// its copies. Content the writer refuses gives a null image and the writer's message in *refusal.
+// Without buffers, the thread's own are used.
 LINVAR_AUTOTEST_EXPORT QImage writeRow(WriterFormat format, QStringView content, QRgb bar, QRgb space,
-                                       int leftQuietZone, int rightQuietZone, QString *refusal);
+                                       int leftQuietZone, int rightQuietZone, QString *refusal, int rows = 1,
+                                       RowBuffers *buffers = nullptr);
 
 } // namespace ZXingUtil
 } // namespace Linvar

@@ -303,12 +303,12 @@ BitVector moduleSequence(const Symbols &symbols, quint64 sum)
 
 // The modules of moduleSequence painted straight into the cache image; the debug lines come
 // from moduleSequence itself when they are on, the one check paid once a symbol.
-QImage paintModules(const Symbols &symbols, QRgb bar, QRgb space)
+QImage paintModules(const Symbols &symbols, const LinearSymbol::Frame &frame, QRgb bar, QRgb space)
 {
     const quint64 sum = weightedSum(symbols);
     if (Log().isDebugEnabled())
-        return LinearSymbol::paint(moduleSequence(symbols, sum), bar, space);
-    LinearSymbol::Row row(PatternModules * (symbols.size() + 1) + StopModules, bar, space);
+        return LinearSymbol::paint(moduleSequence(symbols, sum), frame, bar, space);
+    LinearSymbol::Row row(PatternModules * (symbols.size() + 1) + StopModules, frame, bar, space);
     for (const SymbolCharacter &symbol : symbols)
         row.append(Patterns[symbol.value], PatternModules);
     row.append(Patterns[sum % 103], PatternModules);
@@ -361,6 +361,7 @@ QImage Code128Barcode::paintImage(const QSizeF &size)
         // The text is the content as written, the element strings in their human-readable form.
         return LinearSymbol::withText(this, content.text(),
                                       paintModules(symbolSequence(Bytes(parsed.elementString), true),
+                                                   AbstractBarcodePrivate::frame(this),
                                                    foregroundColor().rgb(), backgroundColor().rgba()));
     }
     if (LinearSymbol::length(content) > MaxLength) {
@@ -386,8 +387,8 @@ QImage Code128Barcode::paintImage(const QSizeF &size)
     }
     // Bars are opaque whatever the foreground's alpha; the background keeps its alpha.
     return LinearSymbol::withText(this, text,
-                                  paintModules(symbolSequence(bytes), foregroundColor().rgb(),
-                                               backgroundColor().rgba()));
+                                  paintModules(symbolSequence(bytes), AbstractBarcodePrivate::frame(this),
+                                               foregroundColor().rgb(), backgroundColor().rgba()));
 }
 
 } // namespace Linvar

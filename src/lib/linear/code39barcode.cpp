@@ -95,14 +95,14 @@ int characterCodes(const QString &text, Codes *codes)
 }
 
 // Start, every character, stop, with a narrow space between characters, painted.
-QImage paintModules(const Codes &codes, QRgb bar, QRgb space)
+QImage paintModules(const Codes &codes, const LinearSymbol::Frame &frame, QRgb bar, QRgb space)
 {
     static const CharacterModules startStop = modulesOf(StartStopPattern);
     const std::array<CharacterModules, 128> &table = modulesByCode();
     int width = 2 * startStop.count + 1;
     for (const quint8 code : codes)
         width += table[code].count + 1;
-    LinearSymbol::Row row(width, bar, space);
+    LinearSymbol::Row row(width, frame, bar, space);
     row.append(quint32(startStop.bits) << 1, startStop.count + 1);
     for (const quint8 code : codes)
         row.append(quint32(table[code].bits) << 1, table[code].count + 1);
@@ -142,7 +142,8 @@ QImage Code39Barcode::paintImage(const QSizeF &size)
         encoded += QLatin1Char(char(code));
     // Printed with its start and stop, as '*'.
     return LinearSymbol::withText(this, QLatin1Char('*') + encoded + QLatin1Char('*'),
-                                  paintModules(codes, foregroundColor().rgba(), backgroundColor().rgba()));
+                                  paintModules(codes, AbstractBarcodePrivate::frame(this),
+                                               foregroundColor().rgba(), backgroundColor().rgba()));
 }
 
 } // namespace Linvar

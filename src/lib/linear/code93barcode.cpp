@@ -141,10 +141,11 @@ void appendCheckCharacters(Ids &ids)
 using ModuleTable = std::array<quint16, IdCount>;
 
 // Start, the IDs, stop and the termination bar, painted.
-QImage paintModules(const Ids &ids, const ModuleTable &modulesById, QRgb bar, QRgb space)
+QImage paintModules(const Ids &ids, const ModuleTable &modulesById, const LinearSymbol::Frame &frame,
+                    QRgb bar, QRgb space)
 {
     constexpr int PatternModules = 9;
-    LinearSymbol::Row row(PatternModules * (ids.size() + 2) + 1, bar, space);
+    LinearSymbol::Row row(PatternModules * (ids.size() + 2) + 1, frame, bar, space);
     row.append(modulesById[StartStop], PatternModules);
     for (const int id : ids)
         row.append(modulesById[size_t(id)], PatternModules);
@@ -200,7 +201,8 @@ QImage Code93Barcode::paintImage(const QSizeF &size)
     }
     appendCheckCharacters(ids);
     return LinearSymbol::withText(this, text,
-                                  paintModules(ids, modulesById, foregroundColor().rgba(), backgroundColor().rgba()));
+                                  paintModules(ids, modulesById, AbstractBarcodePrivate::frame(this),
+                                               foregroundColor().rgba(), backgroundColor().rgba()));
 }
 
 } // namespace Linvar

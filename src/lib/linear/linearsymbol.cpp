@@ -19,8 +19,11 @@ QString LinearSymbol::tooLong(const char *symbology, const Content &content, int
 
 QImage LinearSymbol::withText(AbstractBarcode *barcode, const QString &text, const QImage &image)
 {
-    if (!image.isNull())
-        AbstractBarcodePrivate::get(barcode)->m_text = HumanReadableText::centred(text, image.width(), QuietZone);
+    if (!image.isNull()) {
+        AbstractBarcodePrivate *d = AbstractBarcodePrivate::get(barcode);
+        // Linear frames have equal quiet zones on both sides.
+        d->m_text = HumanReadableText::centred(text, image.width(), d->frame().quietZone.left());
+    }
     return image;
 }
 

@@ -2,11 +2,14 @@
 #ifndef LINVAR_LINEARSYMBOL_P_H
 #define LINVAR_LINEARSYMBOL_P_H
 
+#include "abstractbarcode_p.h"
+
 #include <QImage>
 #include <QRgb>
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Linvar {
 
@@ -17,7 +20,9 @@ class Content;
 // paint a row.
 namespace LinearSymbol {
 
-constexpr int QuietZone = 10; // background pixels on each side of a linear symbol
+constexpr int QuietZone = 10; // background pixels on each side of a linear symbol by default
+
+using Frame = AbstractBarcodePrivate::Frame;
 
 // Widest symbol a linear generator paints, in modules with both quiet zones: a 2^21-pixel row
 // is 8 MiB, and twice as wide (the preferred size) by 50 rows still stays within the base
@@ -36,26 +41,38 @@ QString tooLong(const char *symbology, const Content &content, int maximum);
 // "the byte 0xE9" for byte content, and a surrogate pair named as its one character.
 QString cannotEncode(const char *symbology, const Content &content, int index);
 
-// Sets text as barcode's human-readable text, centred under the bars of its image.
+// Sets text as barcode's human-readable text, centred under the bars of its image (painted in
+// barcode's frame).
 QImage withText(AbstractBarcode *barcode, const QString &text, const QImage &image);
 
-// The cache image of a linear symbol: one pixel per module (true for a bar), the quiet zone on
-// both sides, one pixel high, in Format_ARGB32 with bar and space stored as given. Modules is any
-// range of bools with size(), such as QList<bool> or BitVector.
-template<typename Modules>
-QImage paint(const Modules &modules, QRgb bar, QRgb space)
+// The first row repeated down the rest of image.
+inline void repeatFirstRow(QImage *image)
 {
-    QImage image(int(modules.size()) + 2 * QuietZone, 1, QImage::Format_ARGB32);
+    const uchar *first = image->constScanLine(0);
+    const size_t bytes = size_t(image->width()) * sizeof(QRgb);
+    for (int y = 1; y < image->height(); ++y)
+        std::memcpy(image->scanLine(y), first, bytes);
+}
+
+// The cache image of a linear symbol: one pixel per module (true for a bar), the frame's quiet
+// zone on both sides, the frame's rows high, in Format_ARGB32 with bar and space stored as
+// given. Modules is any range of bools with size(), such as QList<bool> or BitVector.
+template<typename Modules>
+QImage paint(const Modules &modules, const Frame &frame, QRgb bar, QRgb space)
+{
+    const QMargins &quiet = frame.quietZone;
+    QImage image(int(modules.size()) + quiet.left() + quiet.right(), frame.rows, QImage::Format_ARGB32);
     if (image.isNull())
         return image;
     // Every pixel written once, its colour looked up rather than branched on: bars and
     // spaces alternate unpredictably.
     const QRgb colours[2] = {space, bar};
     QRgb *pixel = reinterpret_cast<QRgb *>(image.scanLine(0));
-    pixel = std::fill_n(pixel, QuietZone, space);
+    pixel = std::fill_n(pixel, quiet.left(), space);
     for (const bool isBar : modules)
         *pixel++ = colours[isBar];
-    std::fill_n(pixel, QuietZone, space);
+    std::fill_n(pixel, quiet.right(), space);
+    repeatFirstRow(&image);
     return image;
 }
 
@@ -65,13 +82,14 @@ class Row
 {
 public:
     // modules: the symbol's width without the quiet zones; every one of them must be appended.
-    Row(int modules, QRgb bar, QRgb space)
-        : m_image(modules + 2 * QuietZone, 1, QImage::Format_ARGB32)
+    Row(int modules, const Frame &frame, QRgb bar, QRgb space)
+        : m_image(modules + frame.quietZone.left() + frame.quietZone.right(), frame.rows, QImage::Format_ARGB32)
         , m_colours{space, bar}
+        , m_right(frame.quietZone.right())
     {
         if (m_image.isNull())
             return;
-        m_pixel = std::fill_n(reinterpret_cast<QRgb *>(m_image.scanLine(0)), QuietZone, space);
+        m_pixel = std::fill_n(reinterpret_cast<QRgb *>(m_image.scanLine(0)), frame.quietZone.left(), space);
         m_end = m_pixel + modules;
     }
 
@@ -90,8 +108,9 @@ public:
     {
         if (m_pixel) {
             Q_ASSERT(m_pixel == m_end);
-            std::fill_n(m_pixel, QuietZone, m_colours[0]);
+            std::fill_n(m_pixel, m_right, m_colours[0]);
             m_pixel = nullptr;
+            repeatFirstRow(&m_image);
         }
         return m_image;
     }
@@ -99,6 +118,7 @@ public:
 private:
     QImage m_image;
     const QRgb m_colours[2];
+    const int m_right;
     QRgb *m_pixel = nullptr;
     QRgb *m_end = nullptr;
 };

@@ -81,8 +81,8 @@ QImage UpuS10Barcode::paintImage(const QSizeF &size)
         QStringLiteral("%1 %2 %3 %4%5 %6")
             .arg(full.left(2), full.mid(2, 3), full.mid(5, 3), full.mid(8, 2), full.mid(10, 1), country);
     return LinearSymbol::withText(this, printed,
-                                  LinearSymbol::paint(encode(full.toLatin1()), foregroundColor().rgb(),
-                                                      backgroundColor().rgba()));
+                                  LinearSymbol::paint(encode(full.toLatin1()), AbstractBarcodePrivate::frame(this),
+                                                      foregroundColor().rgb(), backgroundColor().rgba()));
 }
 
 } // namespace Linvar
