@@ -279,24 +279,32 @@ QString msiElements(const QString &digits)
     return out + QStringLiteral("nwn");
 }
 
-// Whether pixel row y of image is dark across, a bar binding stacked rows.
-bool isBindingBar(const QImage &image, int y)
+// Whether pixel row y of image is dark from column first to before end.
+bool isDarkAcross(const QImage &image, int y, int first, int end)
 {
-    for (int x = 0; x < image.width(); ++x) {
+    for (int x = first; x < end; ++x) {
         if (qGray(image.pixel(x, y)) >= 128)
             return false;
     }
     return true;
 }
 
-// The bands of a stacked symbol's image: the first pixel row of each run of equal rows, binding
-// bars left out.
+// Whether pixel row y of a stacked symbol's image (no quiet zone) is a binding bar or row
+// separator: dark across the middle, from the end of a start character of 11 modules to the
+// start of a stop character of 13, where a row of characters always has a space.
+bool isSeparator(const QImage &image, int y)
+{
+    return isDarkAcross(image, y, 11, image.width() - 13);
+}
+
+// The bands of a stacked symbol's image (no quiet zone): the first pixel row of each run of
+// equal rows, binding bars and row separators left out.
 QVector<int> rowBands(const QImage &image)
 {
     QVector<int> bands;
     for (int y = 0; y < image.height(); ++y) {
         if ((y == 0 || image.copy(0, y, image.width(), 1) != image.copy(0, y - 1, image.width(), 1))
-            && !isBindingBar(image, y))
+            && !isSeparator(image, y))
             bands.append(y);
     }
     return bands;
@@ -1155,33 +1163,91 @@ private slots:
         }
     }
 
-    // Code 16K and Codablock-F bind their rows: a dark bar across the symbol between each two
-    // rows and above and below them. libzint leaves those to its own renderer, and the bridge
-    // paints its module rows only.
+    // Code 16K and Codablock-F bind their rows: a bar one module high above the first row and
+    // one below the last, from the symbol's first module to its last (the quiet zone stays
+    // clear), and a separator one module high between each two rows: across the row in Code
+    // 16K; in Codablock-F from the end of the start character (11 modules) to the start of the
+    // stop character (13 with its final bar), which run on through it unbroken. The rows of
+    // characters are equally high, at least 8 modules in Code 16K.
     void boundRows_data()
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("content");
-        QTest::newRow("Code 16K") << int(TypeCode16K) << QStringLiteral("Code 16K with rows bound");
-        QTest::newRow("Codablock-F") << int(TypeCodablockF) << QStringLiteral("Codablock-F with rows bound");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("separatorFirst");   // the separators' first module
+        QTest::addColumn<int>("separatorFromEnd"); // modules after their last
+        QTest::addColumn<int>("minimumRowHeight");
+        QTest::newRow("Code 16K, 2 rows") << int(TypeCode16K) << QStringLiteral("Code 16K") << 0 << 0 << 0 << 8;
+        QTest::newRow("Code 16K, 16 rows") << int(TypeCode16K) << QString(77, QLatin1Char('x')) << 0 << 0 << 0 << 8;
+        QTest::newRow("Codablock-F") << int(TypeCodablockF) << QStringLiteral("Codablock-F with rows bound")
+                                     << 0 << 11 << 13 << 1;
+        QTest::newRow("Codablock-F, 2 rows") << int(TypeCodablockF) << QStringLiteral("AB") << 0 << 11 << 13 << 1;
+        QTest::newRow("Codablock-F, 9 columns")
+            << int(TypeCodablockF)
+            << QStringLiteral("Codablock-F rows bound, nine columns a row, ").repeated(4) << 9 << 11 << 13 << 1;
+        QTest::newRow("HIBC Codablock-F")
+            << int(TypeHibcCodablockF) << QStringLiteral("A123BJC5D6E71") << 0 << 11 << 13 << 1;
     }
 
     void boundRows()
     {
         QFETCH(int, type);
         QFETCH(QString, content);
-        const auto barcode = make(BarcodeType(type));
-        barcode->setQuietZone(0);
-        barcode->setData(content);
-        const QImage image = barcode->toImage(barcode->trueMinimumSize());
-        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
-        QEXPECT_FAIL("", "the bridge draws no binding bars", Abort);
-        QVERIFY(isBindingBar(image, 0));
-        QVERIFY(isBindingBar(image, image.height() - 1));
-        // Between each two rows of modules a bar.
-        const QVector<int> bands = rowBands(image);
-        for (int i = 1; i < bands.size(); ++i)
-            QVERIFY(isBindingBar(image, bands.at(i) - 1));
+        QFETCH(int, columns);
+        QFETCH(int, separatorFirst);
+        QFETCH(int, separatorFromEnd);
+        QFETCH(int, minimumRowHeight);
+        constexpr int quiet = 3;
+        ZintBarcode barcode{BarcodeType(type)};
+        barcode.setColumns(columns);
+        barcode.setQuietZone(quiet);
+        barcode.setData(content);
+        const QImage image = barcode.toImage(barcode.trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode.errorString()));
+        const int width = image.width() - 2 * quiet; // the symbol's modules
+        const int top = quiet;
+        const int bottom = image.height() - quiet - 1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool inQuiet = y < top || y > bottom || x < quiet || x >= quiet + width;
+                if (inQuiet)
+                    QVERIFY2(qGray(image.pixel(x, y)) >= 128, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            }
+        }
+        const auto pixelRow = [&](int y, int first, int end) {
+            return image.copy(quiet + first, y, end - first, 1);
+        };
+        QVERIFY(isDarkAcross(image, top, quiet, quiet + width));
+        QVERIFY(isDarkAcross(image, bottom, quiet, quiet + width));
+        // Below the top bar, bands of equal rows of characters, a separator row after each but
+        // the last, which the bottom bar follows.
+        QVector<int> heights;
+        int y = top + 1;
+        while (y < bottom) {
+            const int start = y;
+            while (y < bottom && pixelRow(y, 0, width) == pixelRow(start, 0, width))
+                ++y;
+            QVERIFY2(!isDarkAcross(image, start, quiet + separatorFirst, quiet + width - separatorFromEnd),
+                     qPrintable(QStringLiteral("two bars at %1").arg(start)));
+            heights.append(y - start);
+            if (y == bottom)
+                break;
+            const int separator = y++;
+            QVERIFY2(isDarkAcross(image, separator, quiet + separatorFirst, quiet + width - separatorFromEnd),
+                     qPrintable(QStringLiteral("rows at %1 and %2 without a separator").arg(start).arg(separator)));
+            QVERIFY(y < bottom);
+            // Beside the separator, the start and stop characters of the rows above and below.
+            for (const int neighbour : {separator - 1, separator + 1}) {
+                QCOMPARE(pixelRow(separator, 0, separatorFirst), pixelRow(neighbour, 0, separatorFirst));
+                QCOMPARE(pixelRow(separator, width - separatorFromEnd, width),
+                         pixelRow(neighbour, width - separatorFromEnd, width));
+            }
+        }
+        QVERIFY2(heights.size() >= 2, qPrintable(QStringLiteral("%1 rows").arg(heights.size())));
+        for (const int height : heights) {
+            QCOMPARE(height, heights.first());
+            QVERIFY(height >= minimumRowHeight);
+        }
     }
 
     // Royal Mail Mailmark: barcode C (format, version, class, a supply chain ID of 2 digits,
