@@ -281,30 +281,39 @@ QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quie
     forEachBand(*zint, oneRow, [&](int, int rows, int, int) { height += rows; });
     const int columns = zint->width;
     thread_local QImage slot;
-    QImage image = ModuleImage::take(slot, columns + quietZone.left() + quietZone.right(),
-                                     height + quietZone.top() + quietZone.bottom());
+    const int width = columns + quietZone.left() + quietZone.right();
+    QImage image = ModuleImage::take(slot, width, height + quietZone.top() + quietZone.bottom());
     if (image.isNull())
         return image;
-    if (!quietZone.isNull())
-        image.fill(light);
+    // Each pixel written once, the quiet zone with the rest: a small symbol's time is mostly
+    // such fixed costs, QImage::fill() and scanLine() among them.
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto lineAt = [&](int y) { return reinterpret_cast<QRgb *>(bits + y * stride); };
+    for (int y = 0; y < quietZone.top(); ++y)
+        std::fill_n(lineAt(y), width, light);
+    for (int y = image.height() - quietZone.bottom(); y < image.height(); ++y)
+        std::fill_n(lineAt(y), width, light);
     // Dark or light by a mask rather than a branch: modules alternate unpredictably.
     const QRgb difference = dark ^ light;
     int y = quietZone.top();
     forEachBand(*zint, oneRow, [&](int row, int repeats, int first, int end) {
-        auto *const line = reinterpret_cast<QRgb *>(image.scanLine(y)) + quietZone.left();
-        const unsigned char *bits = zint->encoded_data[row];
+        QRgb *const whole = lineAt(y);
+        std::fill_n(whole, quietZone.left(), light);
+        QRgb *const line = whole + quietZone.left();
+        const unsigned char *modules = zint->encoded_data[row];
         // Eight modules a byte, the first in its lowest bit.
         for (int column = 0; column < columns; column += 8) {
-            const unsigned byte = bits[column >> 3];
+            const unsigned byte = modules[column >> 3];
             QRgb *const pixel = line + column;
             const int count = std::min(8, columns - column);
             for (int bit = 0; bit < count; ++bit)
                 pixel[bit] = light ^ (difference & (0u - ((byte >> bit) & 1u)));
         }
         std::fill(line + first, line + end, dark);
+        std::fill_n(line + columns, quietZone.right(), light);
         for (int repeat = 1; repeat < repeats; ++repeat)
-            std::memcpy(image.scanLine(y + repeat) + quietZone.left() * sizeof(QRgb), line,
-                        size_t(columns) * sizeof(QRgb));
+            std::memcpy(lineAt(y + repeat), whole, size_t(width) * sizeof(QRgb));
         y += repeats;
     });
     ModuleImage::keep(slot, image);
