@@ -56,6 +56,22 @@ QString fourStateBars(const QImage &image)
     return out;
 }
 
+// The bars of a Mailmark content, read from its image without quiet zone; empty (and a
+// failed check) when the content is refused. A module of space follows each bar.
+QString mailmarkBars(const QString &content)
+{
+    ZintBarcode barcode(TypeMailmark);
+    barcode.setQuietZone(0);
+    barcode.setData(content);
+    const QImage image = barcode.toImage(barcode.trueMinimumSize());
+    if (image.isNull()) {
+        qWarning("%s", qPrintable(barcode.errorString()));
+        return QString();
+    }
+    const QString bars = fourStateBars(image);
+    return image.width() == 2 * bars.size() - 1 ? bars : QString();
+}
+
 // RM4SCC and KIX: each character is four bars, two with an ascender and two with a descender.
 // The standard's table gives the ascenders by the character's row (1 to 6) and the descenders by
 // its column, characters running 0-9 then A-Z along the rows.
@@ -1252,30 +1268,74 @@ private slots:
 
     // Royal Mail Mailmark: barcode C (format, version, class, a supply chain ID of 2 digits,
     // the item ID and the destination, 22 characters) is 66 bars, barcode L (a supply chain ID
-    // of 6 digits, 26 characters) 78; a content one short of either is padded with a space.
+    // of 6 digits, 26 characters) 78; a content one short of either is padded with a space, so
+    // that it makes the bars of the padded one.
     void mailmarkLength_data()
     {
         QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("padded");
         QTest::addColumn<int>("bars");
-        QTest::newRow("C") << QStringLiteral("1121001234567AB19XY1A ") << 66;
-        QTest::newRow("C, padded") << QStringLiteral("1121001234567AB19XY1A") << 66;
-        QTest::newRow("C, no postcode") << QStringLiteral("0100000000000XY11     ") << 66;
-        QTest::newRow("L") << QStringLiteral("41038422416563762EF61AH8T ") << 78;
-        QTest::newRow("L, padded") << QStringLiteral("41038422416563762EF61AH8T") << 78;
+        QTest::newRow("C") << QStringLiteral("1121001234567AB19XY1A ") << QString() << 66;
+        QTest::newRow("C, padded") << QStringLiteral("1121001234567AB19XY1A")
+                                   << QStringLiteral("1121001234567AB19XY1A ") << 66;
+        QTest::newRow("C, no postcode") << QStringLiteral("0100000000000XY11     ") << QString() << 66;
+        QTest::newRow("L") << QStringLiteral("41038422416563762EF61AH8T ") << QString() << 78;
+        QTest::newRow("L, padded") << QStringLiteral("41038422416563762EF61AH8T")
+                                   << QStringLiteral("41038422416563762EF61AH8T ") << 78;
     }
 
     void mailmarkLength()
     {
         QFETCH(QString, content);
+        QFETCH(QString, padded);
         QFETCH(int, bars);
-        const auto barcode = make(TypeMailmark);
-        barcode->setQuietZone(0);
-        barcode->setData(content);
-        const QImage image = barcode->toImage(barcode->trueMinimumSize());
-        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
-        const QString read = fourStateBars(image);
+        const QString read = mailmarkBars(content);
         QCOMPARE(read.size(), bars);
-        QCOMPARE(image.width(), 2 * bars - 1); // a module of space between the bars
+        if (!padded.isEmpty())
+            QCOMPARE(read, mailmarkBars(padded));
+    }
+
+    // Every field of a Mailmark content reaches its bars. The fields become one number, cut into
+    // symbols of six bits that Reed-Solomon check symbols follow, each symbol drawn as bars of
+    // its own: a content that differs in one field differs in at least one data symbol and one
+    // check symbol, so in two bars or more. (The standard's conversion and bar tables are not
+    // written out here: bars of its published examples are not checked.)
+    void mailmarkFields_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("changed");
+        const QString c = QStringLiteral("1121001234567AB19XY1A ");
+        const QString l = QStringLiteral("41038422416563762EF61AH8T ");
+        const auto row = [](const char *name, const QString &content, int at, QChar to) {
+            QString changed = content;
+            changed[at] = to;
+            QTest::newRow(name) << content << changed;
+        };
+        row("C, format", c, 0, QLatin1Char('2'));
+        row("C, version", c, 1, QLatin1Char('2'));
+        row("C, class", c, 2, QLatin1Char('3'));
+        row("C, supply chain ID", c, 4, QLatin1Char('1'));
+        row("C, item ID, first digit", c, 5, QLatin1Char('9'));
+        row("C, item ID, last digit", c, 12, QLatin1Char('8'));
+        row("C, postcode", c, 17, QLatin1Char('Z'));
+        row("C, DPS", c, 20, QLatin1Char('B'));
+        row("L, supply chain ID, first digit", l, 3, QLatin1Char('4'));
+        row("L, supply chain ID, last digit", l, 8, QLatin1Char('5'));
+        row("L, item ID", l, 16, QLatin1Char('3'));
+        row("L, DPS", l, 24, QLatin1Char('U'));
+    }
+
+    void mailmarkFields()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, changed);
+        const QString before = mailmarkBars(content);
+        const QString after = mailmarkBars(changed);
+        QCOMPARE(after.size(), before.size());
+        int differing = 0;
+        for (int i = 0; i < before.size(); ++i)
+            differing += before.at(i) != after.at(i);
+        QVERIFY2(differing >= 2, qPrintable(before + QLatin1Char(' ') + after));
     }
 
     // The options reach the symbol: sizes follow them, and out-of-range values are ignored.
