@@ -580,14 +580,15 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QRandomGenerator random(27);
         const QString alphanumeric = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-        const auto rows = [&](BarcodeType type, ZXing::BarcodeFormat format, auto content) {
+        const auto rows = [&](BarcodeType type, ZXing::BarcodeFormat format, auto content, const char *what = "") {
             QStringList contents, expected;
             for (int i = 0; i < 8; ++i) {
                 const QPair<QString, QString> made = content();
                 contents << made.first;
                 expected << made.second;
             }
-            QTest::newRow(qPrintable(barcodeTypeName(type))) << int(type) << int(format) << contents << expected;
+            QTest::newRow(qPrintable(barcodeTypeName(type) + QLatin1String(what)))
+                << int(type) << int(format) << contents << expected;
         };
         rows(TypeMicroQRCode, ZXing::BarcodeFormat::MicroQRCode, [&] {
             const QString digits = randomDigits(random, 1 + random.bounded(30));
@@ -606,6 +607,22 @@ private slots:
             return qMakePair(QString(QStringLiteral("(01)") + full + QStringLiteral("(10)") + batch),
                              QString(QStringLiteral("01") + full + QStringLiteral("10") + batch));
         });
+        // Text beyond ASCII reaches libzint as UTF-8 (ASCII takes a shorter way there).
+        const QString latin1 = QStringLiteral("AaZz09 \u00e4\u00f6\u00fc\u00df\u00e9\u00c5\u00f1");
+        rows(
+            TypeRMQRCode, ZXing::BarcodeFormat::RMQRCode,
+            [&] {
+                const QString data = randomFrom(random, latin1, 1 + random.bounded(30));
+                return qMakePair(data, data);
+            },
+            ", beyond ASCII");
+        rows(
+            TypeMaxiCode, ZXing::BarcodeFormat::MaxiCode,
+            [&] {
+                const QString data = randomFrom(random, latin1, 1 + random.bounded(40));
+                return qMakePair(data, data);
+            },
+            ", beyond ASCII");
         rows(TypeMaxiCode, ZXing::BarcodeFormat::MaxiCode, [&] {
             const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(40));
             return qMakePair(data, data);

@@ -127,20 +127,16 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
     // The hexagons of a row share the fraction of their centres' pixel positions: the pixels of
     // one are worked out once and stamped for the others. Every MaxiCode symbol has its hexagons
     // in the same places, so the stamps are kept for the thread, each under the exact fraction
-    // and size it was worked out for, its pixels as offsets into an image of one stride.
+    // and size it was worked out for, its pixels also as offsets into marks of one stride.
     struct Stamp {
         QPointF fraction;
         qreal radius;
+        int stride;
         std::vector<QPoint> offsets;
         std::vector<qsizetype> linear; // offsets.y() * stride + offsets.x()
     };
     thread_local std::vector<Stamp> stamps;
-    thread_local int stampStride = 0;
     constexpr size_t MaxStamps = 1024; // a symbol needs a few dozen; others (another quiet zone) start afresh
-    if (stampStride != stride) {
-        stamps.clear();
-        stampStride = stride;
-    }
     const qreal rootThree = std::sqrt(3.0);
     const Stamp *current = nullptr;
     for (const ZintUtil::Hexagon &module : symbol.hexagons) {
@@ -150,7 +146,8 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
         const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
         const QPointF fraction = centre - whole;
         const auto fits = [&](const Stamp &s) {
-            return s.fraction.x() == fraction.x() && s.fraction.y() == fraction.y() && s.radius == radius;
+            return s.fraction.x() == fraction.x() && s.fraction.y() == fraction.y() && s.radius == radius
+                && s.stride == stride;
         };
         if (!current || !fits(*current)) {
             const auto found = std::find_if(stamps.cbegin(), stamps.cend(), fits);
@@ -159,7 +156,7 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
             } else {
                 if (stamps.size() == MaxStamps)
                     stamps.clear();
-                stamps.push_back({fraction, radius, {}, {}});
+                stamps.push_back({fraction, radius, stride, {}, {}});
                 Stamp &made = stamps.back();
                 const int reach = int(std::ceil(radius)) + 1;
                 for (int y = -reach; y <= reach; ++y) {
