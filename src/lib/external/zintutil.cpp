@@ -245,7 +245,8 @@ zint_symbol *encodeInto(const Request &request, Symbol *out)
         return nullptr;
     }
     out->columns = zint->width;
-    out->rows = bindingOf(*zint).bound ? 2 * zint->rows + 1 : zint->rows;
+    out->rows = 0; // the bands: libzint's rows and the binding bars among them
+    forEachBand(*zint, false, [&](int, int, int, int) { ++out->rows; });
     if (request.humanReadable && request.takeText)
         out->text = QString::fromUtf8(reinterpret_cast<const char *>(zint->text));
     return zint;
