@@ -1552,6 +1552,39 @@ private slots:
         }
     }
 
+    // MaxiCode's geometry is kept for the thread once libzint's vector output has shown it: a
+    // symbol read from what was kept has the hexagons, rings and size that a new thread, which
+    // has to ask the vector output, reads.
+    void maxiCodeGeometryKept()
+    {
+        QRandomGenerator random(33);
+        const QString alphanumeric = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        for (int i = 0; i < 6; ++i) {
+            ZintUtil::Request request;
+            request.type = TypeMaxiCode;
+            request.data = randomFrom(random, alphanumeric, 1 + random.bounded(80)).toUtf8();
+            ZintUtil::encode(request);
+            const ZintUtil::Symbol kept = ZintUtil::encode(request);
+            ZintUtil::Symbol fresh;
+            const std::unique_ptr<QThread> thread(QThread::create([&] { fresh = ZintUtil::encode(request); }));
+            thread->start();
+            QVERIFY(thread->wait(10000));
+            QVERIFY2(fresh.hexagons.size() > 100, request.data.constData());
+            QCOMPARE(kept.hexagons.size(), fresh.hexagons.size());
+            for (int h = 0; h < fresh.hexagons.size(); ++h) {
+                QCOMPARE(kept.hexagons.at(h).centre, fresh.hexagons.at(h).centre);
+                QCOMPARE(kept.hexagons.at(h).diameter, fresh.hexagons.at(h).diameter);
+            }
+            QCOMPARE(kept.rings.size(), fresh.rings.size());
+            for (int r = 0; r < fresh.rings.size(); ++r) {
+                QCOMPARE(kept.rings.at(r).centre, fresh.rings.at(r).centre);
+                QCOMPARE(kept.rings.at(r).diameter, fresh.rings.at(r).diameter);
+                QCOMPARE(kept.rings.at(r).width, fresh.rings.at(r).width);
+            }
+            QCOMPARE(kept.size, fresh.size);
+        }
+    }
+
     // The finder's rings: a pixel whose centre lies within a ring is dark, one whose centre lies
     // in a gap between rings, clear of every hexagon, is light; at a quiet zone and without.
     void maxiCodeRings_data()

@@ -135,7 +135,8 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
         std::vector<QPoint> offsets;
         std::vector<qsizetype> linear; // offsets.y() * stride + offsets.x()
     };
-    thread_local std::vector<Stamp> stamps;
+    thread_local std::vector<Stamp> cache;
+    std::vector<Stamp> &stamps = cache; // looked up once, not at each hexagon
     constexpr size_t MaxStamps = 1024; // a symbol needs a few dozen; others (another quiet zone) start afresh
     const qreal rootThree = std::sqrt(3.0);
     const Stamp *current = nullptr;
@@ -143,7 +144,8 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int quietZone, QRgb dark, Q
         const qreal radius = module.diameter / 2 * scale; // centre to corner
         const qreal halfWidth = radius * rootThree / 2;   // centre to flat side
         const QPointF centre = module.centre * scale + QPointF(margin, margin);
-        const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
+        // Centres lie inside the image, where truncation is the floor.
+        const QPoint whole(int(centre.x()), int(centre.y()));
         const QPointF fraction = centre - whole;
         const auto fits = [&](const Stamp &s) {
             return s.fraction.x() == fraction.x() && s.fraction.y() == fraction.y() && s.radius == radius

@@ -168,7 +168,7 @@ void forEachBand(const zint_symbol &symbol, bool oneRow, Visit visit)
 }
 
 // MaxiCode from libzint's vector output: its hexagons and rings, moved to the symbol's corner.
-void readMaxiCode(zint_symbol *zint, Symbol *symbol)
+void readMaxiCodeVector(zint_symbol *zint, Symbol *symbol)
 {
     if (ZBarcode_Buffer_Vector(zint, 0) >= ZINT_ERROR || !zint->vector)
         return;
@@ -190,6 +190,75 @@ void readMaxiCode(zint_symbol *zint, Symbol *symbol)
                                   (circle->diameter + circle->width) / unit, circle->width / unit});
     }
     symbol->size = QSizeF((zint->vector->width - 2 * left) / unit, (zint->vector->height - 2 * top) / unit);
+}
+
+// Every MaxiCode symbol has its 33 rows of 30 hexagons, its finder and its size in the same
+// places: what the vector output has shown of them is kept for the thread, and a symbol whose
+// dark modules have all been seen is read without asking libzint for its vector output again,
+// which costs about as much as the encoding, most of it in an allocation a hexagon. The
+// hexagons come in the order of the dark modules, row by row, as the vector output gives them.
+struct MaxiCodeGeometry {
+    static constexpr int Rows = 33;
+    static constexpr int Columns = 30;
+    bool seen[Rows][Columns] = {};
+    Hexagon hexagon[Rows][Columns];
+    bool finder = false; // rings and size seen
+    QVector<Ring> rings;
+    QSizeF size;
+};
+
+void readMaxiCode(zint_symbol *zint, Symbol *symbol)
+{
+    thread_local MaxiCodeGeometry geometry;
+    const bool grid = zint->rows == MaxiCodeGeometry::Rows && zint->width == MaxiCodeGeometry::Columns;
+    const auto eachDark = [&](auto visit) {
+        for (int row = 0; row < zint->rows; ++row) {
+            for (int column = 0; column < zint->width; ++column) {
+                if (isDark(*zint, row, column))
+                    visit(row, column);
+            }
+        }
+    };
+    bool known = grid && geometry.finder;
+    int dark = 0;
+    if (grid) {
+        eachDark([&](int row, int column) {
+            known = known && geometry.seen[row][column];
+            ++dark;
+        });
+    }
+    if (known) {
+        symbol->hexagons.reserve(dark);
+        eachDark([&](int row, int column) { symbol->hexagons.append(geometry.hexagon[row][column]); });
+        symbol->rings = geometry.rings;
+        symbol->size = geometry.size;
+        return;
+    }
+    readMaxiCodeVector(zint, symbol);
+    // Learnt only when the hexagons match the dark modules one for one, rows downwards and
+    // columns rightwards.
+    if (!grid || symbol->hexagons.size() != dark)
+        return;
+    bool ordered = true;
+    int i = 0;
+    QPointF last(-1, -1);
+    int lastRow = -1;
+    eachDark([&](int row, int column) {
+        const QPointF centre = symbol->hexagons.at(i++).centre;
+        ordered = ordered && (row == lastRow ? centre.x() > last.x() : centre.y() > last.y());
+        last = centre;
+        lastRow = row;
+    });
+    if (!ordered)
+        return;
+    i = 0;
+    eachDark([&](int row, int column) {
+        geometry.hexagon[row][column] = symbol->hexagons.at(i++);
+        geometry.seen[row][column] = true;
+    });
+    geometry.rings = symbol->rings;
+    geometry.size = symbol->size;
+    geometry.finder = true;
 }
 
 } // namespace
