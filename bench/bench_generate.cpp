@@ -121,6 +121,7 @@ std::vector<Case> cases()
         {"DotCode", "DotCode 123", TypeDotCode, "DotCode 123", false, BARCODE_DOTCODE, ZF::None},
         {"MicroPDF417", "MicroPDF417", TypeMicroPdf417, "MicroPDF417", false, BARCODE_MICROPDF417, ZF::None},
         {"Code16K", "Code 16K", TypeCode16K, "Code 16K", false, BARCODE_CODE16K, ZF::None},
+        {"CodablockF", "Codablock-F 1234", TypeCodablockF, "Codablock-F 1234", false, BARCODE_CODABLOCKF, ZF::None},
         {"Code11", "123-45", TypeCode11, "123-45", false, BARCODE_CODE11, ZF::None},
         {"Pharmacode", "1234", TypePharmacode, "1234", false, BARCODE_PHARMA, ZF::None},
         {"RM4SCC", "SN34RD1A", TypeRm4scc, "SN34RD1A", false, BARCODE_RM4SCC, ZF::None},
@@ -334,6 +335,9 @@ QImage moduleCopy(int width, int height, int quiet, IsDark isDark)
 // The same bare call and the one copy of its module rows into a one-pixel-per-module ARGB32
 // image (see moduleCopy below), each row as many pixels high as libzint makes it (a linear
 // symbol one row), with the quiet zone of Linvar's image: the floor of ZintBarcode's time.
+// Code 16K and Codablock-F get their binding bars too, which libzint leaves to its renderer:
+// a pixel row above and below, and one between each two rows, dark from first to before end
+// over the row above (Codablock-F's start and stop characters run on through it).
 // MaxiCode's hexagons are no module rows; it has no such row.
 void zintEngine(benchmark::State &state, const Case &c, const Output &output)
 {
@@ -341,17 +345,26 @@ void zintEngine(benchmark::State &state, const Case &c, const Output &output)
         return;
     zint_symbol *const symbol = ZBarcode_Create();
     const bool linear = output.modules.height() == 1;
-    std::vector<int> rowOfLine; // the module row of each pixel row
+    struct Line {
+        int row; // the module row shown
+        int first, end;
+    };
+    std::vector<Line> lines; // each pixel row
     const auto made = [&] {
         ZBarcode_Clear(symbol);
         symbol->symbology = c.zintSymbology;
         symbol->input_mode = UNICODE_MODE;
         symbol->output_options = COMPLIANT_HEIGHT;
         ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(c.content.constData()), c.content.size());
-        rowOfLine.clear();
+        lines.clear();
         if (linear) {
-            rowOfLine.push_back(0);
+            lines.push_back({0, 0, 0});
         } else {
+            const bool codablock = c.zintSymbology == BARCODE_CODABLOCKF;
+            const bool bound = symbol->rows > 1 && (codablock || c.zintSymbology == BARCODE_CODE16K);
+            const Line separator{0, codablock ? 11 : 0, symbol->width - (codablock ? 13 : 0)};
+            if (bound)
+                lines.push_back({0, 0, symbol->width});
             // Rows of height 0 share what the others leave, as ZintBarcode draws them.
             float fixed = 0;
             int flexible = 0;
@@ -361,13 +374,18 @@ void zintEngine(benchmark::State &state, const Case &c, const Output &output)
             }
             const float share = flexible > 0 ? std::max(1.0f, (symbol->height - fixed) / flexible) : 1.0f;
             for (int row = 0; row < symbol->rows; ++row) {
+                if (bound && row > 0)
+                    lines.push_back({row - 1, separator.first, separator.end});
                 const float height = symbol->row_height[row] > 0 ? symbol->row_height[row] : share;
-                rowOfLine.insert(rowOfLine.end(), size_t(std::max(1, int(std::lround(height)))), row);
+                lines.insert(lines.end(), size_t(std::max(1, int(std::lround(height)))), Line{row, 0, 0});
             }
+            if (bound)
+                lines.push_back({symbol->rows - 1, 0, symbol->width});
         }
         const int quiet = (output.modules.width() - symbol->width) / 2;
-        return moduleCopy(symbol->width, int(rowOfLine.size()), quiet, [&](int x, int y) {
-            return (symbol->encoded_data[rowOfLine[size_t(y)]][x >> 3] >> (x & 7)) & 1;
+        return moduleCopy(symbol->width, int(lines.size()), quiet, [&](int x, int y) {
+            const Line &line = lines[size_t(y)];
+            return ((symbol->encoded_data[line.row][x >> 3] >> (x & 7)) & 1) || (x >= line.first && x < line.end);
         });
     };
     // The floor counts only when it is Linvar's symbol.

@@ -56,6 +56,22 @@ QString fourStateBars(const QImage &image)
     return out;
 }
 
+// The bars of a Mailmark content, read from its image without quiet zone; empty (and a
+// failed check) when the content is refused. A module of space follows each bar.
+QString mailmarkBars(const QString &content)
+{
+    ZintBarcode barcode(TypeMailmark);
+    barcode.setQuietZone(0);
+    barcode.setData(content);
+    const QImage image = barcode.toImage(barcode.trueMinimumSize());
+    if (image.isNull()) {
+        qWarning("%s", qPrintable(barcode.errorString()));
+        return QString();
+    }
+    const QString bars = fourStateBars(image);
+    return image.width() == 2 * bars.size() - 1 ? bars : QString();
+}
+
 // RM4SCC and KIX: each character is four bars, two with an ascender and two with a descender.
 // The standard's table gives the ascenders by the character's row (1 to 6) and the descenders by
 // its column, characters running 0-9 then A-Z along the rows.
@@ -279,24 +295,32 @@ QString msiElements(const QString &digits)
     return out + QStringLiteral("nwn");
 }
 
-// Whether pixel row y of image is dark across, a bar binding stacked rows.
-bool isBindingBar(const QImage &image, int y)
+// Whether pixel row y of image is dark from column first to before end.
+bool isDarkAcross(const QImage &image, int y, int first, int end)
 {
-    for (int x = 0; x < image.width(); ++x) {
+    for (int x = first; x < end; ++x) {
         if (qGray(image.pixel(x, y)) >= 128)
             return false;
     }
     return true;
 }
 
-// The bands of a stacked symbol's image: the first pixel row of each run of equal rows, binding
-// bars left out.
+// Whether pixel row y of a stacked symbol's image (no quiet zone) is a binding bar or row
+// separator: dark across the middle, from the end of a start character of 11 modules to the
+// start of a stop character of 13, where a row of characters always has a space.
+bool isSeparator(const QImage &image, int y)
+{
+    return isDarkAcross(image, y, 11, image.width() - 13);
+}
+
+// The bands of a stacked symbol's image (no quiet zone): the first pixel row of each run of
+// equal rows, binding bars and row separators left out.
 QVector<int> rowBands(const QImage &image)
 {
     QVector<int> bands;
     for (int y = 0; y < image.height(); ++y) {
         if ((y == 0 || image.copy(0, y, image.width(), 1) != image.copy(0, y - 1, image.width(), 1))
-            && !isBindingBar(image, y))
+            && !isSeparator(image, y))
             bands.append(y);
     }
     return bands;
@@ -556,14 +580,15 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QRandomGenerator random(27);
         const QString alphanumeric = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-        const auto rows = [&](BarcodeType type, ZXing::BarcodeFormat format, auto content) {
+        const auto rows = [&](BarcodeType type, ZXing::BarcodeFormat format, auto content, const char *what = "") {
             QStringList contents, expected;
             for (int i = 0; i < 8; ++i) {
                 const QPair<QString, QString> made = content();
                 contents << made.first;
                 expected << made.second;
             }
-            QTest::newRow(qPrintable(barcodeTypeName(type))) << int(type) << int(format) << contents << expected;
+            QTest::newRow(qPrintable(barcodeTypeName(type) + QLatin1String(what)))
+                << int(type) << int(format) << contents << expected;
         };
         rows(TypeMicroQRCode, ZXing::BarcodeFormat::MicroQRCode, [&] {
             const QString digits = randomDigits(random, 1 + random.bounded(30));
@@ -582,6 +607,22 @@ private slots:
             return qMakePair(QString(QStringLiteral("(01)") + full + QStringLiteral("(10)") + batch),
                              QString(QStringLiteral("01") + full + QStringLiteral("10") + batch));
         });
+        // Text beyond ASCII reaches libzint as UTF-8 (ASCII takes a shorter way there).
+        const QString latin1 = QStringLiteral("AaZz09 \u00e4\u00f6\u00fc\u00df\u00e9\u00c5\u00f1");
+        rows(
+            TypeRMQRCode, ZXing::BarcodeFormat::RMQRCode,
+            [&] {
+                const QString data = randomFrom(random, latin1, 1 + random.bounded(30));
+                return qMakePair(data, data);
+            },
+            ", beyond ASCII");
+        rows(
+            TypeMaxiCode, ZXing::BarcodeFormat::MaxiCode,
+            [&] {
+                const QString data = randomFrom(random, latin1, 1 + random.bounded(40));
+                return qMakePair(data, data);
+            },
+            ", beyond ASCII");
         rows(TypeMaxiCode, ZXing::BarcodeFormat::MaxiCode, [&] {
             const QString data = randomFrom(random, alphanumeric, 4 + random.bounded(40));
             return qMakePair(data, data);
@@ -1155,61 +1196,163 @@ private slots:
         }
     }
 
-    // Code 16K and Codablock-F bind their rows: a dark bar across the symbol between each two
-    // rows and above and below them. libzint leaves those to its own renderer, and the bridge
-    // paints its module rows only.
+    // Code 16K and Codablock-F bind their rows: a bar one module high above the first row and
+    // one below the last, from the symbol's first module to its last (the quiet zone stays
+    // clear), and a separator one module high between each two rows: across the row in Code
+    // 16K; in Codablock-F from the end of the start character (11 modules) to the start of the
+    // stop character (13 with its final bar), which run on through it unbroken. The rows of
+    // characters are equally high, at least 8 modules in Code 16K.
     void boundRows_data()
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("content");
-        QTest::newRow("Code 16K") << int(TypeCode16K) << QStringLiteral("Code 16K with rows bound");
-        QTest::newRow("Codablock-F") << int(TypeCodablockF) << QStringLiteral("Codablock-F with rows bound");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("separatorFirst");   // the separators' first module
+        QTest::addColumn<int>("separatorFromEnd"); // modules after their last
+        QTest::addColumn<int>("minimumRowHeight");
+        QTest::newRow("Code 16K, 2 rows") << int(TypeCode16K) << QStringLiteral("Code 16K") << 0 << 0 << 0 << 8;
+        QTest::newRow("Code 16K, 16 rows") << int(TypeCode16K) << QString(77, QLatin1Char('x')) << 0 << 0 << 0 << 8;
+        QTest::newRow("Codablock-F") << int(TypeCodablockF) << QStringLiteral("Codablock-F with rows bound")
+                                     << 0 << 11 << 13 << 1;
+        QTest::newRow("Codablock-F, 2 rows") << int(TypeCodablockF) << QStringLiteral("AB") << 0 << 11 << 13 << 1;
+        QTest::newRow("Codablock-F, 9 columns")
+            << int(TypeCodablockF)
+            << QStringLiteral("Codablock-F rows bound, nine columns a row, ").repeated(4) << 9 << 11 << 13 << 1;
+        QTest::newRow("HIBC Codablock-F")
+            << int(TypeHibcCodablockF) << QStringLiteral("A123BJC5D6E71") << 0 << 11 << 13 << 1;
     }
 
     void boundRows()
     {
         QFETCH(int, type);
         QFETCH(QString, content);
-        const auto barcode = make(BarcodeType(type));
-        barcode->setQuietZone(0);
-        barcode->setData(content);
-        const QImage image = barcode->toImage(barcode->trueMinimumSize());
-        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
-        QEXPECT_FAIL("", "the bridge draws no binding bars", Abort);
-        QVERIFY(isBindingBar(image, 0));
-        QVERIFY(isBindingBar(image, image.height() - 1));
-        // Between each two rows of modules a bar.
-        const QVector<int> bands = rowBands(image);
-        for (int i = 1; i < bands.size(); ++i)
-            QVERIFY(isBindingBar(image, bands.at(i) - 1));
+        QFETCH(int, columns);
+        QFETCH(int, separatorFirst);
+        QFETCH(int, separatorFromEnd);
+        QFETCH(int, minimumRowHeight);
+        constexpr int quiet = 3;
+        ZintBarcode barcode{BarcodeType(type)};
+        barcode.setColumns(columns);
+        barcode.setQuietZone(quiet);
+        barcode.setData(content);
+        const QImage image = barcode.toImage(barcode.trueMinimumSize());
+        QVERIFY2(!image.isNull(), qPrintable(barcode.errorString()));
+        const int width = image.width() - 2 * quiet; // the symbol's modules
+        const int top = quiet;
+        const int bottom = image.height() - quiet - 1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool inQuiet = y < top || y > bottom || x < quiet || x >= quiet + width;
+                if (inQuiet)
+                    QVERIFY2(qGray(image.pixel(x, y)) >= 128, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            }
+        }
+        const auto pixelRow = [&](int y, int first, int end) {
+            return image.copy(quiet + first, y, end - first, 1);
+        };
+        QVERIFY(isDarkAcross(image, top, quiet, quiet + width));
+        QVERIFY(isDarkAcross(image, bottom, quiet, quiet + width));
+        // Below the top bar, bands of equal rows of characters, a separator row after each but
+        // the last, which the bottom bar follows.
+        QVector<int> heights;
+        int y = top + 1;
+        while (y < bottom) {
+            const int start = y;
+            while (y < bottom && pixelRow(y, 0, width) == pixelRow(start, 0, width))
+                ++y;
+            QVERIFY2(!isDarkAcross(image, start, quiet + separatorFirst, quiet + width - separatorFromEnd),
+                     qPrintable(QStringLiteral("two bars at %1").arg(start)));
+            heights.append(y - start);
+            if (y == bottom)
+                break;
+            const int separator = y++;
+            QVERIFY2(isDarkAcross(image, separator, quiet + separatorFirst, quiet + width - separatorFromEnd),
+                     qPrintable(QStringLiteral("rows at %1 and %2 without a separator").arg(start).arg(separator)));
+            QVERIFY(y < bottom);
+            // Beside the separator, the start and stop characters of the rows above and below.
+            for (const int neighbour : {separator - 1, separator + 1}) {
+                QCOMPARE(pixelRow(separator, 0, separatorFirst), pixelRow(neighbour, 0, separatorFirst));
+                QCOMPARE(pixelRow(separator, width - separatorFromEnd, width),
+                         pixelRow(neighbour, width - separatorFromEnd, width));
+            }
+        }
+        QVERIFY2(heights.size() >= 2, qPrintable(QStringLiteral("%1 rows").arg(heights.size())));
+        for (const int height : heights) {
+            QCOMPARE(height, heights.first());
+            QVERIFY(height >= minimumRowHeight);
+        }
     }
 
     // Royal Mail Mailmark: barcode C (format, version, class, a supply chain ID of 2 digits,
     // the item ID and the destination, 22 characters) is 66 bars, barcode L (a supply chain ID
-    // of 6 digits, 26 characters) 78; a content one short of either is padded with a space.
+    // of 6 digits, 26 characters) 78; a content one short of either is padded with a space, so
+    // that it makes the bars of the padded one.
     void mailmarkLength_data()
     {
         QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("padded");
         QTest::addColumn<int>("bars");
-        QTest::newRow("C") << QStringLiteral("1121001234567AB19XY1A ") << 66;
-        QTest::newRow("C, padded") << QStringLiteral("1121001234567AB19XY1A") << 66;
-        QTest::newRow("C, no postcode") << QStringLiteral("0100000000000XY11     ") << 66;
-        QTest::newRow("L") << QStringLiteral("41038422416563762EF61AH8T ") << 78;
-        QTest::newRow("L, padded") << QStringLiteral("41038422416563762EF61AH8T") << 78;
+        QTest::newRow("C") << QStringLiteral("1121001234567AB19XY1A ") << QString() << 66;
+        QTest::newRow("C, padded") << QStringLiteral("1121001234567AB19XY1A")
+                                   << QStringLiteral("1121001234567AB19XY1A ") << 66;
+        QTest::newRow("C, no postcode") << QStringLiteral("0100000000000XY11     ") << QString() << 66;
+        QTest::newRow("L") << QStringLiteral("41038422416563762EF61AH8T ") << QString() << 78;
+        QTest::newRow("L, padded") << QStringLiteral("41038422416563762EF61AH8T")
+                                   << QStringLiteral("41038422416563762EF61AH8T ") << 78;
     }
 
     void mailmarkLength()
     {
         QFETCH(QString, content);
+        QFETCH(QString, padded);
         QFETCH(int, bars);
-        const auto barcode = make(TypeMailmark);
-        barcode->setQuietZone(0);
-        barcode->setData(content);
-        const QImage image = barcode->toImage(barcode->trueMinimumSize());
-        QVERIFY2(!image.isNull(), qPrintable(barcode->errorString()));
-        const QString read = fourStateBars(image);
+        const QString read = mailmarkBars(content);
         QCOMPARE(read.size(), bars);
-        QCOMPARE(image.width(), 2 * bars - 1); // a module of space between the bars
+        if (!padded.isEmpty())
+            QCOMPARE(read, mailmarkBars(padded));
+    }
+
+    // Every field of a Mailmark content reaches its bars. The fields become one number, cut into
+    // symbols of six bits that Reed-Solomon check symbols follow, each symbol drawn as bars of
+    // its own: a content that differs in one field differs in at least one data symbol and one
+    // check symbol, so in two bars or more. (The standard's conversion and bar tables are not
+    // written out here: bars of its published examples are not checked.)
+    void mailmarkFields_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("changed");
+        const QString c = QStringLiteral("1121001234567AB19XY1A ");
+        const QString l = QStringLiteral("41038422416563762EF61AH8T ");
+        const auto row = [](const char *name, const QString &content, int at, QChar to) {
+            QString changed = content;
+            changed[at] = to;
+            QTest::newRow(name) << content << changed;
+        };
+        row("C, format", c, 0, QLatin1Char('2'));
+        row("C, version", c, 1, QLatin1Char('2'));
+        row("C, class", c, 2, QLatin1Char('3'));
+        row("C, supply chain ID", c, 4, QLatin1Char('1'));
+        row("C, item ID, first digit", c, 5, QLatin1Char('9'));
+        row("C, item ID, last digit", c, 12, QLatin1Char('8'));
+        row("C, postcode", c, 17, QLatin1Char('Z'));
+        row("C, DPS", c, 20, QLatin1Char('B'));
+        row("L, supply chain ID, first digit", l, 3, QLatin1Char('4'));
+        row("L, supply chain ID, last digit", l, 8, QLatin1Char('5'));
+        row("L, item ID", l, 16, QLatin1Char('3'));
+        row("L, DPS", l, 24, QLatin1Char('U'));
+    }
+
+    void mailmarkFields()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, changed);
+        const QString before = mailmarkBars(content);
+        const QString after = mailmarkBars(changed);
+        QCOMPARE(after.size(), before.size());
+        int differing = 0;
+        for (int i = 0; i < before.size(); ++i)
+            differing += before.at(i) != after.at(i);
+        QVERIFY2(differing >= 2, qPrintable(before + QLatin1Char(' ') + after));
     }
 
     // The options reach the symbol: sizes follow them, and out-of-range values are ignored.
@@ -1406,6 +1549,39 @@ private slots:
                 }
                 QVERIFY2(covered, qPrintable(QStringLiteral("stray dark pixel %1, %2").arg(x).arg(y)));
             }
+        }
+    }
+
+    // MaxiCode's geometry is kept for the thread once libzint's vector output has shown it: a
+    // symbol read from what was kept has the hexagons, rings and size that a new thread, which
+    // has to ask the vector output, reads.
+    void maxiCodeGeometryKept()
+    {
+        QRandomGenerator random(33);
+        const QString alphanumeric = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        for (int i = 0; i < 6; ++i) {
+            ZintUtil::Request request;
+            request.type = TypeMaxiCode;
+            request.data = randomFrom(random, alphanumeric, 1 + random.bounded(80)).toUtf8();
+            ZintUtil::encode(request);
+            const ZintUtil::Symbol kept = ZintUtil::encode(request);
+            ZintUtil::Symbol fresh;
+            const std::unique_ptr<QThread> thread(QThread::create([&] { fresh = ZintUtil::encode(request); }));
+            thread->start();
+            QVERIFY(thread->wait(10000));
+            QVERIFY2(fresh.hexagons.size() > 100, request.data.constData());
+            QCOMPARE(kept.hexagons.size(), fresh.hexagons.size());
+            for (int h = 0; h < fresh.hexagons.size(); ++h) {
+                QCOMPARE(kept.hexagons.at(h).centre, fresh.hexagons.at(h).centre);
+                QCOMPARE(kept.hexagons.at(h).diameter, fresh.hexagons.at(h).diameter);
+            }
+            QCOMPARE(kept.rings.size(), fresh.rings.size());
+            for (int r = 0; r < fresh.rings.size(); ++r) {
+                QCOMPARE(kept.rings.at(r).centre, fresh.rings.at(r).centre);
+                QCOMPARE(kept.rings.at(r).diameter, fresh.rings.at(r).diameter);
+                QCOMPARE(kept.rings.at(r).width, fresh.rings.at(r).width);
+            }
+            QCOMPARE(kept.size, fresh.size);
         }
     }
 

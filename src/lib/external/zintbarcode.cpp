@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "zintbarcode.h"
 #include "abstractbarcode_p.h"
-#include "content_p.h"
 #include "moduleimage_p.h"
 #include "symbologytable_p.h"
 #include "zintutil_p.h"
@@ -82,6 +81,27 @@ QString refusal(BarcodeType type, const QString &reason)
     return QStringLiteral("The content cannot be encoded as %1: %2").arg(titleOf(type), sentence);
 }
 
+// The content as libzint takes it: a text (data holds a QString) as UTF-8, bytes as they are.
+// Text of ASCII alone, as nearly all is, is copied a byte a character into a buffer the thread
+// keeps, rather than through the UTF-8 encoder into a new array: on a small symbol that is a
+// good part of the time around libzint's own.
+QByteArray zintData(const QVariant &data)
+{
+    if (data.userType() != QMetaType::QString)
+        return data.toByteArray();
+    const QString &text = *static_cast<const QString *>(data.constData());
+    const QChar *const characters = text.constData();
+    const int size = int(text.size());
+    if (!std::all_of(characters, characters + size, [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toUtf8();
+    thread_local QByteArray buffer;
+    buffer.resize(size); // within its capacity when no request holds it any longer
+    char *const bytes = buffer.data();
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(characters[i].unicode());
+    return buffer;
+}
+
 // MaxiCode's hexagons and finder rings at MaxiCodePixelsPerModule, two colours only: each pixel
 // whose centre lies inside a pointy-topped hexagon or a ring is dark. Tested pixel by pixel
 // rather than filled by QPainter: a symbol has some 900 hexagons.
@@ -95,71 +115,77 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int margin, QRgb dark, QRgb
     QImage image = ModuleImage::take(slot, size.width(), size.height());
     if (image.isNull())
         return image;
-    image.fill(light);
-    QRgb *const pixels = reinterpret_cast<QRgb *>(image.bits());
-    const int stride = image.bytesPerLine() / int(sizeof(QRgb));
     const int width = size.width();
     const int height = size.height();
+    // The dark pixels are marked a byte each first, then the image is written once, row by row:
+    // the marks of a symbol fit the first-level cache, where the image's 32-bit pixels do not.
+    thread_local std::vector<unsigned char> marks;
+    marks.assign(size_t(width) * size_t(height), 0);
+    unsigned char *const pixels = marks.data();
+    const int stride = width;
     // The hexagons of a row share the fraction of their centres' pixel positions: the pixels of
     // one are worked out once and stamped for the others. Every MaxiCode symbol has its hexagons
     // in the same places, so the stamps are kept for the thread, each under the exact fraction
-    // and size it was worked out for.
+    // and size it was worked out for, its pixels also as offsets into marks of one stride.
     struct Stamp {
         QPointF fraction;
         qreal radius;
+        int stride;
         std::vector<QPoint> offsets;
+        std::vector<qsizetype> linear; // offsets.y() * stride + offsets.x()
     };
-    thread_local std::vector<Stamp> stamps;
+    thread_local std::vector<Stamp> cache;
+    std::vector<Stamp> &stamps = cache; // looked up once, not at each hexagon
     constexpr size_t MaxStamps = 1024; // a symbol needs a few dozen; others (another quiet zone) start afresh
     const qreal rootThree = std::sqrt(3.0);
-    size_t stamp = 0;
-    QPoint stampKey(-1, -1);
+    const Stamp *current = nullptr;
     for (const ZintUtil::Hexagon &module : symbol.hexagons) {
         const qreal radius = module.diameter / 2 * scale; // centre to corner
         const qreal halfWidth = radius * rootThree / 2;   // centre to flat side
         const QPointF centre = module.centre * scale + QPointF(margin, margin);
-        const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
+        // Centres lie inside the image, where truncation is the floor.
+        const QPoint whole(int(centre.x()), int(centre.y()));
         const QPointF fraction = centre - whole;
-        const QPoint key(int(std::lround(fraction.x() * 256)), int(std::lround(fraction.y() * 256)));
-        if (key != stampKey) {
-            stampKey = key;
-            stamp = std::find_if(stamps.cbegin(), stamps.cend(),
-                                 [&](const Stamp &s) {
-                                     return s.fraction.x() == fraction.x() && s.fraction.y() == fraction.y()
-                                         && s.radius == radius;
-                                 })
-                - stamps.cbegin();
-            if (stamp == stamps.size()) {
+        const auto fits = [&](const Stamp &s) {
+            return s.fraction.x() == fraction.x() && s.fraction.y() == fraction.y() && s.radius == radius
+                && s.stride == stride;
+        };
+        if (!current || !fits(*current)) {
+            const auto found = std::find_if(stamps.cbegin(), stamps.cend(), fits);
+            if (found != stamps.cend()) {
+                current = &*found;
+            } else {
                 if (stamps.size() == MaxStamps)
                     stamps.clear();
-                stamp = stamps.size();
-                stamps.push_back({fraction, radius, {}});
-                std::vector<QPoint> &offsets = stamps.back().offsets;
+                stamps.push_back({fraction, radius, stride, {}, {}});
+                Stamp &made = stamps.back();
                 const int reach = int(std::ceil(radius)) + 1;
                 for (int y = -reach; y <= reach; ++y) {
                     for (int x = -reach; x <= reach; ++x) {
                         const qreal dx = std::abs(x + 0.5 - fraction.x());
                         const qreal dy = std::abs(y + 0.5 - fraction.y());
-                        if (dx <= halfWidth && dy <= radius - dx / rootThree)
-                            offsets.emplace_back(x, y);
+                        if (dx <= halfWidth && dy <= radius - dx / rootThree) {
+                            made.offsets.emplace_back(x, y);
+                            made.linear.push_back(qsizetype(y) * stride + x);
+                        }
                     }
                 }
+                current = &made;
             }
         }
-        const std::vector<QPoint> &offsets = stamps[stamp].offsets;
         // Offsets lie within reach of the centre's pixel: a hexagon that far inside the image,
         // as nearly all are, needs no test a pixel.
         const int reach = int(std::ceil(radius)) + 1;
         if (whole.x() >= reach && whole.y() >= reach && whole.x() + reach < width && whole.y() + reach < height) {
-            QRgb *const origin = pixels + whole.y() * stride + whole.x();
-            for (const QPoint &offset : offsets)
-                origin[offset.y() * stride + offset.x()] = dark;
+            unsigned char *const origin = pixels + whole.y() * stride + whole.x();
+            for (const qsizetype offset : current->linear)
+                origin[offset] = 1;
             continue;
         }
-        for (const QPoint &offset : offsets) {
+        for (const QPoint &offset : current->offsets) {
             const QPoint pixel = whole + offset;
             if (pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < width && pixel.y() < height)
-                pixels[pixel.y() * stride + pixel.x()] = dark;
+                pixels[pixel.y() * stride + pixel.x()] = 1;
         }
     }
     // A ring's pixels are those whose centre lies between its inner and outer circle: on each
@@ -192,10 +218,10 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int margin, QRgb dark, QRgb
                 return std::make_pair(first, last);
             };
             const auto within = run(outer, [&](qreal q) { return q <= outer * outer; });
-            QRgb *const line = pixels + y * stride;
+            unsigned char *const line = pixels + y * stride;
             const auto paint = [&](int from, int to) {
                 for (int x = std::max(from, 0); x <= std::min(to, width - 1); ++x)
-                    line[x] = dark;
+                    line[x] = 1;
             };
             if (squared(middle) < inner * inner) {
                 const auto hole = run(inner, [&](qreal q) { return q < inner * inner; });
@@ -205,6 +231,14 @@ QImage paintMaxiCode(const ZintUtil::Symbol &symbol, int margin, QRgb dark, QRgb
                 paint(within.first, within.second);
             }
         }
+    }
+    const QRgb difference = dark ^ light;
+    uchar *const bits = image.bits();
+    for (int y = 0; y < height; ++y) {
+        const unsigned char *const mark = pixels + size_t(y) * size_t(width);
+        QRgb *const line = reinterpret_cast<QRgb *>(bits + y * image.bytesPerLine());
+        for (int x = 0; x < width; ++x)
+            line[x] = light ^ (difference & (0u - mark[x]));
     }
     ModuleImage::keep(slot, image);
     return image;
@@ -455,13 +489,13 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
             QStringLiteral("%1 is made through libzint, and Linvar was built without libzint.").arg(titleOf(type)));
         return QImage();
     }
-    const Content content(*this);
+    AbstractBarcodePrivate *const d = AbstractBarcodePrivate::get(this);
     const unsigned capabilities = capabilitiesOf(type);
     ZintUtil::Request request;
     request.type = type;
     request.gs1 = isGs1() || (capabilities & SymbologyTable::Gs1Only);
-    request.text = content.isText() || request.gs1;
-    request.data = request.text ? content.utf8() : content.bytes();
+    request.text = d->m_data.userType() == QMetaType::QString || request.gs1;
+    request.data = zintData(d->m_data);
     // Asked for whatever showText() says: the text is laid out with the image, drawn on demand.
     request.humanReadable = capabilities & SymbologyTable::HumanReadable;
     const Options options = d_ptr->options();
@@ -495,7 +529,6 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
     }
 
     // The text is taken only when shown: showing it, like every setting, paints anew.
-    AbstractBarcodePrivate *const d = AbstractBarcodePrivate::get(this);
     request.takeText = d->m_showText;
     ZintUtil::Symbol symbol;
     const bool linear = capabilities & SymbologyTable::Linear;

@@ -7,6 +7,7 @@
 #ifdef LINVAR_HAVE_ZINT
 #include <zint.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -87,7 +88,7 @@ bool isDark(const zint_symbol &symbol, int row, int column)
 }
 
 // libzint gives rows of height 0 an equal share of what the fixed ones leave of the height.
-QVector<int> rowHeights(const zint_symbol &symbol)
+float flexibleShare(const zint_symbol &symbol)
 {
     float fixed = 0;
     int flexible = 0;
@@ -97,18 +98,77 @@ QVector<int> rowHeights(const zint_symbol &symbol)
         else
             ++flexible;
     }
-    const float share = flexible > 0 ? std::max(1.0f, (symbol.height - fixed) / flexible) : 1.0f;
-    QVector<int> heights;
-    heights.reserve(symbol.rows);
-    for (int row = 0; row < symbol.rows; ++row) {
-        const float height = symbol.row_height[row] > 0 ? symbol.row_height[row] : share;
-        heights.append(std::max(1, int(std::lround(height))));
+    return flexible > 0 ? std::max(1.0f, (symbol.height - fixed) / flexible) : 1.0f;
+}
+
+// A row's height in whole modules, at least 1, given flexibleShare().
+int rowHeight(const zint_symbol &symbol, int row, float share)
+{
+    const float height = symbol.row_height[row] > 0 ? symbol.row_height[row] : share;
+    return std::max(1, int(std::lround(height)));
+}
+
+// Code 16K and Codablock-F bind their rows with bars one module high, which libzint leaves to
+// its own renderer: one above the first row and one below the last, across the symbol, and a
+// separator between each two rows. Code 16K's separators run across the row; Codablock-F's
+// only between the start character and the stop character, whose patterns run on through them
+// as columns of the symbol.
+struct Binding {
+    bool bound = false;
+    int first = 0; // the separators' first column
+    int end = 0;   // the column after their last
+};
+
+constexpr int CodablockStartModules = 11; // Code 128's start character
+constexpr int CodablockStopModules = 13;  // its stop character and final bar
+
+Binding bindingOf(const zint_symbol &symbol)
+{
+    Binding binding;
+    if (symbol.rows < 2)
+        return binding;
+    switch (symbol.symbology) {
+    case BARCODE_CODE16K:
+        binding = {true, 0, symbol.width};
+        break;
+    case BARCODE_CODABLOCKF:
+    case BARCODE_HIBC_BLOCKF:
+        if (symbol.width > CodablockStartModules + CodablockStopModules)
+            binding = {true, CodablockStartModules, symbol.width - CodablockStopModules};
+        break;
+    default:
+        break;
     }
-    return heights;
+    return binding;
+}
+
+// Calls visit(row, height, first, end) for each band of pixel rows of the symbol, top to bottom:
+// height pixel rows showing the modules of row, dark from column first to before end (first ==
+// end for none). Module rows come as they are, binding bars and separators as one pixel row
+// over the row above (below, for the bar above the first row). oneRow: the first row only, one
+// pixel high or oneRowHeight, as linear symbols are drawn.
+template<typename Visit>
+void forEachBand(const zint_symbol &symbol, bool oneRow, Visit visit, int oneRowHeight = 1)
+{
+    if (oneRow) {
+        visit(0, std::max(1, oneRowHeight), 0, 0);
+        return;
+    }
+    const Binding binding = bindingOf(symbol);
+    const float share = flexibleShare(symbol);
+    if (binding.bound)
+        visit(0, 1, 0, symbol.width);
+    for (int row = 0; row < symbol.rows; ++row) {
+        if (binding.bound && row > 0)
+            visit(row - 1, 1, binding.first, binding.end);
+        visit(row, rowHeight(symbol, row, share), 0, 0);
+    }
+    if (binding.bound)
+        visit(symbol.rows - 1, 1, 0, symbol.width);
 }
 
 // MaxiCode from libzint's vector output: its hexagons and rings, moved to the symbol's corner.
-void readMaxiCode(zint_symbol *zint, Symbol *symbol)
+void readMaxiCodeVector(zint_symbol *zint, Symbol *symbol)
 {
     if (ZBarcode_Buffer_Vector(zint, 0) >= ZINT_ERROR || !zint->vector)
         return;
@@ -130,6 +190,75 @@ void readMaxiCode(zint_symbol *zint, Symbol *symbol)
                                   (circle->diameter + circle->width) / unit, circle->width / unit});
     }
     symbol->size = QSizeF((zint->vector->width - 2 * left) / unit, (zint->vector->height - 2 * top) / unit);
+}
+
+// Every MaxiCode symbol has its 33 rows of 30 hexagons, its finder and its size in the same
+// places: what the vector output has shown of them is kept for the thread, and a symbol whose
+// dark modules have all been seen is read without asking libzint for its vector output again,
+// which costs about as much as the encoding, most of it in an allocation a hexagon. The
+// hexagons come in the order of the dark modules, row by row, as the vector output gives them.
+struct MaxiCodeGeometry {
+    static constexpr int Rows = 33;
+    static constexpr int Columns = 30;
+    bool seen[Rows][Columns] = {};
+    Hexagon hexagon[Rows][Columns];
+    bool finder = false; // rings and size seen
+    QVector<Ring> rings;
+    QSizeF size;
+};
+
+void readMaxiCode(zint_symbol *zint, Symbol *symbol)
+{
+    thread_local MaxiCodeGeometry geometry;
+    const bool grid = zint->rows == MaxiCodeGeometry::Rows && zint->width == MaxiCodeGeometry::Columns;
+    const auto eachDark = [&](auto visit) {
+        for (int row = 0; row < zint->rows; ++row) {
+            for (int column = 0; column < zint->width; ++column) {
+                if (isDark(*zint, row, column))
+                    visit(row, column);
+            }
+        }
+    };
+    bool known = grid && geometry.finder;
+    int dark = 0;
+    if (grid) {
+        eachDark([&](int row, int column) {
+            known = known && geometry.seen[row][column];
+            ++dark;
+        });
+    }
+    if (known) {
+        symbol->hexagons.reserve(dark);
+        eachDark([&](int row, int column) { symbol->hexagons.append(geometry.hexagon[row][column]); });
+        symbol->rings = geometry.rings;
+        symbol->size = geometry.size;
+        return;
+    }
+    readMaxiCodeVector(zint, symbol);
+    // Learnt only when the hexagons match the dark modules one for one, rows downwards and
+    // columns rightwards.
+    if (!grid || symbol->hexagons.size() != dark)
+        return;
+    bool ordered = true;
+    int i = 0;
+    QPointF last(-1, -1);
+    int lastRow = -1;
+    eachDark([&](int row, int column) {
+        const QPointF centre = symbol->hexagons.at(i++).centre;
+        ordered = ordered && (row == lastRow ? centre.x() > last.x() : centre.y() > last.y());
+        last = centre;
+        lastRow = row;
+    });
+    if (!ordered)
+        return;
+    i = 0;
+    eachDark([&](int row, int column) {
+        geometry.hexagon[row][column] = symbol->hexagons.at(i++);
+        geometry.seen[row][column] = true;
+    });
+    geometry.rings = symbol->rings;
+    geometry.size = symbol->size;
+    geometry.finder = true;
 }
 
 } // namespace
@@ -185,7 +314,8 @@ zint_symbol *encodeInto(const Request &request, Symbol *out)
         return nullptr;
     }
     out->columns = zint->width;
-    out->rows = zint->rows;
+    out->rows = 0; // the bands: libzint's rows and the binding bars among them
+    forEachBand(*zint, false, [&](int, int, int, int) { ++out->rows; });
     if (request.humanReadable && request.takeText)
         out->text = QString::fromUtf8(reinterpret_cast<const char *>(zint->text));
     return zint;
@@ -199,13 +329,14 @@ Symbol encode(const Request &request)
     zint_symbol *const zint = encodeInto(request, &out);
     if (!zint)
         return out;
-    out.modules = QByteArray(zint->rows * zint->width, Qt::Uninitialized);
+    out.modules = QByteArray(out.rows * zint->width, Qt::Uninitialized);
+    out.heights.reserve(out.rows);
     char *module = out.modules.data();
-    for (int row = 0; row < zint->rows; ++row) {
+    forEachBand(*zint, false, [&](int row, int height, int first, int end) {
         for (int column = 0; column < zint->width; ++column)
-            *module++ = char(isDark(*zint, row, column));
-    }
-    out.heights = rowHeights(*zint);
+            *module++ = char(isDark(*zint, row, column) || (column >= first && column < end));
+        out.heights.append(height);
+    });
     if (zint->symbology == BARCODE_MAXICODE)
         readMaxiCode(zint, &out);
     return out;
@@ -217,54 +348,49 @@ QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quie
     const zint_symbol *const zint = encodeInto(request, symbol);
     if (!zint || zint->rows <= 0 || zint->width <= 0)
         return QImage();
-    // Heights as rowHeights() gives them, worked out here without its vector.
-    const int rows = oneRow ? 1 : zint->rows;
-    float fixed = 0;
-    int flexible = 0;
-    for (int row = 0; row < zint->rows; ++row) {
-        if (zint->row_height[row] > 0)
-            fixed += zint->row_height[row];
-        else
-            ++flexible;
-    }
-    const float share = flexible > 0 ? std::max(1.0f, (zint->height - fixed) / flexible) : 1.0f;
-    const auto heightOf = [&](int row) {
-        if (oneRow)
-            return std::max(1, barRows);
-        const float height = zint->row_height[row] > 0 ? zint->row_height[row] : share;
-        return std::max(1, int(std::lround(height)));
-    };
     int height = 0;
-    for (int row = 0; row < rows; ++row)
-        height += heightOf(row);
+    forEachBand(
+        *zint, oneRow, [&](int, int rows, int, int) { height += rows; }, barRows);
     const int columns = zint->width;
     thread_local QImage slot;
-    QImage image = ModuleImage::take(slot, columns + quietZone.left() + quietZone.right(),
-                                     height + quietZone.top() + quietZone.bottom());
+    const int width = columns + quietZone.left() + quietZone.right();
+    QImage image = ModuleImage::take(slot, width, height + quietZone.top() + quietZone.bottom());
     if (image.isNull())
         return image;
-    if (!quietZone.isNull())
-        image.fill(light);
+    // Each pixel written once, the quiet zone with the rest: a small symbol's time is mostly
+    // such fixed costs, QImage::fill() and scanLine() among them.
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto lineAt = [&](int y) { return reinterpret_cast<QRgb *>(bits + y * stride); };
+    for (int y = 0; y < quietZone.top(); ++y)
+        std::fill_n(lineAt(y), width, light);
+    for (int y = image.height() - quietZone.bottom(); y < image.height(); ++y)
+        std::fill_n(lineAt(y), width, light);
     // Dark or light by a mask rather than a branch: modules alternate unpredictably.
     const QRgb difference = dark ^ light;
     int y = quietZone.top();
-    for (int row = 0; row < rows; ++row) {
-        auto *const first = reinterpret_cast<QRgb *>(image.scanLine(y)) + quietZone.left();
-        const unsigned char *bits = zint->encoded_data[row];
-        // Eight modules a byte, the first in its lowest bit.
-        for (int column = 0; column < columns; column += 8) {
-            const unsigned byte = bits[column >> 3];
-            QRgb *const pixel = first + column;
-            const int count = std::min(8, columns - column);
-            for (int bit = 0; bit < count; ++bit)
-                pixel[bit] = light ^ (difference & (0u - ((byte >> bit) & 1u)));
-        }
-        const int repeats = heightOf(row);
-        for (int repeat = 1; repeat < repeats; ++repeat)
-            std::memcpy(image.scanLine(y + repeat) + quietZone.left() * sizeof(QRgb), first,
-                        size_t(columns) * sizeof(QRgb));
-        y += repeats;
-    }
+    forEachBand(
+        *zint, oneRow,
+        [&](int row, int repeats, int first, int end) {
+            QRgb *const whole = lineAt(y);
+            std::fill_n(whole, quietZone.left(), light);
+            QRgb *const line = whole + quietZone.left();
+            const unsigned char *modules = zint->encoded_data[row];
+            // Eight modules a byte, the first in its lowest bit.
+            for (int column = 0; column < columns; column += 8) {
+                const unsigned byte = modules[column >> 3];
+                QRgb *const pixel = line + column;
+                const int count = std::min(8, columns - column);
+                for (int bit = 0; bit < count; ++bit)
+                    pixel[bit] = light ^ (difference & (0u - ((byte >> bit) & 1u)));
+            }
+            std::fill(line + first, line + end, dark);
+            std::fill_n(line + columns, quietZone.right(), light);
+            for (int repeat = 1; repeat < repeats; ++repeat)
+                std::memcpy(lineAt(y + repeat), whole, size_t(width) * sizeof(QRgb));
+            y += repeats;
+        },
+        barRows);
     ModuleImage::keep(slot, image);
     return image;
 }

@@ -46,11 +46,11 @@ struct Ring {
 
 // What libzint made: the rows of modules and how high each is, or the reason it refused.
 struct Symbol {
-    QString error;   // libzint's reason without its number; empty when made
-    int columns = 0; // modules a row
-    int rows = 0;
+    QString error;             // libzint's reason without its number; empty when made
+    int columns = 0;           // modules a row
+    int rows = 0;              // libzint's rows, and the binding bars and separators among them
     QByteArray modules;        // rows × columns, row by row: 1 for a dark module, 0 for a light one
-    QVector<int> heights;      // each row's height in whole modules, at least 1
+    QVector<int> heights;      // each row's height in whole modules, at least 1 (bars 1)
     QString text;              // the human-readable text, when asked for and there is one
     QVector<Hexagon> hexagons; // MaxiCode only: its modules
     QVector<Ring> rings;       // MaxiCode only: the finder
