@@ -579,7 +579,7 @@ int finderLikePatterns(const ZXing::ImageView &view, int bound)
     // middle and ring must be (most of a frame, the flat parts, is passed over): a pattern of up
     // to ten pixels a module has an edge within 16 pixels of each of its pixels, and the window
     // and the light before it lie within 32 more, so in the blocks beside.
-    constexpr int Block = 64;
+    constexpr int Block = 32;
     constexpr int Reach = 1;
     const int width = view.width(), height = view.height();
     if (width < Window || height < 7)
