@@ -8,11 +8,16 @@
 
 #include <ReadBarcode.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace Linvar {
@@ -357,6 +362,36 @@ ZXing::ImageView invertedCopy(const ZXing::ImageView &region)
     return ZXing::ImageView(scratch.data(), width, height, ZXing::ImageFormat::Lum);
 }
 
+#if ZXING_VERSION_MAJOR < 3
+// The view's luminance as one byte a pixel, row after row, in a buffer kept for the thread: what
+// the reader makes of any other view before it reads (with the same formula), made here once
+// for the finder count and the reader both.
+ZXing::ImageView luminanceCopy(const ZXing::ImageView &view)
+{
+    thread_local std::vector<uchar> scratch;
+    const int width = view.width(), height = view.height();
+    scratch.resize(size_t(width) * size_t(height));
+    const ZXing::ImageFormat format = view.format();
+    const int stride = view.pixStride();
+    uchar *out = scratch.data();
+    if (format == ZXing::ImageFormat::Lum) {
+        for (int y = 0; y < height; ++y) {
+            const uchar *pixel = view.data(0, y);
+            for (int x = 0; x < width; ++x, pixel += stride)
+                *out++ = pixel[0];
+        }
+    } else {
+        const int red = ZXing::RedIndex(format), green = ZXing::GreenIndex(format), blue = ZXing::BlueIndex(format);
+        for (int y = 0; y < height; ++y) {
+            const uchar *pixel = view.data(0, y);
+            for (int x = 0; x < width; ++x, pixel += stride)
+                *out++ = ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue]);
+        }
+    }
+    return ZXing::ImageView(scratch.data(), width, height, ZXing::ImageFormat::Lum);
+}
+#endif
+
 // One view of the region, as strategy says, with where it lies; false when the strategy has
 // nothing to read.
 bool viewFor(const ZXing::ImageView &region, const QRect &placed, Strategy strategy, ZXing::ImageView *view,
@@ -388,12 +423,7 @@ Q_LOGGING_CATEGORY(readerLog, "zt.linvar.scanner.reader", QtWarningMsg)
 // The formats whose detector starts from finder patterns (squares in squares, 1:1:3:1:1 across).
 constexpr Format::BarcodeFormats FinderFormats =
     Format::BarcodeFormats(Format::QRCode | Format::MicroQRCode | Format::RMQRCode);
-
-// zxing-cpp 2.x pairs every three finder patterns it finds, at the cube of their number: a
-// tiling of 1600 of them holds it for many seconds. More than this many in one view is no camera
-// scene (a sheet of 60 QR Code symbols has 180), but a frame made to keep the reader busy; 2.x
-// pairs this many in a few tens of milliseconds. (3.x bins them by place: 7921 take it 0.2 s.)
-constexpr int MaxFinderPatterns = 240;
+#endif
 
 // Whether runs (lengths in pixels, outer to outer) are in the proportions 1:1:middle:1:1, with
 // the slack of a blurred or slanted view.
@@ -411,130 +441,293 @@ bool finderProportions(const int runs[5], int middle)
     return fits(runs[0], 1) && fits(runs[1], 1) && fits(runs[2], middle) && fits(runs[3], 1) && fits(runs[4], 1);
 }
 
-// An estimate of the finder-like patterns in view, of either polarity (the reader inverts what it
-// reads), that stops once it passes bound: a count of our own, so that a frame full of them is
-// known before the reader meets it, at a small part of a read's cost.
-//
-// What is counted is a sixteenth of the rows the reader scans when it tries harder (every third):
-// from each run of four of them, a quarter of one, both chosen at random afresh for each view,
-// so that no layout of patterns, tall or wide, hides from them for long. Each pixel is held
-// against the mean of the 32 around it in its row. A row crosses a pattern as 1:1:3:1:1 through its centre and as 1:1:5:1:1 through
-// the ring around the centre: five of its seven modules' rows. Either counts when the column
-// through its middle has a 1:1:3:1:1 too, and stands for the parts of the reader's rows it was
-// picked from, shared among the rows that cross the same pattern.
-int finderLikePatterns(const ZXing::ImageView &view, int bound)
+// The luminance of pixels [from, to) of the row at first, one byte a pixel, into line.
+void takeLuminance(const uint8_t *first, int stride, ZXing::ImageFormat format, int from, int to, uint8_t *line)
 {
-    constexpr int Rows = 4;  // one row in each run of this many of the reader's is counted,
-    constexpr int Parts = 4; // one part of it in this many
-    constexpr int Sampled = Rows * Parts;
-    constexpr int Step = 3;  // the reader's rows
-    constexpr int Half = 16; // of the window
-    constexpr int Margin = 12;
-    thread_local quint32 random = 0x9e3779b9u;
-    const auto pick = [] {
-        // xorshift32: cheap, and what it picks need not be unpredictable, only not aligned
-        // with anything a frame holds.
-        random ^= random << 13;
-        random ^= random >> 17;
-        random ^= random << 5;
-        return random;
-    };
-    const int width = view.width(), height = view.height();
-    const int partWidth = width / Parts;
-    if (partWidth < 2 * Half || height < 7)
-        return 0;
-    const ZXing::ImageFormat format = view.format();
-    const bool lum = format == ZXing::ImageFormat::Lum;
-    const int red = ZXing::RedIndex(format), green = ZXing::GreenIndex(format), blue = ZXing::BlueIndex(format);
-    const int pixStride = view.pixStride();
-    const auto luminance = [&](const uint8_t *pixel) {
-        return lum ? int(pixel[0]) : int(ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue]));
-    };
-    // Whether the column x has runs 1:1:3:1:1 within reach of row y, dark below level or not.
-    const auto columnHasPattern = [&](int x, int y, int reach, int level) {
-        const int from = qMax(0, y - reach), to = qMin(height, y + reach + 1);
-        int runs[5] = {};
-        bool dark = luminance(view.data(x, from)) < level;
-        int start = from;
-        for (int row = from + 1; row <= to; ++row) {
-            if (row < to && (luminance(view.data(x, row)) < level) == dark)
-                continue;
-            runs[0] = runs[1], runs[1] = runs[2], runs[2] = runs[3], runs[3] = runs[4], runs[4] = row - start;
-            start = row;
-            dark = !dark;
-            if (runs[0] && finderProportions(runs, 3))
-                return true;
-        }
-        return false;
-    };
-    thread_local std::vector<uint8_t> partLum;
-    partLum.resize(size_t(width - (Parts - 1) * partWidth));
-    // The patterns found, each as the share it is of the reader's rows that cross it (five of
-    // its seven modules' rows); each part of a row counted stands for Sampled.
-    double crossings = 0;
-    const double limit = double(bound) / Sampled;
-    for (int group = 0; group * Step * Rows < height; ++group) {
-        const quint32 chosen = pick();
-        const int y = (group * Rows + int(chosen % Rows)) * Step + Step - 1;
-        if (y >= height)
-            break;
-        const int part = int(chosen / Rows % Parts);
-        const int left = part * partWidth;
-        const int partEnd = part == Parts - 1 ? width : left + partWidth;
-        const int length = partEnd - left;
-        const uint8_t *pixel = view.data(left, y);
-        const uint8_t *line = pixel;
-        if (!lum || pixStride != 1) {
-            for (int x = 0; x < length; ++x, pixel += pixStride)
-                partLum[size_t(x)] = uint8_t(luminance(pixel));
-            line = partLum.data();
-        }
-        // The window is held inside the part: at its ends it is the part's first or last 32.
-        int sum = 0;
-        for (int x = 0; x < 2 * Half; ++x)
-            sum += line[x];
-        int runs[5] = {}; // the last five complete runs
-        bool dark = line[0] * 2 * Half < sum;
-        int start = 0;
-        for (int x = 0; x < length; ++x) {
-            if (x > Half && x + Half <= length)
-                sum += line[x + Half - 1] - line[x - Half - 1];
-            // A pixel changes colour only a margin beyond the mean: the grain of a flat
-            // surface makes no runs, and what the reader's binarizer leaves flat (less than
-            // 24 levels apart) no pattern.
-            const int scaled = line[x] * 2 * Half;
-            if (dark ? scaled <= sum + 2 * Half * Margin : scaled >= sum - 2 * Half * Margin)
-                continue;
-            // A run ends at x.
-            runs[0] = runs[1], runs[1] = runs[2], runs[2] = runs[3], runs[3] = runs[4], runs[4] = x - start;
-            start = x;
-            dark = !dark;
-            if (!runs[0])
-                continue;
-            const bool throughCentre = finderProportions(runs, 3);
-            if (!throughCentre && !finderProportions(runs, 5))
-                continue;
-            const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
-            const int centreX = left + x - runs[4] - runs[3] - (runs[2] + 1) / 2;
-            const int centre = luminance(view.data(centreX, y));
-            const int ring = luminance(view.data(left + x - runs[4] - runs[3] + runs[3] / 2, y));
-            if (std::abs(centre - ring) <= 2 * Margin)
-                continue;
-            // The column is held against the middle's own threshold: halfway between it and
-            // the ring beside it.
-            const int module = qMax(1, total / (throughCentre ? 7 : 9));
-            if (!columnHasPattern(centreX, y, 6 * module, (centre + ring + 1) / 2))
-                continue;
-            crossings += 1.0 / qMax(1.0, 5.0 * module / Step);
-            if (crossings > limit)
-                return bound + 1;
-        }
+    const uint8_t *pixel = first + ptrdiff_t(from) * stride;
+    if (format == ZXing::ImageFormat::Lum) {
+        for (int x = from; x < to; ++x, pixel += stride)
+            line[x] = pixel[0];
+        return;
     }
-    return int(crossings * Sampled);
+    const int red = ZXing::RedIndex(format), green = ZXing::GreenIndex(format), blue = ZXing::BlueIndex(format);
+    for (int x = from; x < to; ++x, pixel += stride)
+        line[x] = ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue]);
+}
+
+#if defined(__SSE2__)
+// Whether any of the byte lanes in lanes (a bit each, of the first stride) is more than limit
+// levels apart over the 16 × parts pixels of stride bytes (1, 2 or 4) from pixel: lane c holds
+// byte c of each pixel.
+bool laneSpreadAbove(const uint8_t *pixel, int stride, int parts, int lanes, int limit)
+{
+    __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixel));
+    __m128i high = low;
+    for (int part = 1; part < stride * parts; ++part) {
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixel + 16 * part));
+        low = _mm_min_epu8(low, next);
+        high = _mm_max_epu8(high, next);
+    }
+    // Folded down to the first stride lanes, which stay each a byte of the pixel.
+    if (stride <= 4) {
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 8));
+        high = _mm_max_epu8(high, _mm_srli_si128(high, 8));
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 4));
+        high = _mm_max_epu8(high, _mm_srli_si128(high, 4));
+    }
+    if (stride <= 2) {
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 2));
+        high = _mm_max_epu8(high, _mm_srli_si128(high, 2));
+    }
+    if (stride <= 1) {
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 1));
+        high = _mm_max_epu8(high, _mm_srli_si128(high, 1));
+    }
+    const __m128i above = _mm_subs_epu8(_mm_subs_epu8(high, low), _mm_set1_epi8(char(limit)));
+    const int nonZero = ~_mm_movemask_epi8(_mm_cmpeq_epi8(above, _mm_setzero_si128()));
+    return nonZero & lanes;
 }
 #endif
 
+// How far apart the levels of count pixels from pixel are, in the component furthest apart (for
+// colour: luminance is a mean of the components, so it is never further apart than they).
+int spread(const uint8_t *pixel, int count, int stride, int components)
+{
+    int most = 0;
+    for (int component = 0; component < components; ++component) {
+        uint8_t low = 255, high = 0;
+        const uint8_t *at = pixel + component;
+        if (stride == 1) {
+            for (int x = 0; x < count; ++x) {
+                low = std::min(low, at[x]);
+                high = std::max(high, at[x]);
+            }
+        } else {
+            for (int x = 0; x < count; ++x, at += stride) {
+                low = std::min(low, *at);
+                high = std::max(high, *at);
+            }
+        }
+        most = std::max(most, high - low);
+    }
+    return most;
+}
+
+// The steps from (x, y) along (dx, dy) of the middle run of a 1:1:3:1:1 that holds (x, y),
+// within reach steps of it each way, dark below level or not; an empty range when there is none,
+// with *held the step that ends the run holding (x, y).
+std::pair<int, int> middleRun(const ZXing::ImageView &view, int x, int y, int dx, int dy, int reach,
+                              int level, int *held)
+{
+    // The steps that stay in the view.
+    const auto ahead = [reach](int at, int d, int size) {
+        return d == 0 ? reach : qMin(reach, d > 0 ? size - 1 - at : at);
+    };
+    const int from = -qMin(ahead(x, -dx, view.width()), ahead(y, -dy, view.height()));
+    const int to = qMin(ahead(x, dx, view.width()), ahead(y, dy, view.height())) + 1;
+    const uint8_t *origin = view.data(x, y);
+    const ptrdiff_t step = ptrdiff_t(dy) * view.rowStride() + ptrdiff_t(dx) * view.pixStride();
+    const ZXing::ImageFormat format = view.format();
+    const bool lum = format == ZXing::ImageFormat::Lum;
+    const int red = ZXing::RedIndex(format), green = ZXing::GreenIndex(format), blue = ZXing::BlueIndex(format);
+    const auto isDark = [&](int t) {
+        const uint8_t *pixel = origin + t * step;
+        return (lum ? pixel[0] : ZXing::RGBToLum(pixel[red], pixel[green], pixel[blue])) < level;
+    };
+    int runs[5] = {};
+    bool dark = isDark(from);
+    int start = from;
+    *held = to;
+    for (int t = from + 1; t <= to; ++t) {
+        if (t < to && isDark(t) == dark)
+            continue;
+        runs[0] = runs[1], runs[1] = runs[2], runs[2] = runs[3], runs[3] = runs[4], runs[4] = t - start;
+        if (start <= 0 && 0 < t)
+            *held = t;
+        start = t;
+        dark = !dark;
+        if (!runs[0] || !finderProportions(runs, 3))
+            continue;
+        const int end = t - runs[4] - runs[3], begin = end - runs[2];
+        if (begin <= 0 && 0 < end)
+            return {begin, end};
+        if (begin > 0)
+            break;
+    }
+    return {0, 0};
+}
+
+// The finder-like patterns in view, of either polarity (the reader inverts what it reads), until
+// the count passes bound: a count of our own, so that a frame full of them is known before the
+// reader meets them, at a small part of a read's cost.
+//
+// The reader, trying harder, looks for patterns on every third row and keeps each it finds
+// once. A row crosses a pattern as 1:1:3:1:1 through the centre's three modules: with one pixel
+// to a module (the smallest pattern) that is three rows, so counting on the same rows as the
+// reader misses no pattern wherever it lies. Each pixel is held against the mean of the 32
+// around it in its row; a crossing counts when the column through its middle has a 1:1:3:1:1
+// too, whose middle holds the row, and only on the first row that finds the pattern. (The
+// reader looks along the diagonals as well, which a count that must not fall short of it
+// leaves out: on a blurred view ours would lose patterns that the reader keeps.)
+int finderLikePatterns(const ZXing::ImageView &view, int bound)
+{
+    constexpr int Step = 3;  // the reader's rows
+    constexpr int Half = 16; // of the window
+    constexpr int Window = 2 * Half;
+    constexpr int Margin = 12;
+    // Only near blocks of this many pixels whose levels are further apart than a pattern's
+    // middle and ring must be (most of a frame, the flat parts, is passed over): a pattern of up
+    // to ten pixels a module has an edge within 16 pixels of each of its pixels, and the window
+    // and the light before it lie within 32 more, so in the blocks beside.
+    constexpr int Block = 32;
+    constexpr int Reach = 1;
+    const int width = view.width(), height = view.height();
+    if (width < Window || height < 7)
+        return 0;
+    const ZXing::ImageFormat format = view.format();
+    const int stride = view.pixStride();
+    const int components = format == ZXing::ImageFormat::Lum ? 1 : 3;
+    // Where the view's own bytes are not the luminance, it is taken near busy blocks only.
+    const bool ownBytes = format == ZXing::ImageFormat::Lum && stride == 1;
+    const int first = format == ZXing::ImageFormat::Lum
+        ? 0
+        : std::min({ZXing::RedIndex(format), ZXing::GreenIndex(format), ZXing::BlueIndex(format)});
+    // The bytes of a pixel that the fast look at a block takes (luminance, or the colours).
+    int lanes = 0;
+    if (stride == 1 || stride == 2 || stride == 4) {
+        lanes = format == ZXing::ImageFormat::Lum ? 1
+                                                  : (1 << ZXing::RedIndex(format))
+                | (1 << ZXing::GreenIndex(format)) | (1 << ZXing::BlueIndex(format));
+    }
+    if (stride != 4 && format != ZXing::ImageFormat::Lum)
+        lanes = 0;
+    thread_local std::vector<uint8_t> buffer;
+    thread_local std::vector<uint8_t> busy;
+    buffer.resize(size_t(width));
+    const int blocks = (width + Block - 1) / Block;
+    busy.resize(size_t(blocks));
+    // For each column, the row below the middle of the last pattern counted whose middle it
+    // crosses: a row above it meets that pattern again.
+    thread_local std::vector<int> countedUntil;
+    countedUntil.assign(size_t(width), 0);
+    // And the row below the column run, without a pattern in it, that a crossing last met.
+    thread_local std::vector<int> emptyUntil;
+    emptyUntil.assign(size_t(width), 0);
+    int *const counted = countedUntil.data();
+    int *const empty = emptyUntil.data();
+    const auto windowStart = [width](int x) { return qBound(0, x - Half, width - Window); };
+    int count = 0;
+    for (int y = Step - 1; y < height; y += Step) {
+        const uint8_t *row = view.data(0, y);
+        uint8_t *const isBusy = busy.data();
+        uint8_t anyBusy = 0;
+        for (int block = 0; block < blocks; ++block) {
+            const int left = block * Block;
+            const uint8_t *pixel = row + ptrdiff_t(left) * stride;
+#if defined(__SSE2__)
+            // (Not the last block: its last pixel's bytes beyond the first need not be there.)
+            if (lanes && left + Block < width) {
+                isBusy[block] = laneSpreadAbove(pixel, stride, Block / 16, lanes, 2 * Margin);
+                anyBusy |= isBusy[block];
+                continue;
+            }
+#endif
+            isBusy[block] = spread(pixel + (components > 1 ? first : 0), qMin(Block, width - left), stride, components)
+                > 2 * Margin;
+            anyBusy |= isBusy[block];
+        }
+        if (!anyBusy)
+            continue;
+        // Each block with how many busy ones lie within reach of it.
+        int within = 0;
+        for (int b = 0; b < Reach && b < blocks; ++b)
+            within += isBusy[b];
+        int opened = -1; // the first pixel of the stretch of blocks near busy ones, if any
+        for (int block = 0; block <= blocks; ++block) {
+            if (block < blocks) {
+                if (block + Reach < blocks)
+                    within += isBusy[block + Reach];
+                if (block - Reach - 1 >= 0)
+                    within -= isBusy[block - Reach - 1];
+            }
+            const bool near = block < blocks && within > 0;
+            if (near && opened < 0)
+                opened = block * Block;
+            if (near || opened < 0)
+                continue;
+            const int from = opened, to = qMin(width, block * Block);
+            opened = -1;
+            const uint8_t *line = row;
+            if (!ownBytes) {
+                takeLuminance(row, stride, format, qMax(0, from - Window), qMin(width, to + Window), buffer.data());
+                line = buffer.data();
+            }
+            // The window is held inside the row: at its ends it is the row's first or last 32.
+            int sum = 0;
+            for (int x = windowStart(from - 1), last = x + Window; x < last; ++x)
+                sum += line[x];
+            int runs[5] = {}; // the last five complete runs
+            // +1 while the run is light (pixels go dark a margin below the mean), -1 while dark.
+            int light = line[from] * Window >= sum ? 1 : -1;
+            int start = from;
+            for (int x = from; x < to; ++x) {
+                if (x > Half && x + Half <= width)
+                    sum += line[x + Half - 1] - line[x - Half - 1];
+                // A pixel changes colour only a margin beyond the mean: the grain of a flat
+                // surface makes no runs, and what the reader's binarizer leaves flat (less than
+                // 24 levels apart) no pattern.
+                if (light * (sum - line[x] * Window) <= Window * Margin)
+                    continue;
+                // A run ends at x.
+                runs[0] = runs[1], runs[1] = runs[2], runs[2] = runs[3], runs[3] = runs[4], runs[4] = x - start;
+                start = x;
+                light = -light;
+                if (!runs[0] || !finderProportions(runs, 3))
+                    continue;
+                const int centreX = x - runs[4] - runs[3] - (runs[2] + 1) / 2;
+                const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
+                const int module = qMax(1, total / 7);
+                // A pattern's middle moves by a pixel or so from row to row of a slanted view.
+                const int left = qMax(0, centreX - module), right = qMin(width - 1, centreX + module);
+                if (std::any_of(counted + left, counted + right + 1, [y](int until) { return until > y; }))
+                    continue;
+                if (empty[centreX] > y)
+                    continue;
+                const int centre = line[centreX];
+                const int ring = line[x - runs[4] - runs[3] + runs[3] / 2];
+                if (std::abs(centre - ring) <= 2 * Margin)
+                    continue;
+                // The column is held against the middle's own threshold: halfway between it and
+                // the ring beside it. It is looked at as far as the reader looks, three times the
+                // width each way, so that a pattern drawn taller than wide counts too.
+                const int level = (centre + ring + 1) / 2;
+                int held = 0;
+                const std::pair<int, int> middle = middleRun(view, centreX, y, 0, 1, 3 * total, level, &held);
+                if (middle.first == middle.second) {
+                    // The rows below that the same run of this column holds have no pattern
+                    // either (the bars of a linear symbol, met on every row).
+                    empty[centreX] = y + held;
+                    continue;
+                }
+                counted[centreX] = y + middle.second;
+                if (++count > bound)
+                    return count;
+            }
+        }
+    }
+    return count;
+}
+
 } // namespace
+
+int finderLikePatterns(const ReaderImage &image, int bound)
+{
+    if (!image.firstRow || image.width <= 0 || image.height <= 0)
+        return 0;
+    return finderLikePatterns(ZXing::ImageView(image.firstRow, image.width, image.height,
+                                               imageFormat(image.components), image.rowStride, image.pixelStride),
+                              bound);
+}
 
 Format::BarcodeFormats searched(Format::BarcodeFormats formats)
 {
@@ -581,6 +774,8 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
 #if ZXING_VERSION_MAJOR < 3
         // What makes 2.x's finder search explode is counted first, at the cost of a small part
         // of a read; above the bound the view is read for the other formats only.
+        if ((wanted & FinderFormats) && (view.format() != ZXing::ImageFormat::Lum || view.pixStride() != 1))
+            view = luminanceCopy(view);
         if ((wanted & FinderFormats) && finderLikePatterns(view, MaxFinderPatterns) > MaxFinderPatterns) {
             qCDebug(readerLog,
                     "more than %d finder-like patterns in a %dx%d view: QR Code, Micro QR Code "

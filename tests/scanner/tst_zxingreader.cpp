@@ -25,6 +25,8 @@ private slots:
     void boundingRect_isTheSymbolsExtent();
     void finderTiling_boundsTheFinderSearch_data();
     void finderTiling_boundsTheFinderSearch();
+    void finderCount_findsEachFinderOnce_data();
+    void finderCount_findsEachFinderOnce();
     void textModeAndCharacterSet_giveTheContentSoRendered_data();
     void textModeAndCharacterSet_giveTheContentSoRendered();
 };
@@ -62,22 +64,26 @@ ReaderImage viewOf(const QImage &grey)
     return image;
 }
 
-// Tiles of QR finder patterns, a light pixel apart, one pixel a module, at origin: every three
-// of them look like a symbol's corners.
-void drawFinderTiling(QImage *frame, int tiles, const QPoint &origin)
+// Columns × rows of QR finder patterns, a light module apart, module pixels a module, at origin:
+// every three of them look like a symbol's corners.
+void drawFinderTiling(QImage *frame, const QSize &tiles, const QPoint &origin, int module = 1)
 {
     constexpr int Tile = 8; // a finder's 7 modules and the light one between finders
-    const int side = tiles * Tile + 1;
-    for (int y = 0; y < side; ++y) {
+    const QSize side = (tiles * Tile + QSize(1, 1)) * module;
+    for (int y = 0; y < side.height(); ++y) {
         uchar *row = frame->scanLine(origin.y() + y) + origin.x();
-        for (int x = 0; x < side; ++x) {
-            const int moduleX = x % Tile - 1, moduleY = y % Tile - 1;
+        for (int x = 0; x < side.width(); ++x) {
+            const int moduleX = x / module % Tile - 1, moduleY = y / module % Tile - 1;
             // Rings from the finder's middle: dark but for ring 2 and the light module between.
             if (moduleX >= 0 && moduleY >= 0 && qMax(qAbs(moduleX - 3), qAbs(moduleY - 3)) != 2)
                 row[x] = 0;
         }
     }
 }
+
+// How a frame's pixels are handed over: grey bytes, luminance every second byte (as YUYV has
+// it), 32-bit colour words, or grey rows stored bottom to top.
+enum PixelLayout { Grey, Interleaved, BGRX, BottomUp };
 
 } // namespace
 
@@ -148,18 +154,26 @@ void TestZXingReader::boundingRect_isTheSymbolsExtent()
 // into grey: that view reads the QR Code.)
 void TestZXingReader::finderTiling_boundsTheFinderSearch_data()
 {
-    QTest::addColumn<int>("tiles");
+    QTest::addColumn<QSize>("tiles");
+    QTest::addColumn<QPoint>("origin");
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("read");
-    QTest::newRow("40x40, QR Code") << 40 << int(Format::QRCode) << (ZXING_VERSION_MAJOR >= 3);
-    QTest::newRow("40x40, Code 128") << 40 << int(Format::Code128) << true;
-    QTest::newRow("3x3, QR Code") << 3 << int(Format::QRCode) << true;
-    QTest::newRow("7x7, QR Code") << 7 << int(Format::QRCode) << true;
+    const QPoint corner(16, 16);
+    QTest::newRow("40x40, QR Code") << QSize(40, 40) << corner << int(Format::QRCode) << (ZXING_VERSION_MAJOR >= 3);
+    QTest::newRow("40x40, Code 128") << QSize(40, 40) << corner << int(Format::Code128) << true;
+    QTest::newRow("3x3, QR Code") << QSize(3, 3) << corner << int(Format::QRCode) << true;
+    QTest::newRow("7x7, QR Code") << QSize(7, 7) << corner << int(Format::QRCode) << true;
+    // Fewer finders, at places off the reader's rows: enough to hold 2.x for about a second.
+    QTest::newRow("25x22 off the rows, QR Code")
+        << QSize(25, 22) << QPoint(17, 19) << int(Format::QRCode) << (ZXING_VERSION_MAJOR >= 3);
+    QTest::newRow("79x8 off the rows, QR Code")
+        << QSize(79, 8) << QPoint(3, 21) << int(Format::QRCode) << (ZXING_VERSION_MAJOR >= 3);
 }
 
 void TestZXingReader::finderTiling_boundsTheFinderSearch()
 {
-    QFETCH(int, tiles);
+    QFETCH(QSize, tiles);
+    QFETCH(QPoint, origin);
     QFETCH(int, format);
     QFETCH(bool, read);
     QRect extent;
@@ -169,7 +183,7 @@ void TestZXingReader::finderTiling_boundsTheFinderSearch()
             .convertToFormat(QImage::Format_Grayscale8);
     QImage frame(640, 480, QImage::Format_Grayscale8);
     frame.fill(255);
-    drawFinderTiling(&frame, tiles, QPoint(16, 16));
+    drawFinderTiling(&frame, tiles, origin);
     QPainter(&frame).drawImage(frame.width() - symbol.width(), 160, symbol);
     ScanOptions options;
     options.stillImage = true; // every strategy with full effort, the longest path
@@ -185,6 +199,109 @@ void TestZXingReader::finderTiling_boundsTheFinderSearch()
         if (strategy == ZXingReader::Strategy::Plain)
             QCOMPARE(!results.isEmpty(), read);
     }
+}
+
+// The count the bound stands on finds each finder once, wherever it lies against the reader's
+// rows, however large its modules, of either polarity, in every pixel layout the scanner hands
+// over; on a sheet of symbols it counts their finders, and a few look-alikes in their data
+// (which the reader's closer look sets aside), well within the bound.
+void TestZXingReader::finderCount_findsEachFinderOnce_data()
+{
+    QTest::addColumn<QImage>("frame");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("finders");
+    QTest::addColumn<int>("most"); // counted: a symbol's data has patterns that look alike
+    const auto tiling = [](const QSize &size, const QSize &tiles, const QPoint &origin, int module) {
+        QImage frame(size, QImage::Format_Grayscale8);
+        frame.fill(255);
+        drawFinderTiling(&frame, tiles, origin, module);
+        return frame;
+    };
+    const QSize vga(640, 480), hd(1280, 720);
+    for (const int y : {0, 1, 2, 5}) {
+        QTest::addRow("25x22 at row %d", y) << tiling(vga, QSize(25, 22), QPoint(7, y), 1) << int(Grey) << 550 << 550;
+        QTest::addRow("79x8 at row %d", y)
+            << tiling(vga, QSize(79, 8), QPoint(1, y + 30), 1) << int(Grey) << 632 << 632;
+    }
+    QTest::newRow("40x40") << tiling(vga, QSize(40, 40), QPoint(16, 16), 1) << int(Grey) << 1600 << 1600;
+    QTest::newRow("159x10 across 1280x720")
+        << tiling(hd, QSize(159, 10), QPoint(3, 301), 1) << int(Grey) << 1590 << 1590;
+    QTest::newRow("5x89 down 1280x720") << tiling(hd, QSize(5, 89), QPoint(600, 2), 1) << int(Grey) << 445 << 445;
+    for (const int module : {2, 3, 5})
+        QTest::addRow("20x11, %d px a module", module)
+            << tiling(hd, QSize(20, 11), QPoint(1, 4), module) << int(Grey) << 220 << 220;
+    QImage inverted = tiling(vga, QSize(25, 22), QPoint(30, 31), 1);
+    inverted.invertPixels();
+    QTest::newRow("25x22 light on dark") << inverted << int(Grey) << 550 << 550;
+    const QImage scaled = tiling(QSize(426, 320), QSize(25, 22), QPoint(11, 5), 1)
+                              .scaled(vga, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_Grayscale8);
+    QTest::newRow("25x22 scaled by 1.5") << scaled << int(Grey) << 550 << 550;
+    const QImage tall =
+        tiling(QSize(640, 160), QSize(25, 18), QPoint(5, 3), 1).scaled(vga, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QTest::newRow("25x18 three times taller than wide") << tall << int(Grey) << 450 << 450;
+    const QImage odd = tiling(vga, QSize(25, 22), QPoint(9, 13), 1);
+    QTest::newRow("25x22, luminance every second byte") << odd << int(Interleaved) << 550 << 550;
+    QTest::newRow("25x22, BGRX") << odd << int(BGRX) << 550 << 550;
+    QTest::newRow("25x22, rows bottom to top") << odd << int(BottomUp) << 550 << 550;
+
+    QImage sheet(vga, QImage::Format_Grayscale8);
+    sheet.fill(255);
+    QPainter painter(&sheet);
+    const QImage symbol = Symbols::qrCode("Linvar finder count", 3);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column)
+            painter.drawImage(column * (symbol.width() + 10), row * (symbol.height() + 10), symbol);
+    }
+    painter.end();
+    QTest::newRow("a sheet of 12 QR Code symbols")
+        << sheet << int(Grey) << 36 << ZXingReader::MaxFinderPatterns / 2;
+    QImage blank(hd, QImage::Format_Grayscale8);
+    blank.fill(200);
+    QTest::newRow("a blank frame") << blank << int(Grey) << 0 << 0;
+}
+
+void TestZXingReader::finderCount_findsEachFinderOnce()
+{
+    QFETCH(QImage, frame);
+    QFETCH(int, layout);
+    QFETCH(int, finders);
+    QFETCH(int, most);
+    ReaderImage image = viewOf(frame);
+    QByteArray pixels;
+    QImage other;
+    switch (PixelLayout(layout)) {
+    case Grey:
+        break;
+    case Interleaved:
+        pixels.fill('\x80', frame.width() * frame.height() * 2);
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x)
+                pixels[(y * frame.width() + x) * 2] = char(frame.constScanLine(y)[x]);
+        }
+        image.firstRow = reinterpret_cast<const uchar *>(pixels.constData());
+        image.rowStride = frame.width() * 2;
+        image.pixelStride = 2;
+        break;
+    case BGRX:
+        other = frame.convertToFormat(QImage::Format_RGB32);
+        image = viewOf(other);
+        image.pixelStride = 4;
+        image.components = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PixelComponents::BGRX : PixelComponents::XRGB;
+        break;
+    case BottomUp:
+        other = frame.mirrored(false, true);
+        image.firstRow = other.constScanLine(other.height() - 1);
+        image.rowStride = -int(other.bytesPerLine());
+        break;
+    }
+    const int count = ZXingReader::finderLikePatterns(image, INT_MAX);
+    if (most == finders)
+        QCOMPARE(count, finders);
+    QVERIFY2(count >= finders && count <= most, QByteArray::number(count).constData());
+    // Counting stops past a bound, with a number that says so.
+    if (finders > 0)
+        QVERIFY(ZXingReader::finderLikePatterns(image, finders - 1) > finders - 1);
 }
 
 // The text modes render what was read, whatever it holds, as text; the content type stays what
