@@ -255,7 +255,7 @@ void TestZXingReader::finderCount_findsEachFinderOnce_data()
     }
     painter.end();
     QTest::newRow("a sheet of 12 QR Code symbols")
-        << sheet << int(Grey) << 36 << ZXingReader::MaxFinderPatterns / 2;
+        << sheet << int(Grey) << 36 << 120;
     QImage blank(hd, QImage::Format_Grayscale8);
     blank.fill(200);
     QTest::newRow("a blank frame") << blank << int(Grey) << 0 << 0;
