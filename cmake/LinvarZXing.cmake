@@ -46,9 +46,18 @@ if(NOT LINVAR_ZXING STREQUAL "BUNDLED")
     # Its CMake package claims compatibility within a major version only: ask for each. A static
     # zxing-cpp's package names the threads library without finding it.
     find_package(Threads REQUIRED)
-    find_package(ZXing 3 CONFIG QUIET)
-    if(NOT ZXing_FOUND)
-        find_package(ZXing ${LINVAR_ZXING_MINIMUM} CONFIG QUIET)
+    if(ZXing_DIR)
+        # Found before: asked again for 3 first, a 2.x package would be refused and forgotten,
+        # and a configure run again without the prefix that found it would look no further.
+        find_package(ZXing CONFIG QUIET)
+    else()
+        find_package(ZXing 3 CONFIG QUIET)
+        if(NOT ZXing_FOUND)
+            find_package(ZXing ${LINVAR_ZXING_MINIMUM} CONFIG QUIET)
+        endif()
+    endif()
+    if(ZXing_FOUND AND ZXing_VERSION VERSION_LESS LINVAR_ZXING_MINIMUM)
+        set(ZXing_FOUND FALSE)
     endif()
     if(ZXing_FOUND)
         set(LINVAR_ZXING_VERSION ${ZXing_VERSION})
