@@ -244,7 +244,7 @@ ZXing::BarcodeFormat readerFormat(BarcodeItem::BarcodeType type)
         return ZXing::BarcodeFormat::ITF;
     case BarcodeItem::TypeCodabar:
         return ZXing::BarcodeFormat::Codabar;
-    case BarcodeItem::TypeNone:
+    default: // the libzint types: their read-backs are the generator's tests'
         break;
     }
     return ZXing::BarcodeFormat::None;
