@@ -254,8 +254,7 @@ void TestZXingReader::finderCount_findsEachFinderOnce_data()
             painter.drawImage(column * (symbol.width() + 10), row * (symbol.height() + 10), symbol);
     }
     painter.end();
-    QTest::newRow("a sheet of 12 QR Code symbols")
-        << sheet << int(Grey) << 36 << 120;
+    QTest::newRow("a sheet of 12 QR Code symbols") << sheet << int(Grey) << 36 << 120;
     QImage blank(hd, QImage::Format_Grayscale8);
     blank.fill(200);
     QTest::newRow("a blank frame") << blank << int(Grey) << 0 << 0;
