@@ -48,11 +48,11 @@ LINVARSCANNER_AUTOTEST_EXPORT QList<ScanResult> read(const ReaderImage &image, F
 
 // zxing-cpp 2.x pairs every three finder patterns it finds, at the cube of their number: a
 // tiling of 1600 of them holds it for many seconds. More than this many in one view is no camera
-// scene (a sheet of some 36 QR Code symbols counts as many, with the look-alikes in their data),
-// but a frame made to keep the reader busy; 2.x pairs this many in about a quarter of a second,
-// and above it the view is not searched for QR Code, Micro QR Code and rMQR Code. (3.x bins
-// them by place: 7921 take it 0.2 s.)
-constexpr int MaxFinderPatterns = 400;
+// scene (a sheet of some 20 QR Code symbols counts as many, with the look-alikes in their data),
+// but a frame made to keep the reader busy; 2.x pairs this many in a few tenths of a second
+// (400 of 4-pixel modules held the worker over a second), and above it the view is not searched
+// for QR Code, Micro QR Code and rMQR Code. (3.x bins them by place: 7921 take it 0.2 s.)
+constexpr int MaxFinderPatterns = 240;
 
 // How many finder-like patterns of either polarity the reader's search can find in image, counted
 // until the count passes bound (a number above bound then).
