@@ -314,8 +314,9 @@ zint_symbol *encodeInto(const Request &request, Symbol *out)
         return nullptr;
     }
     out->columns = zint->width;
-    out->rows = 0; // the bands: libzint's rows and the binding bars among them
-    forEachBand(*zint, false, [&](int, int, int, int) { ++out->rows; });
+    // The bands forEachBand() visits: libzint's rows, and with binding a bar above, one below
+    // and a separator between each two.
+    out->rows = bindingOf(*zint).bound ? 2 * zint->rows + 1 : zint->rows;
     if (request.humanReadable && request.takeText)
         out->text = QString::fromUtf8(reinterpret_cast<const char *>(zint->text));
     return zint;
