@@ -168,6 +168,13 @@ private slots:
         barcode.setData(QByteArray("bytes"));
         QCOMPARE(barcode.byteArrayData(), QByteArray("bytes"));
         QVERIFY(barcode.data().isEmpty());
+        // Back to text: the bytes are gone, and empty bytes count as no content.
+        barcode.setData(QStringLiteral("again"));
+        QCOMPARE(barcode.data(), QStringLiteral("again"));
+        QVERIFY(barcode.byteArrayData().isNull());
+        barcode.setData(QByteArray());
+        QVERIFY(barcode.data().isNull());
+        QCOMPARE(barcode.trueMinimumSize(), QSizeF(0, 0));
     }
 
     void cache_paintsOnceWithInvalidSize()

@@ -105,19 +105,30 @@ AbstractBarcodePrivate::AbstractBarcodePrivate(AbstractBarcode *owner, AbstractB
 
 void AbstractBarcodePrivate::invalidate()
 {
-    m_cache = QImage();
+    // Called for every new content: only what holds something is reset.
+    if (!m_cache.isNull())
+        m_cache = QImage();
     m_failed = false;
     m_error.clear();
     m_drawError.clear();
-    m_text = HumanReadableText();
-    m_runs = SymbolPainter::Runs();
-    m_runsValid = false;
+    clearText();
+    if (m_runsValid) {
+        m_runs = SymbolPainter::Runs();
+        m_runsValid = false;
+    }
+}
+
+void AbstractBarcodePrivate::clearText()
+{
+    if (!m_text.groups.isEmpty() || !m_text.guards.isEmpty())
+        m_text = HumanReadableText();
+    m_text.fontModules = 0;
 }
 
 const SymbolPainter::Runs &AbstractBarcodePrivate::runs()
 {
     if (!m_runsValid) {
-        m_runs = SymbolPainter::mergedRuns(m_cache, m_background.rgba());
+        m_runs = SymbolPainter::mergedRuns(m_cache, m_backgroundRgba);
         m_runsValid = true;
     }
     return m_runs;
@@ -127,16 +138,10 @@ void AbstractBarcodePrivate::recompute()
 {
     if (!m_cache.isNull() || m_failed)
         return;
-    // Read in place: a copy would cost two atomic counts a call.
-    int length = 0;
-    if (m_data.userType() == QMetaType::QString)
-        length = int(static_cast<const QString *>(m_data.constData())->size());
-    else if (m_data.userType() == QMetaType::QByteArray)
-        length = int(static_cast<const QByteArray *>(m_data.constData())->size());
-    if (length == 0)
+    if (dataSize() == 0)
         return;
     m_error.clear();
-    m_text = HumanReadableText();
+    clearText();
     m_runsValid = false;
     if (m_gs1 && !m_gs1Supported) {
         m_error = QStringLiteral("This symbology has no GS1 mode.");
@@ -156,7 +161,7 @@ void AbstractBarcodePrivate::recompute()
     const Frame to = frameAsked();
     if (m_quietZone < 0 && to.rows == 1)
         return;
-    m_cache = reframe(m_cache, m_defaultQuietZone, to.quietZone, to.rows, m_background.rgba());
+    m_cache = reframe(m_cache, m_defaultQuietZone, to.quietZone, to.rows, m_backgroundRgba);
     // The text was placed for the generator's own quiet zone.
     m_text.shift(to.quietZone.left() - m_defaultQuietZone.left());
 }
@@ -217,23 +222,30 @@ AbstractBarcode::~AbstractBarcode()
 
 QString AbstractBarcode::data() const
 {
-    return d->m_data.userType() == QMetaType::QString ? d->m_data.toString() : QString();
+    return d->m_dataIsBytes ? QString() : d->m_dataText;
 }
 
 QByteArray AbstractBarcode::byteArrayData() const
 {
-    return d->m_data.userType() == QMetaType::QByteArray ? d->m_data.toByteArray() : QByteArray();
+    return d->m_dataIsBytes ? d->m_dataBytes : QByteArray();
 }
 
 void AbstractBarcode::setData(const QString &data)
 {
-    d->m_data = data;
+    d->m_dataText = data;
+    // The other kind is let go only when it holds something: most callers set one kind only.
+    if (!d->m_dataBytes.isNull())
+        d->m_dataBytes = QByteArray();
+    d->m_dataIsBytes = false;
     d->invalidate();
 }
 
 void AbstractBarcode::setData(const QByteArray &data)
 {
-    d->m_data = data;
+    d->m_dataBytes = data;
+    if (!d->m_dataText.isNull())
+        d->m_dataText = QString();
+    d->m_dataIsBytes = true;
     d->invalidate();
 }
 
@@ -251,6 +263,7 @@ void AbstractBarcode::setForegroundColor(const QColor &color)
 {
     if (color != d->m_foreground) {
         d->m_foreground = color;
+        d->m_foregroundRgba = color.rgba();
         d->invalidate();
     }
 }
@@ -259,6 +272,7 @@ void AbstractBarcode::setBackgroundColor(const QColor &color)
 {
     if (color != d->m_background) {
         d->m_background = color;
+        d->m_backgroundRgba = color.rgba();
         d->invalidate();
     }
 }
@@ -345,8 +359,7 @@ QImage AbstractBarcode::toImage(const QSizeF &size)
     const HumanReadableText *text = d->shownText();
     if (!text || enlarged.isNull())
         return enlarged;
-    return SymbolPainter::imageWithText(enlarged, plan.layout, *text, d->m_background.rgba(),
-                                        d->m_foreground.rgba());
+    return SymbolPainter::imageWithText(enlarged, plan.layout, *text, d->m_backgroundRgba, d->m_foregroundRgba);
 }
 
 QSize AbstractBarcode::imageSize(const QSizeF &size)
@@ -444,7 +457,7 @@ void AbstractBarcode::paint(QPainter *painter, const QRectF &target)
     const QFont font = d->fontFor(painter->device()->logicalDpiY(), &maxPixels);
     const SymbolPainter::Layout layout =
         SymbolPainter::layoutFor(d->m_cache.size(), d->m_dimension == DimensionsTwoD, target, font, maxPixels, text);
-    SymbolPainter::paint(painter, d->runs(), layout, text, d->m_foreground.rgba());
+    SymbolPainter::paint(painter, d->runs(), layout, text, d->m_foregroundRgba);
 }
 
 QByteArray AbstractBarcode::toSvg(const QSizeF &size)
@@ -476,7 +489,7 @@ QByteArray AbstractBarcode::toSvg(const QSizeF &size)
     }
     if (layout.symbol.isEmpty())
         return QByteArray();
-    return SymbolPainter::svg(d->runs(), layout, text, d->m_foreground.rgba());
+    return SymbolPainter::svg(d->runs(), layout, text, d->m_foregroundRgba);
 }
 
 bool AbstractBarcode::showText() const

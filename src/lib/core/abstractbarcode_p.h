@@ -6,7 +6,8 @@
 #include "humanreadable_p.h"
 #include "symbolpainter_p.h"
 
-#include <QVariant>
+#include <QByteArray>
+#include <QString>
 
 namespace Linvar {
 
@@ -20,6 +21,8 @@ public:
     // do not encode again; a failure without a reason is retried on the next request.
     void recompute();
     void invalidate();
+    // Empties m_text.
+    void clearText();
 
     // The cache's modules as merged rectangles, made on first use after each painting: paint()
     // and toSvg() are mostly called again for the same symbol.
@@ -53,7 +56,13 @@ public:
     // The same, without taking it on.
     Frame frameAsked() const;
 
-    QVariant m_data; // invalid, a QString or a QByteArray
+    // The content as set: the text, or the bytes when m_dataIsBytes. Two plain members rather
+    // than a QVariant, whose assignment and type tests cost more than a small symbol's painting.
+    QString m_dataText;
+    QByteArray m_dataBytes;
+    bool m_dataIsBytes = false;
+    // The length of the content, whichever it is.
+    int dataSize() const { return int(m_dataIsBytes ? m_dataBytes.size() : m_dataText.size()); }
     QImage m_cache;  // one pixel per module; null when stale or when painting failed
     QString m_error; // why the last painting failed
     // Why the last toImage(), toSvg() or paint() drew nothing although there is a symbol (a
@@ -62,6 +71,9 @@ public:
     bool m_failed = false;
     QColor m_foreground = Qt::black;
     QColor m_background = Qt::white;
+    // The colours as painted, kept with them: QColor::rgba() is an out-of-line call.
+    QRgb m_foregroundRgba = 0xff000000u;
+    QRgb m_backgroundRgba = 0xffffffffu;
     const AbstractBarcode::Dimensions m_dimension;
     int m_preferredModuleFactor;   // pixels a module below device pixel ratio 2, 1 or more
     int m_minimumModuleFactor = 4; // cache pixels a cache pixel at minimumSize() of a 2D symbol

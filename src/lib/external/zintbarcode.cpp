@@ -85,11 +85,11 @@ QString refusal(BarcodeType type, const QString &reason)
 // Text of ASCII alone, as nearly all is, is copied a byte a character into a buffer the thread
 // keeps, rather than through the UTF-8 encoder into a new array: on a small symbol that is a
 // good part of the time around libzint's own.
-QByteArray zintData(const QVariant &data)
+QByteArray zintData(const AbstractBarcodePrivate &d)
 {
-    if (data.userType() != QMetaType::QString)
-        return data.toByteArray();
-    const QString &text = *static_cast<const QString *>(data.constData());
+    if (d.m_dataIsBytes)
+        return d.m_dataBytes;
+    const QString &text = d.m_dataText;
     const QChar *const characters = text.constData();
     const int size = int(text.size());
     if (!std::all_of(characters, characters + size, [](QChar c) { return c.unicode() < 0x80; }))
@@ -494,8 +494,8 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
     ZintUtil::Request request;
     request.type = type;
     request.gs1 = isGs1() || (capabilities & SymbologyTable::Gs1Only);
-    request.text = d->m_data.userType() == QMetaType::QString || request.gs1;
-    request.data = zintData(d->m_data);
+    request.text = !d->m_dataIsBytes || request.gs1;
+    request.data = zintData(*d);
     // Asked for whatever showText() says: the text is laid out with the image, drawn on demand.
     request.humanReadable = capabilities & SymbologyTable::HumanReadable;
     const Options options = d_ptr->options();
@@ -512,8 +512,8 @@ QImage ZintBarcode::paintImage(const QSizeF &size)
         request.primary = d_ptr->m_linearComponent.toUtf8();
     }
 
-    const QRgb dark = foregroundColor().rgba();
-    const QRgb light = backgroundColor().rgba();
+    const QRgb dark = d->m_foregroundRgba;
+    const QRgb light = d->m_backgroundRgba;
     // The quiet zone (pixels) and rows the symbol is painted in.
     const AbstractBarcodePrivate::Frame frame = AbstractBarcodePrivate::frame(this);
     const auto refused = [&](const ZintUtil::Symbol &symbol) {

@@ -314,8 +314,9 @@ zint_symbol *encodeInto(const Request &request, Symbol *out)
         return nullptr;
     }
     out->columns = zint->width;
-    out->rows = 0; // the bands: libzint's rows and the binding bars among them
-    forEachBand(*zint, false, [&](int, int, int, int) { ++out->rows; });
+    // The bands forEachBand() visits: libzint's rows, and with binding a bar above, one below
+    // and a separator between each two.
+    out->rows = bindingOf(*zint).bound ? 2 * zint->rows + 1 : zint->rows;
     if (request.humanReadable && request.takeText)
         out->text = QString::fromUtf8(reinterpret_cast<const char *>(zint->text));
     return zint;
@@ -368,6 +369,8 @@ QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quie
         std::fill_n(lineAt(y), width, light);
     // Dark or light by a mask rather than a branch: modules alternate unpredictably.
     const QRgb difference = dark ^ light;
+    // The two pixels of each two modules, first module in the lowest bit.
+    const QRgb pairs[4][2] = {{light, light}, {dark, light}, {light, dark}, {dark, dark}};
     int y = quietZone.top();
     forEachBand(
         *zint, oneRow,
@@ -376,14 +379,19 @@ QImage paint(const Request &request, QRgb dark, QRgb light, const QMargins &quie
             std::fill_n(whole, quietZone.left(), light);
             QRgb *const line = whole + quietZone.left();
             const unsigned char *modules = zint->encoded_data[row];
-            // Eight modules a byte, the first in its lowest bit.
-            for (int column = 0; column < columns; column += 8) {
+            // Eight modules a byte, the first in its lowest bit: a whole byte as four copies of
+            // two pixels, the rest a pixel at a time.
+            const int bytes = columns & ~7;
+            for (int column = 0; column < bytes; column += 8) {
                 const unsigned byte = modules[column >> 3];
                 QRgb *const pixel = line + column;
-                const int count = std::min(8, columns - column);
-                for (int bit = 0; bit < count; ++bit)
-                    pixel[bit] = light ^ (difference & (0u - ((byte >> bit) & 1u)));
+                std::memcpy(pixel, pairs[byte & 3u], sizeof(pairs[0]));
+                std::memcpy(pixel + 2, pairs[(byte >> 2) & 3u], sizeof(pairs[0]));
+                std::memcpy(pixel + 4, pairs[(byte >> 4) & 3u], sizeof(pairs[0]));
+                std::memcpy(pixel + 6, pairs[byte >> 6], sizeof(pairs[0]));
             }
+            for (int column = bytes; column < columns; ++column)
+                line[column] = light ^ (difference & (0u - ((modules[column >> 3] >> (column & 7)) & 1u)));
             std::fill(line + first, line + end, dark);
             std::fill_n(line + columns, quietZone.right(), light);
             for (int repeat = 1; repeat < repeats; ++repeat)

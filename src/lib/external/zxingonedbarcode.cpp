@@ -48,8 +48,8 @@ QImage ZXingOneDBarcode::paintImage(const QSizeF &size)
     const int left = frame.quietZone.left();
     const int right = frame.quietZone.right();
     QString refusal;
-    QImage image = ZXingUtil::writeRow(d_ptr->m_format, text, foregroundColor().rgba(), backgroundColor().rgba(),
-                                       left, right, &refusal, addOn.isEmpty() ? frame.rows : 1, &d_ptr->m_buffers);
+    QImage image = ZXingUtil::writeRow(d_ptr->m_format, text, d->m_foregroundRgba, d->m_backgroundRgba, left,
+                                       right, &refusal, addOn.isEmpty() ? frame.rows : 1, &d_ptr->m_buffers);
     if (image.isNull()) {
         setErrorString(QStringLiteral("The writer refused the content (%1).").arg(refusal));
         return image;
