@@ -343,11 +343,27 @@ QRect regionOf(const ReaderImage &image, const QRectF &region)
     return scaled.toAlignedRect() & whole;
 }
 
-// Luminance of the region's pixels, light and dark swapped, in a buffer kept for the thread
-// (the scanner's worker), so that a frame costs no allocation once it is large enough.
+// The buffers of the views made here, kept for the thread (the scanner's worker), so that a
+// frame costs no allocation once they are large enough; one larger than a video frame (a still
+// image's, on a thread of a pool) is given back after its read.
+thread_local std::vector<uchar> invertedScratch;
+thread_local std::vector<uchar> luminanceScratch;
+constexpr size_t KeptScratchBytes = 1920 * 1080;
+
+struct ScratchRelease {
+    ~ScratchRelease()
+    {
+        for (std::vector<uchar> *scratch : {&invertedScratch, &luminanceScratch}) {
+            if (scratch->capacity() > KeptScratchBytes)
+                std::vector<uchar>().swap(*scratch);
+        }
+    }
+};
+
+// Luminance of the region's pixels, light and dark swapped.
 ZXing::ImageView invertedCopy(const ZXing::ImageView &region)
 {
-    thread_local std::vector<uchar> scratch;
+    std::vector<uchar> &scratch = invertedScratch;
     const int width = region.width(), height = region.height();
     scratch.resize(size_t(width) * size_t(height));
     const ZXing::ImageFormat format = region.format();
@@ -363,12 +379,12 @@ ZXing::ImageView invertedCopy(const ZXing::ImageView &region)
 }
 
 #if ZXING_VERSION_MAJOR < 3
-// The view's luminance as one byte a pixel, row after row, in a buffer kept for the thread: what
-// the reader makes of any other view before it reads (with the same formula), made here once
-// for the finder count and the reader both.
+// The view's luminance as one byte a pixel, row after row: what the reader makes of any other
+// view before it reads (with the same formula), made here once for the finder count and the
+// reader both.
 ZXing::ImageView luminanceCopy(const ZXing::ImageView &view)
 {
-    thread_local std::vector<uchar> scratch;
+    std::vector<uchar> &scratch = luminanceScratch;
     const int width = view.width(), height = view.height();
     scratch.resize(size_t(width) * size_t(height));
     const ZXing::ImageFormat format = view.format();
@@ -761,6 +777,8 @@ QList<ScanResult> read(const ReaderImage &image, Format::BarcodeFormats formats,
     const QRect placed = regionOf(image, options.regionOfInterest);
     if (placed.isEmpty())
         return {};
+    // After the reader is done with the views made for it.
+    const ScratchRelease release;
     // An exception cannot cross the event loop; it costs this frame, not the application.
     try {
         const ZXing::ImageView whole(image.firstRow, image.width, image.height, imageFormat(image.components),
